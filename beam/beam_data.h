@@ -1,0 +1,106 @@
+#pragma once
+// The two records of a run: BeamData holds what the user enters, FlowState the
+// control values the main flow and the screens share. Tables are indexed from 1
+// and every access checks its index: one beyond the capacity ends the program
+// with the standard report, never undefined behaviour.
+
+#include <array>
+#include <string>
+
+#include "control/program_end.h"
+
+constexpr int maxSpans = 19;
+constexpr int maxConditions = 57;
+
+[[noreturn]] void throwIndexOutOfRange(const char* table, int index, int capacity);
+
+template <class T, int Capacity>
+class Table {
+public:
+    T& operator[](int i) { return items_[checked(i)]; }
+    const T& operator[](int i) const { return items_[checked(i)]; }
+    static constexpr int capacity() { return Capacity; }
+
+private:
+    static std::size_t checked(int i) {
+        if (i < 1 || i > Capacity) throwIndexOutOfRange("table", i, Capacity);
+        return static_cast<std::size_t>(i - 1);
+    }
+    std::array<T, Capacity> items_{};
+};
+
+struct SpanLoad {
+    float q = 0;  // kN/m, positive downwards
+    std::string qText;
+    float ms = 0;  // kNm at the left end, positive when it stretches the lower fibres
+    std::string msText;
+    float md = 0;  // kNm at the right end
+    std::string mdText;
+};
+
+// loads(s, c): span s (1..19) in load condition c (1..57).
+class LoadTable {
+public:
+    SpanLoad& operator()(int span, int condition) { return items_[checked(span, condition)]; }
+    const SpanLoad& operator()(int span, int condition) const { return items_[checked(span, condition)]; }
+
+private:
+    static std::size_t checked(int span, int condition) {
+        if (span < 1 || span > maxSpans) throwIndexOutOfRange("span", span, maxSpans);
+        if (condition < 1 || condition > maxConditions)
+            throwIndexOutOfRange("load condition", condition, maxConditions);
+        return static_cast<std::size_t>((span - 1) * maxConditions + (condition - 1));
+    }
+    std::array<SpanLoad, maxSpans * maxConditions> items_{};
+};
+
+struct DrawingOptions {
+    std::string drawShear;  // "S" draws the shear diagram too
+    float momentScale = 0;  // 1 cm = momentScale kNm
+    std::string momentScaleText;
+    float shearScale = 0;  // 1 cm = shearScale kN
+    std::string shearScaleText;
+    float lengthScale = 0;  // 1 cm = lengthScale cm
+    std::string lengthScaleText;
+    float axisDistance = 0;  // cm on the drawing between the two axes
+    std::string axisDistanceText;
+    std::string hatched;  // "S" (either case) hatches the diagrams
+    std::string dxfFileName;  // without ".DXF"
+    float reservedValue = 0;  // kept by the data file, used by nothing else
+};
+
+struct BeamData {
+    float spanCount = 0;
+    std::string spanCountText;
+    float conditionCount = 0;
+    std::string conditionCountText;
+    Table<float, maxSpans> spanLength;
+    Table<std::string, maxSpans> spanLengthText;
+    LoadTable loads;
+    DrawingOptions options;
+    std::string useDataFile;   // "S" reads the input from a data file
+    std::string saveDataFile;  // "S" saves the input in a data file
+    std::string loadFileName;  // without ".cad"
+    std::string saveFileName;
+};
+
+// Which file the main flow is probing; none also while files are read or written.
+enum class FileStage { none = 0, dataFileToRead = 1, dataFileToWrite = 2, dxfFile = 3 };
+
+struct FlowState {
+    int showStartScreen = 1;
+    int showCountsScreen = 1;
+    int showLengthsScreen = 1;
+    int showLoadsScreen = 1;
+    int showOptionsScreen = 1;
+    int loadsFromFirstCondition = 1;  // 0: the loads screen opens on the last condition
+    FileStage fileStage = FileStage::none;
+    int startScreenShown = 0;
+    std::string elapsedTimeText;
+    int showElapsedTime = 0;
+    int keyCode = 0;  // the key that ended the last field of a data-entry screen
+    int scanCode = 0;
+    int textColour = 15;
+    int backgroundColour = 1;
+    int monochrome = 0;  // -1 on a monochrome display
+};

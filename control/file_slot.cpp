@@ -1,0 +1,157 @@
+#include "control/file_slot.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "control/file_errors.h"
+
+namespace {
+[[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
+    throw FileError(kindForErrno(error, path), name, std::strerror(error));
+}
+
+int openRetrying(const std::string& path, int flags) {
+    int fd;
+    do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opening a directory for reading succeeds here; the program may not read one.
+void refuseDirectory(int fd, const std::string& name) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw FileError(FileErrorKind::pathFileAccessError, name, "is a directory");
+    }
+}
+
+FileError notOpen(const std::string& name) {
+    return FileError(FileErrorKind::badFileNameOrNumber, name, "file not open");
+}
+}  // namespace
+
+FileSlot::~FileSlot() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void FileSlot::fail(int error) const { raise(error, name_, path_); }
+
+void FileSlot::openForReading(const std::string& typedName) {
+    if (isOpen()) throw notOpen(typedName);
+    const std::string path = hostPathOf(typedName);
+    const int fd = openRetrying(path, O_RDONLY);
+    if (fd < 0) raise(errno, typedName, path);
+    refuseDirectory(fd, typedName);
+    fd_ = fd;
+    name_ = typedName;
+    path_ = path;
+    reading_ = true;
+    buffer_.assign(bufferSize, 0);
+    readPos_ = readEnd_ = 0;
+}
+
+void FileSlot::createForWriting(const std::string& typedName) {
+    if (isOpen()) throw notOpen(typedName);
+    const std::string path = hostPathOf(typedName);
+    const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) raise(errno, typedName, path);
+    fd_ = fd;
+    name_ = typedName;
+    path_ = path;
+    reading_ = false;
+    buffer_.clear();
+    buffer_.reserve(bufferSize);
+}
+
+int FileSlot::readByte() {
+    if (!isOpen() || !reading_) throw notOpen(name_);
+    if (readPos_ == readEnd_) {
+        ssize_t got;
+        do got = ::read(fd_, buffer_.data(), buffer_.size());
+        while (got < 0 && errno == EINTR);
+        if (got < 0) fail(errno);
+        readPos_ = 0;
+        readEnd_ = static_cast<std::size_t>(got);
+        if (got == 0) return -1;
+    }
+    return static_cast<unsigned char>(buffer_[readPos_++]);
+}
+
+void FileSlot::writeAll(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd_, data, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
+void FileSlot::write(std::string_view bytes) {
+    if (!isOpen() || reading_) throw notOpen(name_);
+    while (!bytes.empty()) {
+        const std::size_t room = bufferSize - buffer_.size();
+        const std::size_t take = std::min(room, bytes.size());
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+        bytes.remove_prefix(take);
+        if (buffer_.size() == bufferSize) {
+            std::vector<char> block;
+            block.swap(buffer_);  // a failed write loses the waiting bytes
+            buffer_.reserve(bufferSize);
+            writeAll(block.data(), block.size());
+        }
+    }
+}
+
+void FileSlot::flush() {
+    if (!isOpen() || reading_) throw notOpen(name_);
+    std::vector<char> block;
+    block.swap(buffer_);
+    buffer_.reserve(bufferSize);
+    writeAll(block.data(), block.size());
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+}
+
+void FileSlot::close() {
+    if (!isOpen()) throw notOpen(name_);
+    int error = 0;
+    if (!reading_ && !buffer_.empty()) {
+        try {
+            std::vector<char> block;
+            block.swap(buffer_);
+            writeAll(block.data(), block.size());
+        } catch (const FileError&) {
+            ::close(fd_);
+            fd_ = -1;
+            throw;
+        }
+    }
+    if (::close(fd_) != 0 && errno != EINTR) error = errno;
+    fd_ = -1;
+    buffer_.clear();
+    if (error != 0) fail(error);
+}
+
+void probeFile(const std::string& typedName) {
+    FileSlot slot;
+    slot.openForReading(typedName);
+    slot.close();
+}
+
+void replaceFile(const std::string& fromTypedName, const std::string& toTypedName) {
+    const std::string from = hostPathOf(fromTypedName);
+    const std::string to = hostPathOf(toTypedName);
+    if (std::rename(from.c_str(), to.c_str()) != 0) raise(errno, toTypedName, to);
+}
+
+void removeFileQuietly(const std::string& typedName) {
+    const std::string path = hostPathOf(typedName);
+    ::unlink(path.c_str());
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The one open file of the program: opened for reading, or created (or emptied)
+// for writing, read byte by byte or written through a buffer, and closed. Every
+// failure is raised as a FileError of the matching kind; a read or write on a slot
+// that is not open is the kind bad file name or number. The destructor closes a
+// file still open (without reporting), so unwinding never leaves one behind.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileSlot {
+public:
+    static constexpr std::size_t bufferSize = 10240;
+
+    FileSlot() = default;
+    FileSlot(const FileSlot&) = delete;
+    FileSlot& operator=(const FileSlot&) = delete;
+    ~FileSlot();
+
+    // typedName is the name as the screens give it, extension included.
+    void openForReading(const std::string& typedName);
+    void createForWriting(const std::string& typedName);
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& fileName() const { return name_; }
+    const std::string& hostPath() const { return path_; }
+
+    // The next byte, or -1 at the end of the file.
+    int readByte();
+    // Appends to the output buffer; a full buffer goes to the disk. When that write
+    // fails the waiting bytes are lost and the error is raised.
+    void write(std::string_view bytes);
+    // Writes what waits in the buffer and forces it to the disk.
+    void flush();
+    // Writes the buffer out and closes the file. The file is closed even when the
+    // final write fails; the failure is raised afterwards.
+    void close();
+
+private:
+    [[noreturn]] void fail(int error) const;
+    void writeAll(const char* data, std::size_t size);
+
+    int fd_ = -1;
+    std::string name_;
+    std::string path_;
+    std::vector<char> buffer_;
+    std::size_t readPos_ = 0;
+    std::size_t readEnd_ = 0;
+    bool reading_ = false;
+};
+
+// Opens the file for reading and closes it at once: brings a bad name, a missing
+// path or an access error to light before the real operation. Creates nothing.
+void probeFile(const std::string& typedName);
+
+// Moves a written file over the target (both names as typed), as one step.
+void replaceFile(const std::string& fromTypedName, const std::string& toTypedName);
+// Removes a file; a file that is already gone is no failure.
+void removeFileQuietly(const std::string& typedName);

@@ -1,0 +1,23 @@
+#pragma once
+// The program's one path between numbers and text: every number in a drawing, in a
+// data file and in a field goes through here. Nothing depends on the locale.
+
+#include <string>
+#include <string_view>
+
+// floor(v x 1000 + 0.5) / 1000, the sum worked exactly and rounded once to single.
+float roundToThousandths(float v);
+
+// A sign character (blank or "-"), then at most 7 significant digits with no "0"
+// before the point, in scientific form for very large or small magnitudes.
+std::string formatSingle(float v);
+
+// Rounds v to thousandths in place and returns its text as it goes into a DXF
+// file: formatSingle without the blank of a positive value.
+std::string formatDxfNumber(float& v);
+
+// Reads a decimal number in the notation the program writes: an optional sign,
+// digits with at most one point (at least one digit), an optional exponent "E" or
+// "e" with an optional sign and digits. Gives the nearest single. False when the
+// text is anything else.
+bool parseSingle(std::string_view text, float& value);
