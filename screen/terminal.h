@@ -10,6 +10,7 @@
 struct Cell {
     std::uint8_t character = ' ';
     std::uint8_t attribute = 0x07;
+    bool operator==(const Cell&) const = default;
 };
 
 constexpr int screenRows = 25;
