@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "control/file_errors.h"
+#include "control/file_slot.h"
+#include "screen/keys.h"
+#include "screen/scripted_terminal.h"
+#include "temp_dir.h"
+
+namespace {
+std::string rowText(const TextScreen& screen, int row, int first, int length) {
+    std::string text;
+    for (int c = first; c < first + length; ++c) text += static_cast<char>(screen.charAt(row, c));
+    return text;
+}
+
+const std::string prompt = std::string(" Premi ") + "\x11\xC4\xD9" + " per continuare ";
+
+struct Recovery : ::testing::Test {
+    ScriptedTerminal terminal;
+    TextScreen screen{terminal};
+    FlowState flow;
+};
+
+const char* stageName(FileStage stage) {
+    switch (stage) {
+        case FileStage::none: return "no probe";
+        case FileStage::dataFileToRead: return "data file to read";
+        case FileStage::dataFileToWrite: return "data file to write";
+        case FileStage::dxfFile: return "DXF file";
+    }
+    return "?";
+}
+}  // namespace
+
+TEST_F(Recovery, EveryHandledKindAtEveryStage) {
+    struct Kind {
+        FileErrorKind kind;
+        std::string message;
+        int column;
+    } kinds[] = {
+        {FileErrorKind::invalidFileName, " Nome di file non valido  ", 27},
+        {FileErrorKind::badFileNameOrNumber, " Nome di file non valido  ", 27},
+        {FileErrorKind::driveNotReady, " Disco non pronto ", 31},
+        {FileErrorKind::diskFull, " Disco pieno ", 33},
+        {FileErrorKind::pathFileAccessError, " Errore di accesso al percorso di ricerca del file ", 14},
+        {FileErrorKind::fileNotFound, " File non trovato ", 31},
+        {FileErrorKind::pathNotFound, " Percorso di ricerca non trovato ", 23},
+    };
+    const FileStage stages[] = {FileStage::none, FileStage::dataFileToRead, FileStage::dataFileToWrite,
+                                FileStage::dxfFile};
+    for (const Kind& k : kinds)
+        for (FileStage stage : stages) {
+            SCOPED_TRACE(k.message + " while " + stageName(stage));
+            ScriptedTerminal term;
+            TextScreen scr(term);
+            scr.setColors(0, 15);
+            FlowState state;
+            state.fileStage = stage;
+
+            const bool silent = k.kind == FileErrorKind::fileNotFound &&
+                                (stage == FileStage::dataFileToWrite || stage == FileStage::dxfFile);
+            ReentryPoint expected = ReentryPoint::nextStep;
+            if (!silent && (stage == FileStage::dataFileToRead || stage == FileStage::dataFileToWrite))
+                expected = ReentryPoint::startScreenStage;
+            if (!silent && stage == FileStage::dxfFile) expected = ReentryPoint::optionsStage;
+
+            if (!silent) {
+                term.pressExtended(key::f1);  // ignored by the wait
+                term.press(key::ordinary(key::escape));
+                term.press(key::ordinary(key::enter));
+            }
+            EXPECT_EQ(handleFileError(scr, state, FileError(k.kind, "X.cad", "test")), expected);
+            EXPECT_EQ(term.keysLeft(), 0u);
+            EXPECT_EQ(state.fileStage, stage);  // read, never changed
+            if (silent) {
+                EXPECT_EQ(term.toneCount(), 0u);
+                EXPECT_EQ(rowText(scr, 21, 1, 80), std::string(80, ' '));
+                continue;
+            }
+            ASSERT_EQ(term.toneCount(), 1u);
+            EXPECT_EQ(term.tones()[0], (RecordedTone{500, 2}));
+            EXPECT_EQ(rowText(scr, 21, k.column, static_cast<int>(k.message.size())), k.message);
+            EXPECT_EQ(scr.charAt(21, k.column - 1), ' ');
+            EXPECT_EQ(scr.cellAt(21, k.column).attribute, 0x70);
+            EXPECT_EQ(rowText(scr, 23, 27, 26), prompt);
+            EXPECT_FALSE(scr.cursor().visible);
+        }
+}
+
+TEST_F(Recovery, AnyOtherErrorEndsTheProgramWithItsReport) {
+    flow.fileStage = FileStage::dataFileToRead;
+    try {
+        handleFileError(screen, flow, FileError(FileErrorKind::other, "TRAVE.cad", "Too many open files"));
+        FAIL() << "no report";
+    } catch (const FatalError& error) {
+        EXPECT_STREQ(error.what(), "TRAVE.cad: Too many open files");
+    }
+    EXPECT_EQ(terminal.toneCount(), 0u);
+}
+
+TEST_F(Recovery, FileStepsReportAndGoOnOrTravelUp) {
+    int ran = 0;
+    EXPECT_TRUE(runFileStep(screen, flow, [&] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+
+    terminal.press(key::ordinary(key::enter));
+    EXPECT_FALSE(runFileStep(screen, flow, [] { throw FileError(FileErrorKind::diskFull, "A.DXF", "full"); }));
+
+    flow.fileStage = FileStage::dxfFile;
+    terminal.press(key::ordinary(key::enter));
+    try {
+        runFileStep(screen, flow, [] { throw FileError(FileErrorKind::pathNotFound, "X\\A.DXF", "gone"); });
+        FAIL() << "no re-entry";
+    } catch (const Reentry& reentry) {
+        EXPECT_EQ(reentry.point, ReentryPoint::optionsStage);
+    }
+}
+
+// The platform's errors meet the kinds on real files.
+TEST(FileErrorMapping, RealFailures) {
+    TempDir dir;
+    writeWholeFile(dir.file("plain"), "x");
+    std::filesystem::create_directory(dir.path() / "folder");
+    std::filesystem::create_symlink("/dev/full", dir.path() / "full.DXF");
+    const std::string base = dir.path().string();
+
+    struct Case {
+        const char* name;
+        std::function<void()> operation;
+        FileErrorKind kind;
+    } cases[] = {
+        {"missing file", [&] { probeFile(base + "/missing.cad"); }, FileErrorKind::fileNotFound},
+        {"missing directory", [&] { probeFile(base + "/nodir/missing.cad"); }, FileErrorKind::pathNotFound},
+        {"file used as a directory", [&] { probeFile(base + "/plain/x.cad"); }, FileErrorKind::pathNotFound},
+        {"directory probed as a file", [&] { probeFile(base + "/folder"); }, FileErrorKind::pathFileAccessError},
+        {"directory created as a file",
+         [&] {
+             FileSlot slot;
+             slot.createForWriting(base + "/folder");
+         },
+         FileErrorKind::pathFileAccessError},
+        {"name too long", [&] { probeFile(base + "/" + std::string(300, 'A') + ".cad"); },
+         FileErrorKind::invalidFileName},
+        {"drive letter", [&] { probeFile("A:\\TRAVE.cad"); }, FileErrorKind::driveNotReady},
+        {"full disk at close",
+         [&] {
+             FileSlot slot;
+             slot.createForWriting(base + "/full.DXF");
+             slot.write("0\nSECTION\n");
+             slot.close();
+         },
+         FileErrorKind::diskFull},
+        {"read of a file not open",
+         [&] {
+             FileSlot slot;
+             slot.readByte();
+         },
+         FileErrorKind::badFileNameOrNumber},
+        {"write of a file not open",
+         [&] {
+             FileSlot slot;
+             slot.write("x");
+         },
+         FileErrorKind::badFileNameOrNumber},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.operation();
+            ADD_FAILURE() << c.name << ": no failure";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.kind, c.kind) << c.name << ": " << error.what();
+        }
+    }
+}
+
+TEST(FileErrorMapping, BackslashSeparatesDirectories) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "sub");
+    writeWholeFile(dir.file("sub/TRAVE.cad"), "x");
+    EXPECT_NO_THROW(probeFile(dir.path().string() + "\\sub\\TRAVE.cad"));
+    EXPECT_EQ(hostPathOf("DATI\\TRAVE.cad"), "DATI/TRAVE.cad");
+}
+
+TEST(FileErrorMapping, ProbeCreatesAndTruncatesNothing) {
+    TempDir dir;
+    writeWholeFile(dir.file("kept.cad"), "1 ,1,EOF");
+    probeFile(dir.file("kept.cad"));
+    EXPECT_EQ(readWholeFile(dir.file("kept.cad")), "1 ,1,EOF");
+    EXPECT_THROW(probeFile(dir.file("new.DXF")), FileError);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.DXF")));
+}
