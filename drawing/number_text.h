@@ -16,6 +16,15 @@ std::string formatSingle(float v);
 // file: formatSingle without the blank of a positive value.
 std::string formatDxfNumber(float& v);
 
+// The same texts written into a caller's buffer of at least maxNumberTextLength
+// bytes, for the drawing's hot path; they return the end of the text.
+constexpr int maxNumberTextLength = 16;
+char* writeSingle(float v, char* out);
+char* writeDxfNumber(float& v, char* out);
+
+// True when roundToThousandths(v) is finite: a coordinate that can be written.
+bool roundsToFinite(float v);
+
 // Reads a decimal number in the notation the program writes: an optional sign,
 // digits with at most one point (at least one digit), an optional exponent "E" or
 // "e" with an optional sign and digits. Gives the nearest single. False when the
