@@ -1,0 +1,239 @@
+#include "screen/field_editor.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "drawing/number_text.h"
+#include "screen/cp437.h"
+#include "screen/keys.h"
+
+namespace {
+constexpr int blankCode = static_cast<unsigned char>(cp437::shade);
+constexpr int space = ' ';
+
+// Cursor scan lines: underline while overwriting, block while inserting.
+constexpr int overwriteFirstLine = 12, insertFirstLine = 1, cursorLastLine = 14;
+
+// Ordinary keys a field takes besides Backspace, Enter and ESC.
+constexpr std::string_view numberKeys = "0123456789.- ";
+constexpr std::string_view nameKeys = "ABCDEFGHILMNOPQRSTUVZWYJKXabcdefghilmnopqrstuvzwyjkx:\\12345678903 ";
+
+// The one field being edited: its cells are the only copy of its text meanwhile.
+struct Field {
+    TextScreen& screen;
+    int row;
+    int first;
+    int last;
+
+    int width() const { return last - first + 1; }
+    int at(int column) const { return screen.charAt(row, column); }
+    bool blankAt(int column) const { return at(column) == blankCode; }
+    void put(int column, int code) const {
+        screen.moveCursorHidden(row, column);
+        screen.writeText(std::string(1, static_cast<char>(code)));
+    }
+    void write(int column, std::string_view text) const {
+        screen.moveCursorHidden(row, column);
+        screen.writeText(text);
+    }
+    void paintBlank() const {
+        for (int c = first; c <= last; ++c) put(c, blankCode);
+    }
+    // Cells from..last move one column left; the last cell becomes blank.
+    void pullLeft(int from) const {
+        for (int c = from; c <= last; ++c) put(c - 1, at(c));
+        put(last, blankCode);
+    }
+    // Cells from..last - 1 move one column right; the character at last is lost.
+    void pushRight(int from) const {
+        for (int c = last; c > from; --c) put(c, at(c - 1));
+    }
+};
+
+bool isExtendedEditKey(int scanCode) {
+    switch (scanCode) {
+        case key::del: case key::insert: case key::end: case key::home: case key::left:
+        case key::right: case key::down: case key::up: case key::pageDown: case key::pageUp:
+        case key::f1:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isAccepted(int fieldKind, int keyCode, int scanCode) {
+    if (keyCode == 0) return isExtendedEditKey(scanCode);
+    if (keyCode == key::backspace || keyCode == key::enter || keyCode == key::escape) return true;
+    switch (fieldKind) {
+        case numberField: return numberKeys.find(static_cast<char>(keyCode)) != std::string_view::npos;
+        case nameField: return nameKeys.find(static_cast<char>(keyCode)) != std::string_view::npos;
+        default: return keyCode >= 32;
+    }
+}
+
+bool isEndingKey(int keyCode, int scanCode) {
+    if (keyCode == key::enter || keyCode == key::escape) return true;
+    return keyCode == 0 && (scanCode == key::f1 || scanCode == key::up || scanCode == key::pageUp ||
+                            scanCode == key::down || scanCode == key::pageDown);
+}
+
+// The value of a checked number text: spaces skipped, no digits reads as 0.
+float numberValue(std::string_view number) {
+    std::string text;
+    for (char ch : number)
+        if (ch != ' ') text += ch;
+    if (std::none_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return 0.0f;
+    // A point with no digit on one side gets a 0 there, so ".5" and "5." read as usual.
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+        if (point + 1 == text.size()) text += '0';
+        if (point == 0 || text[point - 1] == '-') text.insert(point, "0");
+    }
+    float value = 0.0f;
+    if (!parseSingle(text, value)) return 0.0f;
+    return value;
+}
+
+// Kinds 2 and 3: hand the text back and show it as it will be kept.
+void finishText(const Field& field, int fieldKind, std::string& compactText, std::string& paddedText) {
+    std::string compact, padded;
+    for (int c = field.first; c <= field.last; ++c) {
+        const int ch = field.at(c);
+        if (ch != blankCode && ch != space) compact += static_cast<char>(ch);
+        padded += ch == blankCode ? ' ' : static_cast<char>(ch);
+    }
+    field.paintBlank();
+    field.write(field.first, fieldKind == nameField ? compact : padded);
+    compactText = compact;
+    paddedText = padded;
+}
+
+// Kind 1: the number check. Only blank cells may stand before a minus sign, and
+// there is at most one minus sign and one point. False (after the tones) when the
+// text fails; the field is then left as it is.
+bool finishNumber(const Field& field, float& value, std::string& numberText) {
+    int minusSigns = 0, points = 0;
+    bool valid = true;
+    std::string number;
+    for (int c = field.first; c <= field.last; ++c) {
+        const int ch = field.at(c);
+        if (ch == '-') {
+            if (++minusSigns == 1) {
+                for (int before = field.first; before < c; ++before)
+                    if (!field.blankAt(before)) {
+                        valid = false;
+                        field.screen.errorTone();
+                    }
+            }
+        }
+        if (ch == '.') ++points;
+        if ((ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == ' ') number += static_cast<char>(ch);
+    }
+    if (minusSigns > 1 || points > 1) {
+        valid = false;
+        field.screen.errorTone();
+    }
+    if (!valid) return false;
+
+    field.write(field.first, number);
+    for (int c = field.first + static_cast<int>(number.size()); c <= field.last; ++c) field.put(c, blankCode);
+    numberText = number;
+    value = numberValue(number);
+    if (value == 0.0f) {
+        field.write(field.first, "0");
+        numberText = "0";
+    }
+    return true;
+}
+
+std::string awaitKey(TextScreen& screen) {
+    std::string k;
+    do k = screen.readKey();
+    while (k.empty());
+    return k;
+}
+}  // namespace
+
+void editField(TextScreen& screen, int row, int firstColumn, int lastColumn, float& value, std::string& numberText,
+               std::string& compactText, std::string& paddedText, int& keyCode, int& scanCode, int fieldKind) {
+    const Field field{screen, row, firstColumn, lastColumn};
+
+    field.paintBlank();
+    const std::string& startText =
+        fieldKind == numberField ? numberText : fieldKind == nameField ? compactText : paddedText;
+    // A start text never reaches past the field's last cell.
+    if (!startText.empty())
+        field.write(firstColumn, std::string_view(startText).substr(0, static_cast<std::size_t>(field.width())));
+
+    int column = firstColumn;
+    int insPresses = 2;  // even: overwrite mode, odd: insert mode
+    for (;;) {
+        const bool inserting = insPresses % 2 == 1;
+        screen.moveCursor(row, column);
+        screen.setCursorShape(true, inserting ? insertFirstLine : overwriteFirstLine, cursorLastLine);
+
+        const std::string k = awaitKey(screen);
+        keyCode = key::keyCodeOf(k);
+        scanCode = key::scanCodeOf(k);
+        if (!isAccepted(fieldKind, keyCode, scanCode)) {
+            screen.errorTone();
+            continue;
+        }
+
+        if (isEndingKey(keyCode, scanCode)) {
+            if (fieldKind != numberField) {
+                finishText(field, fieldKind, compactText, paddedText);
+                break;
+            }
+            if (finishNumber(field, value, numberText)) break;
+            continue;  // the number must be corrected first
+        }
+
+        const int next = std::min(column + 1, lastColumn);
+        if (keyCode == key::backspace) {
+            if (column > firstColumn) {
+                field.pullLeft(column);
+                --column;
+            }
+        } else if (keyCode == space) {
+            if (inserting) field.pushRight(column);
+            field.put(column, blankCode);
+            column = next;
+        } else if (keyCode != 0) {
+            if (inserting) field.pushRight(column);
+            field.put(column, keyCode);
+            column = next;
+        } else {
+            switch (scanCode) {
+                case key::del:
+                    field.pullLeft(column + 1);
+                    break;
+                case key::left:
+                    if (column > firstColumn) --column;
+                    break;
+                case key::right:
+                    if (column < lastColumn) ++column;
+                    break;
+                case key::home: {
+                    int c = firstColumn;
+                    while (c < lastColumn && field.blankAt(c)) ++c;
+                    column = field.blankAt(c) ? firstColumn : c;
+                    break;
+                }
+                case key::end: {
+                    int c = lastColumn;
+                    while (c > firstColumn && field.blankAt(c)) --c;
+                    column = c;
+                    break;
+                }
+                case key::insert:
+                    ++insPresses;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    screen.setCursorShape(false, 0, 0);
+}
