@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "beam/data_file.h"
+#include "beam_samples.h"
+#include "control/file_slot.h"
+#include "screen/keys.h"
+#include "screen/scripted_terminal.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+
+std::string rowText(const TextScreen& screen, int row, int first, int length) {
+    std::string text;
+    for (int c = first; c < first + length; ++c) text += static_cast<char>(screen.charAt(row, c));
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// The files a directory holds, by name.
+std::vector<std::string> filesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A screen as the data-entry screens leave it when a file operation runs.
+struct DataFileTest : ::testing::Test {
+    ScriptedTerminal terminal;
+    TextScreen screen{terminal};
+    FlowState flow;
+    TempDir dir;
+
+    void SetUp() override { screen.setColors(0, 15); }
+
+    // Queues one Enter for each file error message the operation is expected to show.
+    void expectMessages(int count) {
+        for (int i = 0; i < count; ++i) terminal.press(key::ordinary(key::enter));
+    }
+
+    void save(BeamData beam, const std::string& name) {
+        beam.saveFileName = dir.file(name);
+        writeDataFile(screen, beam, flow);
+    }
+
+    void load(BeamData& beam, const std::string& nameWithoutExtension) {
+        beam.loadFileName = nameWithoutExtension;
+        readDataFile(screen, beam, flow);
+    }
+
+    // The message on row 21 at its column, as the recovery writes it.
+    std::string messageAt(int column, const std::string& expected) const {
+        return rowText(screen, 21, column, static_cast<int>(expected.size()));
+    }
+};
+
+const RecordedTone errorTone{500, 2};
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Writing
+
+TEST_F(DataFileTest, ExampleBeamIsWrittenByteForByte) {
+    save(exampleBeam(), "TRAVE");
+    EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), exampleBytes);
+    EXPECT_EQ(dataFileBytes(exampleBeam()), exampleBytes);
+    EXPECT_EQ(terminal.toneCount(), 0u);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"}) << "a temporary file was left behind";
+}
+
+TEST(DataFileBytes, FieldsOfEachGroup) {
+    struct Case {
+        const char* name;
+        std::function<void(BeamData&)> change;
+        std::string expected;
+    } cases[] = {
+        {"no spans and no conditions", [](BeamData&) {}, " 0 ,, 0 ,, 0 ,, 0 ,, 0 ,,, 0 ,, 0 ,,EOF"},
+        {"a negative value has no leading blank",
+         [](BeamData& b) {
+             b.spanCount = 1;
+             b.spanLength[1] = -20;
+             b.spanLengthText[1] = "-20";
+         },
+         " 1 ,, 0 ,,-20 ,-20, 0 ,, 0 ,, 0 ,,, 0 ,, 0 ,,EOF"},
+        {"large magnitudes in scientific form, no zero before the point",
+         [](BeamData& b) {
+             b.options.momentScale = 12345678;
+             b.options.lengthScale = 0.5f;
+         },
+         " 0 ,, 0 ,, 1.234568E+07 ,, .5 ,, 0 ,,, 0 ,, 0 ,,EOF"},
+        {"the options in their file order",
+         [](BeamData& b) {
+             DrawingOptions& o = b.options;
+             o.momentScale = 1;
+             o.momentScaleText = "a";
+             o.lengthScale = 2;
+             o.lengthScaleText = "b";
+             o.reservedValue = 3;
+             o.dxfFileName = "c";
+             o.drawShear = "d";
+             o.axisDistance = 4;
+             o.axisDistanceText = "e";
+             o.shearScale = 5;
+             o.shearScaleText = "f";
+             o.hatched = "never stored";
+         },
+         " 0 ,, 0 ,, 1 ,a, 2 ,b, 3 ,c,d, 4 ,e, 5 ,f,EOF"},
+        {"loads condition by condition, span by span within each",
+         [](BeamData& b) {
+             b.spanCount = 2;
+             b.conditionCount = 2;
+             for (int c = 1; c <= 2; ++c)
+                 for (int s = 1; s <= 2; ++s) b.loads(s, c).qText = std::to_string(s) + std::to_string(c);
+         },
+         " 2 ,, 2 ,, 0 ,, 0 ,, 0 ,11, 0 ,, 0 ,, 0 ,21, 0 ,, 0 ,, 0 ,12, 0 ,, 0 ,, 0 ,22, 0 ,, 0 ,, 0 ,, 0 ,, "
+         "0 ,,, 0 ,, 0 ,,EOF"},
+        {"entries beyond the counts are not written",
+         [](BeamData& b) {
+             b.spanCount = 1;
+             b.conditionCount = 1;
+             b.spanLength[2] = 9;
+             b.loads(2, 1).q = 9;
+             b.loads(1, 2).q = 9;
+         },
+         " 1 ,, 1 ,, 0 ,, 0 ,, 0 ,, 0 ,, 0 ,, 0 ,, 0 ,,, 0 ,, 0 ,,EOF"},
+        {"texts as held, blanks and all",
+         [](BeamData& b) { b.options.dxfFileName = " DIS\\TRAVE 1 "; },
+         " 0 ,, 0 ,, 0 ,, 0 ,, 0 , DIS\\TRAVE 1 ,, 0 ,, 0 ,,EOF"},
+    };
+    for (const Case& c : cases) {
+        BeamData beam;
+        c.change(beam);
+        EXPECT_EQ(dataFileBytes(beam), c.expected) << c.name;
+    }
+}
+
+TEST_F(DataFileTest, ABeamLargerThanTheBufferIsWrittenWhole) {
+    const BeamData beam = variedBeam(maxSpans, maxConditions);
+    const std::string expected = dataFileBytes(beam);
+    ASSERT_GT(expected.size(), 5 * FileSlot::bufferSize);
+    save(beam, "BIG");
+    EXPECT_EQ(readWholeFile(dir.file("BIG.cad")), expected);
+}
+
+TEST_F(DataFileTest, SavingReplacesAnEarlierFileAndKeepsItsPermissions) {
+    writeWholeFile(dir.file("TRAVE.cad"), std::string(500, 'x'));
+    fs::permissions(dir.file("TRAVE.cad"), fs::perms(0640));
+    save(exampleBeam(), "TRAVE");
+    EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), exampleBytes);
+    EXPECT_EQ(fs::status(dir.file("TRAVE.cad")).permissions(), fs::perms(0640));
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"});
+}
+
+TEST_F(DataFileTest, SavingThroughASymbolicLinkKeepsTheLink) {
+    fs::create_directory(dir.path() / "store");
+    writeWholeFile(dir.file("store/REAL.cad"), "earlier");
+    fs::create_symlink("store/REAL.cad", dir.path() / "TRAVE.cad");  // relative to the link's directory
+    save(exampleBeam(), "TRAVE");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "TRAVE.cad"));
+    EXPECT_EQ(fs::read_symlink(dir.path() / "TRAVE.cad"), "store/REAL.cad");
+    EXPECT_EQ(readWholeFile(dir.file("store/REAL.cad")), exampleBytes);
+    EXPECT_EQ(filesIn(dir.path() / "store"), std::vector<std::string>{"REAL.cad"});
+}
+
+TEST_F(DataFileTest, SavingThroughALinkToAMissingFileCreatesIt) {
+    fs::create_symlink(dir.path() / "NEW.cad", dir.path() / "TRAVE.cad");
+    save(exampleBeam(), "TRAVE");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "TRAVE.cad"));
+    EXPECT_EQ(readWholeFile(dir.file("NEW.cad")), exampleBytes);
+}
+
+// ---------------------------------------------------------------------------
+// Failed saves: the message, the end of the operation, the earlier file intact.
+
+TEST_F(DataFileTest, FullDeviceShowsDiskFullOnce) {
+    fs::create_symlink("/dev/full", dir.path() / "TRAVE.cad");
+    expectMessages(1);
+    save(exampleBeam(), "TRAVE");
+    EXPECT_EQ(messageAt(33, " Disco pieno "), " Disco pieno ");
+    EXPECT_EQ(terminal.tones(), std::vector<RecordedTone>{errorTone});
+    EXPECT_EQ(terminal.keysLeft(), 0u);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "TRAVE.cad"));
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"});
+}
+
+namespace {
+// Lets no file grow beyond limit bytes while it lives: a write beyond the limit
+// fails with EFBIG, as a disk that is full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+}  // namespace
+
+TEST_F(DataFileTest, FullDiskLeavesTheEarlierSaveIntact) {
+    struct Case {
+        const char* name;
+        BeamData beam;
+        rlim_t limit;
+    } cases[] = {
+        {"the last block fails on closing", exampleBeam(), 40},
+        {"several full blocks fail, each reported", variedBeam(maxSpans, maxConditions), 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTerminal term;
+        TextScreen scr(term);
+        scr.setColors(0, 15);
+        const std::string earlier = dataFileBytes(variedBeam(3, 2));
+        writeWholeFile(dir.file("TRAVE.cad"), earlier);
+        for (int i = 0; i < 20; ++i) term.press(key::ordinary(key::enter));
+
+        BeamData beam = c.beam;
+        beam.saveFileName = dir.file("TRAVE");
+        {
+            FileSizeLimit full(c.limit);
+            writeDataFile(scr, beam, flow);
+        }
+        EXPECT_EQ(rowText(scr, 21, 33, 13), " Disco pieno ");
+        ASSERT_GE(term.toneCount(), 1u);
+        // One Enter was taken for every message shown, no more.
+        EXPECT_EQ(20 - term.keysLeft(), term.toneCount());
+        EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), earlier);
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"});
+    }
+}
+
+TEST_F(DataFileTest, SaveThatCannotOpenEndsAfterOneMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> prepare;
+        std::string typedName;
+        std::string message;
+        int column;
+    } cases[] = {
+        {"a directory of the path is missing", [](const TempDir&) {}, "NODIR/TRAVE", " Percorso di ricerca non trovato ",
+         23},
+        {"the name is a directory",
+         [](const TempDir& d) { fs::create_directory(d.path() / "TRAVE.cad"); }, "TRAVE",
+         " Errore di accesso al percorso di ricerca del file ", 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        c.prepare(here);
+        const std::vector<std::string> before = filesIn(here.path());
+        ScriptedTerminal term;
+        TextScreen scr(term);
+        term.press(key::ordinary(key::enter));
+        BeamData beam = exampleBeam();
+        beam.saveFileName = here.file(c.typedName);
+        writeDataFile(scr, beam, flow);
+        EXPECT_EQ(rowText(scr, 21, c.column, static_cast<int>(c.message.size())), c.message);
+        EXPECT_EQ(term.tones(), std::vector<RecordedTone>{errorTone});
+        EXPECT_EQ(filesIn(here.path()), before);
+    }
+}
+
+TEST_F(DataFileTest, ReadOnlyEarlierFileIsRefusedAndKept) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+    writeWholeFile(dir.file("TRAVE.cad"), "earlier");
+    fs::permissions(dir.file("TRAVE.cad"), fs::perms(0444));
+    expectMessages(1);
+    save(exampleBeam(), "TRAVE");
+    EXPECT_EQ(messageAt(14, " Errore di accesso al percorso di ricerca del file "),
+              " Errore di accesso al percorso di ricerca del file ");
+    EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), "earlier");
+}
+
+TEST_F(DataFileTest, CountsBeyondTheTablesEndTheSaveAndKeepTheEarlierFile) {
+    writeWholeFile(dir.file("TRAVE.cad"), exampleBytes);
+    BeamData beam = variedBeam(maxSpans, 2);
+    beam.spanCount = maxSpans + 1;
+    beam.saveFileName = dir.file("TRAVE");
+    try {
+        writeDataFile(screen, beam, flow);
+        FAIL() << "span 20 was written";
+    } catch (const FatalError& error) {
+        EXPECT_NE(std::string(error.what()).find("index out of range"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), exampleBytes);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"});
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+TEST_F(DataFileTest, ExampleFileFillsTheRecordButNotHatched) {
+    writeWholeFile(dir.file("TRAVE.cad"), exampleBytes);
+    BeamData beam = variedBeam(5, 3);
+    beam.options.hatched = "N";
+    load(beam, dir.file("TRAVE"));
+    EXPECT_EQ(joined(storedDifferences(beam, exampleBeam())), "");
+    EXPECT_EQ(beam.options.hatched, "N");
+    EXPECT_EQ(terminal.toneCount(), 0u);
+}
+
+TEST(DataFileReading, LayoutsThatReadLikeTheExample) {
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::function<void(BeamData&)> expectedChange;
+    } cases[] = {
+        {"line breaks in place of commas", replaced(exampleBytes, ",", "\r\n"), {}},
+        {"a line break after every comma", replaced(exampleBytes, ",", ",\n"), {}},
+        {"blanks before every field and before every comma",
+         replaced(exampleBytes, ",", "  ,   "),
+         [](BeamData& b) {
+             // Blanks before a text field are skipped, those after it belong to it.
+             b.spanCountText += "  ";
+             b.conditionCountText += "  ";
+             b.spanLengthText[1] += "  ";
+             b.spanLengthText[2] += "  ";
+             for (int s = 1; s <= 2; ++s) {
+                 b.loads(s, 1).qText += "  ";
+                 b.loads(s, 1).msText += "  ";
+                 b.loads(s, 1).mdText += "  ";
+             }
+             for (std::string* t : {&b.options.momentScaleText, &b.options.lengthScaleText, &b.options.dxfFileName,
+                                    &b.options.drawShear, &b.options.axisDistanceText, &b.options.shearScaleText})
+                 *t += "  ";
+         }},
+        {"texts in double quotes", replaced(exampleBytes, ",TRAVE,S,", ",\"TRA,VE\" ,\"S\"\r\n"),
+         [](BeamData& b) { b.options.dxfFileName = "TRA,VE"; }},
+        {"line feeds inside a text are dropped", replaced(exampleBytes, "TRAVE", "TR\nAV\nE"), {}},
+        {"the end mark is never read", replaced(exampleBytes, ",EOF", ","), {}},
+        {"a text cut short by the end of the file", exampleBytes.substr(0, exampleBytes.size() - 5),
+         [](BeamData& b) { b.options.shearScaleText = "5"; }},
+        {"numbers in other forms of the notation",
+         replaced(replaced(exampleBytes, " 5 ,5,", "+5.0 ,5,"), " 4.5 ,", "45E-1,"), {}},
+    };
+    for (const Case& c : cases) {
+        BeamData expected = exampleBeam();
+        if (c.expectedChange) c.expectedChange(expected);
+        BeamData beam;
+        try {
+            readDataBytes(c.bytes, "TRAVE.cad", beam);
+        } catch (const FatalError& error) {
+            ADD_FAILURE() << c.name << ": " << error.what();
+            continue;
+        }
+        EXPECT_EQ(joined(storedDifferences(beam, expected)), "") << c.name;
+    }
+}
+
+TEST_F(DataFileTest, HandEditedFileWithLineBreaksReadsAsTheExample) {
+    BeamData beam;
+    load(beam, (fixtures / "hand_edited").string());
+    EXPECT_EQ(joined(storedDifferences(beam, exampleBeam())), "");
+}
+
+TEST_F(DataFileTest, BadFilesEndTheProgramWithAReportNamingTheFile) {
+    struct Case {
+        const char* fixture;
+        std::string report;
+    } cases[] = {
+        {"truncated", "truncated.cad: input past end of file at field 7 (spanLength of span 2)"},
+        {"empty", "empty.cad: input past end of file at field 1 (spanCount)"},
+        {"too_many_spans", "index out of range: table 20 (capacity 19)"},
+        {"too_many_conditions", "index out of range: load condition 58 (capacity 57)"},
+        {"not_a_number", "not_a_number.cad: field 7 is not a number: \"4.5x\" (spanLength of span 2)"},
+    };
+    for (const Case& c : cases) {
+        BeamData beam;
+        try {
+            load(beam, (fixtures / c.fixture).string());
+            ADD_FAILURE() << c.fixture << " was read without a report";
+        } catch (const FatalError& error) {
+            const std::string what = error.what();
+            EXPECT_NE(what.find(c.report), std::string::npos) << c.fixture << ": " << what;
+        }
+        EXPECT_EQ(terminal.toneCount(), 0u) << c.fixture << ": an Italian message was shown";
+    }
+}
+
+TEST(DataFileReading, NumberFieldsOutsideTheNotationAreReported) {
+    // The span length of a one-span beam, then its text "len" and the options.
+    const auto fileWithSpanLength = [](const std::string& field) {
+        return " 1 ,1, 0 ,0," + field + ",len, 1 ,, 1 ,, 0 ,,, 0 ,, 0 ,,EOF";
+    };
+    BeamData sound;
+    readDataBytes(fileWithSpanLength(" 5 "), "BAD.cad", sound);
+    ASSERT_EQ(sound.spanLength[1], 5.0f);
+    ASSERT_EQ(sound.spanLengthText[1], "len");
+
+    struct Case {
+        const char* name;
+        std::string field;
+    } cases[] = {
+        {"a decimal comma splits the field, leaving a text where a number belongs", "4,5 "},
+        {"letters", "abc "},
+        {"an empty field", ""},
+        {"two points", "4.5.1 "},
+        {"a sign alone", "- "},
+        {"beyond the range of a single", "1E+39 "},
+        {"not a number by name", "nan "},
+        {"an endless run of digits", std::string(100000, '9')},
+    };
+    for (const Case& c : cases) {
+        BeamData beam;
+        try {
+            readDataBytes(fileWithSpanLength(c.field), "BAD.cad", beam);
+            ADD_FAILURE() << c.name << ": read as " << beam.spanLength[1];
+        } catch (const FatalError& error) {
+            const std::string what = error.what();
+            EXPECT_EQ(what.rfind("BAD.cad: field ", 0), 0u) << c.name << ": " << what;
+            EXPECT_NE(what.find(" is not a number: "), std::string::npos) << c.name << ": " << what;
+            EXPECT_LT(what.size(), 200u) << c.name << ": the report repeats the whole field";
+        }
+    }
+}
+
+TEST_F(DataFileTest, ReadThatCannotOpenKeepsTheRecordAfterOneMessage) {
+    BeamData beam = variedBeam(4, 2);
+    const std::string before = dataFileBytes(beam);
+    expectMessages(1);
+    load(beam, dir.file("GONE"));
+    EXPECT_EQ(messageAt(31, " File non trovato "), " File non trovato ");
+    EXPECT_EQ(terminal.tones(), std::vector<RecordedTone>{errorTone});
+    EXPECT_EQ(dataFileBytes(beam), before);
+}
+
+// ---------------------------------------------------------------------------
+// Round trips
+
+TEST_F(DataFileTest, WrittenFileReadsBackAsTheSameRecord) {
+    struct Case {
+        const char* name;
+        BeamData beam;
+    } cases[] = {
+        {"the example", exampleBeam()},
+        {"no spans and no conditions", BeamData{}},
+        {"every span and every condition", variedBeam(maxSpans, maxConditions)},
+        {"one span, many conditions", variedBeam(1, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        save(c.beam, "ROUND");
+        BeamData back;
+        back.options.hatched = "kept";
+        load(back, dir.file("ROUND"));
+        EXPECT_EQ(joined(storedDifferences(back, c.beam)), "");
+        EXPECT_EQ(back.options.hatched, "kept");
+        const std::string first = readWholeFile(dir.file("ROUND.cad"));
+        save(back, "ROUND");
+        EXPECT_EQ(readWholeFile(dir.file("ROUND.cad")), first) << "written again after reading, it changed";
+    }
+}
+
+TEST_F(DataFileTest, FileReadAndWrittenAgainIsIdenticalReservedValueIncluded) {
+    BeamData beam;
+    load(beam, (fixtures / "reserved").string());
+    EXPECT_EQ(beam.options.reservedValue, 7.25f);
+    save(beam, "AGAIN");
+    EXPECT_EQ(readWholeFile(dir.file("AGAIN.cad")), readWholeFile((fixtures / "reserved.cad").string()));
+}
+
+TEST_F(DataFileTest, SpansAndConditionsBeyondTheFileKeepTheirValues) {
+    save(variedBeam(3, 2), "THREE");
+    BeamData beam = variedBeam(5, 4);
+    for (int s = 1; s <= 5; ++s)
+        for (int c = 1; c <= 4; ++c) beam.loads(s, c).qText = "old";
+    const BeamData before = beam;
+    load(beam, dir.file("THREE"));
+    EXPECT_EQ(beam.spanCount, 3.0f);
+    for (int s = 4; s <= 5; ++s) {
+        EXPECT_EQ(beam.spanLength[s], before.spanLength[s]) << "span " << s;
+        EXPECT_EQ(beam.spanLengthText[s], before.spanLengthText[s]) << "span " << s;
+    }
+    for (int s = 1; s <= 5; ++s)
+        for (int c = 1; c <= 4; ++c) {
+            const bool inFile = s <= 3 && c <= 2;
+            EXPECT_EQ(beam.loads(s, c).qText, inFile ? variedBeam(3, 2).loads(s, c).qText : "old")
+                << "span " << s << " condition " << c;
+        }
+}
