@@ -78,20 +78,14 @@ bool isEndingKey(int keyCode, int scanCode) {
                             scanCode == key::down || scanCode == key::pageDown);
 }
 
-// The value of a checked number text: spaces skipped, no digits reads as 0.
+// The value of a checked number text: spaces skipped, a text without digits reads as 0.
 float numberValue(std::string_view number) {
     std::string text;
     for (char ch : number)
         if (ch != ' ') text += ch;
-    if (std::none_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return 0.0f;
-    // A point with no digit on one side gets a 0 there, so ".5" and "5." read as usual.
-    const std::size_t point = text.find('.');
-    if (point != std::string::npos) {
-        if (point + 1 == text.size()) text += '0';
-        if (point == 0 || text[point - 1] == '-') text.insert(point, "0");
-    }
     float value = 0.0f;
-    if (!parseSingle(text, value)) return 0.0f;
+    if (std::none_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return value;
+    if (!parseSingle(text, value)) return 0.0f;  // the check lets no such text through
     return value;
 }
 
@@ -141,8 +135,9 @@ bool finishNumber(const Field& field, float& value, std::string& numberText) {
     numberText = number;
     value = numberValue(number);
     if (value == 0.0f) {
-        field.write(field.first, "0");
-        numberText = "0";
+        const std::string zero(1, '0');
+        field.write(field.first, zero);
+        numberText = zero;
     }
     return true;
 }
