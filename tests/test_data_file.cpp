@@ -446,6 +446,37 @@ TEST(DataFileReading, NumberFieldsOutsideTheNotationAreReported) {
     }
 }
 
+TEST(DataFileReading, HugeCountsWithNothingToReadFinishAtOnce) {
+    // No span: the loads of any number of conditions hold no field at all.
+    struct Case {
+        const char* name;
+        std::string counts;
+    } cases[] = {
+        {"no span, 1E+30 conditions", " 0 ,0, 1E+30 ,x,"},
+        {"half a span, 3.4E+38 conditions", " .5 ,, 3.4E+38 ,,"},
+        {"a negative span count", "-1E+30 ,, 5 ,,"},
+    };
+    for (const Case& c : cases) {
+        BeamData beam;
+        const std::string bytes = c.counts + " 1 ,, 1 ,, 0 ,,, 0 ,, 0 ,,EOF";
+        readDataBytes(bytes, "HUGE.cad", beam);
+        EXPECT_EQ(dataFileBytes(beam), bytes) << c.name;
+    }
+}
+
+TEST_F(DataFileTest, AFileThatNeverEndsIsRefused) {
+    // A device of endless zero bytes: the first field would never end.
+    fs::create_symlink("/dev/zero", dir.path() / "ZERO.cad");
+    BeamData beam;
+    try {
+        load(beam, dir.file("ZERO"));
+        FAIL() << "read an endless file";
+    } catch (const FatalError& error) {
+        EXPECT_NE(std::string(error.what()).find("ZERO.cad: field 1 is not a number"), std::string::npos)
+            << error.what();
+    }
+}
+
 TEST_F(DataFileTest, ReadThatCannotOpenKeepsTheRecordAfterOneMessage) {
     BeamData beam = variedBeam(4, 2);
     const std::string before = dataFileBytes(beam);
