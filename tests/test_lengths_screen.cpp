@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen_session.h"
+#include "screens/screens.h"
+
+namespace {
+CellPosition lengthField(int span) { return {span + 4, 50}; }
+
+struct LengthsSession : ScreenSession {
+    explicit LengthsSession(int spans) : ScreenSession(runLengthsScreen) {
+        beam.spanCount = static_cast<float>(spans);
+        beam.spanCountText = std::to_string(spans);
+    }
+};
+
+TEST(LengthsScreen, NineteenSpansFillRowsFiveToTwentyThree) {
+    LengthsSession s(19);
+    s.beam.spanLengthText[7] = "4.5";
+    ASSERT_EQ(s.run(), Outcome::waitingForKey);
+
+    EXPECT_EQ(s.textAt(2, 27, 27), "  LUNGHEZZA DELLE CAMPATE  ");
+    EXPECT_TRUE(s.attributesAre(2, 27, 27, fieldAttribute));
+    EXPECT_EQ(s.attributeAt(2, 26), screenAttribute);
+    EXPECT_EQ(s.textAt(5, 16, 30), "Lunghezza Campata n\xF8  1   (m) ");
+    EXPECT_EQ(s.textAt(11, 16, 30), "Lunghezza Campata n\xF8  7   (m) ");
+    EXPECT_EQ(s.textAt(16, 16, 30), "Lunghezza Campata n\xF8 12   (m) ");
+    EXPECT_EQ(s.textAt(23, 16, 30), "Lunghezza Campata n\xF8 19   (m) ");
+    EXPECT_TRUE(s.attributesAre(23, 16, 30, fieldAttribute));
+    EXPECT_EQ(s.textAt(11, 50, 6), "4.5" + shades(3));
+    EXPECT_EQ(s.textAt(23, 50, 6), "0" + shades(5));
+    EXPECT_EQ(s.textAt(24, 1, 80), std::string(80, ' '));
+    EXPECT_TRUE(s.attributesAre(24, 1, 80, screenAttribute));
+    EXPECT_EQ(s.textAt(25, 1, 30), pagedKeyLegend());
+    EXPECT_EQ(s.cursor(), lengthField(1));
+}
+
+TEST(LengthsScreen, LengthsGoStraightIntoTheRecord) {
+    LengthsSession s(2);
+    s.type("4").enter().type("5.5").press(key::pageDown);
+    ASSERT_EQ(s.run(), Outcome::returned);
+    EXPECT_EQ(s.beam.spanLength[1], 4.0f);
+    EXPECT_EQ(s.beam.spanLengthText[1], "4");
+    EXPECT_EQ(s.beam.spanLength[2], 5.5f);
+    EXPECT_EQ(s.beam.spanLengthText[2], "5.5");
+    EXPECT_EQ(s.flow.keyCode, 0);
+    EXPECT_EQ(s.flow.scanCode, key::pageDown);
+    EXPECT_EQ(s.flow.showLengthsScreen, 1);
+}
+
+struct MoveCase {
+    const char* name;
+    int spans;
+    std::vector<int> keys;  // scan codes; Enter is key::enter
+    int spanEditedNext;
+};
+
+const std::vector<MoveCase> moveCases = {
+    {"Enter moves to the next span", 3, {key::enter}, 2},
+    {"Down moves to the next span", 3, {key::down}, 2},
+    {"Enter on the last span goes to the first", 3, {key::enter, key::enter, key::enter}, 1},
+    {"Up on the first span goes to the last", 3, {key::up}, 3},
+    {"Up moves to the span before", 3, {key::down, key::down, key::up}, 2},
+    {"with one span Up keeps the field", 1, {key::up}, 1},
+    {"with one span Enter keeps the field", 1, {key::enter}, 1},
+    {"F1 edits the same span again", 3, {key::down, key::f1, key::f1}, 2},
+};
+
+TEST(LengthsScreen, WhereEditingGoesOn) {
+    for (const MoveCase& c : moveCases) {
+        SCOPED_TRACE(c.name);
+        LengthsSession s(c.spans);
+        for (int k : c.keys) {
+            if (k == key::enter) {
+                s.enter();
+            } else {
+                s.press(k);
+            }
+        }
+        ASSERT_EQ(s.run(), Outcome::waitingForKey);
+        EXPECT_EQ(s.cursor(), lengthField(c.spanEditedNext));
+        EXPECT_EQ(s.tones(), 0u);
+    }
+}
+
+TEST(LengthsScreen, PageDownLeavesEvenWithEveryLengthZero) {
+    LengthsSession s(4);
+    s.press(key::pageDown);
+    ASSERT_EQ(s.run(), Outcome::returned);
+    EXPECT_EQ(s.flow.scanCode, key::pageDown);
+    EXPECT_EQ(s.tones(), 0u);
+}
+
+TEST(LengthsScreen, ZeroAndNegativeLengthsAreTaken) {
+    LengthsSession s(2);
+    s.type("0").enter().type("-3").press(key::pageDown);
+    ASSERT_EQ(s.run(), Outcome::returned);
+    EXPECT_EQ(s.beam.spanLengthText[1], "0");
+    EXPECT_EQ(s.beam.spanLength[2], -3.0f);
+    EXPECT_EQ(s.tones(), 0u);
+}
+
+TEST(LengthsScreen, PageUpGoesBackToTheCountsScreen) {
+    LengthsSession s(3);
+    s.press(key::down).press(key::pageUp);
+    ASSERT_EQ(s.run(), Outcome::returned);
+    EXPECT_EQ(s.flow.keyCode, 0);
+    EXPECT_EQ(s.flow.scanCode, key::pageUp);
+    EXPECT_EQ(s.flow.showStartScreen, 0);
+    EXPECT_EQ(s.flow.showCountsScreen, 1);
+    EXPECT_EQ(s.flow.showLengthsScreen, 1);
+    EXPECT_EQ(s.flow.showLoadsScreen, 0);
+    EXPECT_EQ(s.flow.showOptionsScreen, 0);
+}
+
+TEST(LengthsScreen, PassedOverWhenItsFlagIsDown) {
+    LengthsSession s(3);
+    s.flow.showLengthsScreen = 0;
+    ASSERT_EQ(s.run(), Outcome::returned);
+    EXPECT_EQ(s.flow.showLengthsScreen, 1);
+    EXPECT_TRUE(s.clearedIn(0x07));
+}
+
+TEST(LengthsScreen, WithoutASpanReturnsAtOnceWithTheKeyItCameWith) {
+    LengthsSession s(0);
+    s.flow.keyCode = 0;
+    s.flow.scanCode = key::pageDown;
+    ASSERT_EQ(s.run(), Outcome::returned);
+    EXPECT_EQ(s.flow.scanCode, key::pageDown);
+    EXPECT_EQ(s.flow.showLengthsScreen, 1);
+}
+
+TEST(LengthsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
+    LengthsSession s(3);
+    s.press(key::down).escape();
+    ASSERT_EQ(s.run(), Outcome::programEnded);
+    EXPECT_EQ(s.exitStatus, 0);
+    EXPECT_TRUE(s.clearedIn(dataExitAttribute));
+}
+}  // namespace
