@@ -1,0 +1,69 @@
+// The entry point: takes over the terminal, runs the passes of the main flow until
+// ESC or an error ends them, and puts the terminal back before anything is written
+// to stderr.
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "beam/beam_data.h"
+#include "control/main_flow.h"
+#include "control/program_end.h"
+#include "screen/curses_terminal.h"
+#include "screen/text_screen.h"
+
+namespace {
+void report(const std::string& what) { std::fprintf(stderr, "veldra: %s\n", what.c_str()); }
+
+// An exception that nothing catches, or one thrown while another unwinds.
+[[noreturn]] void onTerminate() {
+    restoreTerminal();
+    std::string what = "unexpected error";
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+    }
+    report(what);
+    std::abort();
+}
+}  // namespace
+
+int main() {
+    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+        report("standard input and output must be a terminal");
+        return 1;
+    }
+    // Only the character set follows the user's locale: numbers are written and read
+    // the same way in every locale.
+    std::setlocale(LC_CTYPE, "");
+    std::set_terminate(onTerminate);
+
+    try {
+        std::unique_ptr<Terminal> terminal = openCursesTerminal();
+        TextScreen screen(*terminal);
+        BeamData beam;
+        FlowState flow;
+        startUp(screen, beam, flow);
+        runMainFlow(screen, beam, flow, defaultStages());
+    } catch (const ProgramExit& exit) {
+        restoreTerminal();
+        return exit.status;
+    } catch (const std::exception& error) {
+        restoreTerminal();
+        report(error.what());
+        return 1;
+    } catch (...) {
+        restoreTerminal();
+        report("unexpected error");
+        return 1;
+    }
+}

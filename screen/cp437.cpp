@@ -61,4 +61,45 @@ int fromUnicode(char32_t character) {
     if (it == reverse.end() || it->character != character) return -1;
     return it->code;
 }
+
+char lineDrawingLetterOf(std::uint8_t code) {
+    switch (code) {
+        case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';  // upper left corners
+        case 0xBF: case 0xBB: case 0xB8: case 0xB7: return 'k';  // upper right
+        case 0xC0: case 0xC8: case 0xD4: case 0xD3: return 'm';  // lower left
+        case 0xD9: case 0xBC: case 0xBE: case 0xBD: return 'j';  // lower right
+        case 0xC4: case 0xCD: return 'q';                        // horizontal
+        case 0xB3: case 0xBA: return 'x';                        // vertical
+        case 0xC3: case 0xCC: case 0xC6: case 0xC7: return 't';  // tee pointing right
+        case 0xB4: case 0xB9: case 0xB5: case 0xB6: return 'u';  // tee pointing left
+        case 0xC1: case 0xCA: case 0xCF: case 0xD0: return 'v';  // tee pointing up
+        case 0xC2: case 0xCB: case 0xD1: case 0xD2: return 'w';  // tee pointing down
+        case 0xC5: case 0xCE: case 0xD8: case 0xD7: return 'n';  // crossing
+        case 0xB0: case 0xB1: case 0xB2: return 'a';             // shades
+        case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return '0';  // blocks
+        case 0xF8: return 'f';                                   // degree
+        case 0xF1: return 'g';                                   // plus-minus
+        case 0x07: case 0xF9: case 0xFA: return '~';             // bullets
+        case 0xF3: return 'y';                                   // less or equal
+        case 0xF2: return 'z';                                   // greater or equal
+        case 0xE3: return '{';                                   // pi
+        case 0x9C: return '}';                                   // pound
+        case 0x04: return '`';                                   // diamond
+        case 0x18: case 0x1E: return '-';                        // up
+        case 0x19: case 0x1F: return '.';                        // down
+        case 0x1A: case 0x10: return '+';                        // right
+        case 0x1B: case 0x11: return ',';                        // left
+        default: return 0;
+    }
+}
+
+char asciiFallbackOf(std::uint8_t code) {
+    // The Latin letters 128-175 without their accents, then the signs after them.
+    constexpr char latin[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--??!<>";
+    static_assert(sizeof latin - 1 == 176 - 128);
+    if (code >= 32 && code < 127) return static_cast<char>(code);
+    if (code >= 128 && code < 176) return latin[code - 128];
+    if (code == 0 || code == 255) return ' ';
+    return '?';
+}
 }  // namespace cp437

@@ -18,4 +18,12 @@ constexpr char aGrave = '\x85';
 char32_t toUnicode(std::uint8_t code);
 // The code page 437 code of a Unicode character, or -1 when it has none.
 int fromUnicode(char32_t character);
+
+// Where the locale cannot show the Unicode glyphs, the line, shade and a few other
+// characters come from the terminal's alternate character set: the VT100 letter that
+// selects the nearest glyph there (double lines fall back to single ones), or 0.
+char lineDrawingLetterOf(std::uint8_t code);
+// The plain ASCII character shown when neither the glyph nor the alternate
+// character set can show a code: the letter without its accent, or '?'.
+char asciiFallbackOf(std::uint8_t code);
 }  // namespace cp437

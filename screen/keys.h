@@ -24,6 +24,21 @@ constexpr int pageDown = 81;
 constexpr int insert = 82;
 constexpr int del = 83;
 
+// The other function keys arrive as extended keys with their PC scan codes, so the
+// screens refuse them with the tone; so does an escape sequence nobody knows (0).
+constexpr int f2 = 60;
+constexpr int f3 = 61;
+constexpr int f4 = 62;
+constexpr int f5 = 63;
+constexpr int f6 = 64;
+constexpr int f7 = 65;
+constexpr int f8 = 66;
+constexpr int f9 = 67;
+constexpr int f10 = 68;
+constexpr int f11 = 133;
+constexpr int f12 = 134;
+constexpr int unknownSequence = 0;
+
 inline std::string ordinary(unsigned char code) { return std::string(1, static_cast<char>(code)); }
 inline std::string extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
