@@ -3,9 +3,12 @@
 // two records as the program starts them, the keys to queue, one run of the
 // screen, and readers of the cells it leaves behind.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "beam/beam_data.h"
 #include "control/main_flow.h"
@@ -34,6 +37,16 @@ constexpr std::uint8_t screenAttribute = 0x1F;       // bright white on blue
 constexpr std::uint8_t monochromeAttribute = 0x0F;   // bright white on black
 constexpr std::uint8_t dataExitAttribute = 0x07;     // light grey on black
 constexpr std::uint8_t startExitAttribute = 0x0F;    // bright white on black
+
+// Key texts for scripts that mix keys.
+const std::string enterKey = key::ordinary(key::enter);
+const std::string escKey = key::ordinary(key::escape);
+const std::string upKey = key::extended(key::up);
+const std::string downKey = key::extended(key::down);
+const std::string pageUpKey = key::extended(key::pageUp);
+const std::string pageDownKey = key::extended(key::pageDown);
+const std::string f1Key = key::extended(key::f1);
+const std::string delKey = key::extended(key::del);
 
 inline std::string shades(int count) { return std::string(static_cast<std::size_t>(count), cp437::shade); }
 
@@ -68,6 +81,10 @@ struct ScreenSession {
         startUp(screen, beam, flow);
     }
 
+    ScreenSession& keys(const std::vector<std::string>& keyTexts) {
+        for (const std::string& k : keyTexts) terminal.press(k);
+        return *this;
+    }
     ScreenSession& type(const std::string& text) {
         terminal.typeText(text);
         return *this;
@@ -98,6 +115,54 @@ struct ScreenSession {
             return Outcome::programEnded;
         }
     }
+
+    // Runs the screen, expecting ESC to end the program with status 0 on a screen
+    // of blanks in the exit colours.
+    ::testing::AssertionResult endsByEscape(std::uint8_t exitAttribute) {
+        const Outcome outcome = run();
+        if (outcome != Outcome::programEnded) return ::testing::AssertionFailure() << "the screen " << outcome;
+        if (exitStatus != 0) return ::testing::AssertionFailure() << "exit status " << exitStatus;
+        if (!clearedIn(exitAttribute)) return ::testing::AssertionFailure() << "the screen is not cleared";
+        return ::testing::AssertionSuccess();
+    }
+
+    // With its show flag down the screen is passed over: it re-arms the flag and
+    // returns at once, drawing nothing, reading no key and keeping the key pair.
+    ::testing::AssertionResult passedOverWithFlagDown(int FlowState::*showFlag) {
+        flow.*showFlag = 0;
+        flow.keyCode = 0;
+        flow.scanCode = key::pageUp;
+        const Outcome outcome = run();
+        if (outcome != Outcome::returned) return ::testing::AssertionFailure() << "the screen " << outcome;
+        if (flow.*showFlag != 1) return ::testing::AssertionFailure() << "the flag is " << flow.*showFlag;
+        if (!leftWith(key::pageUp)) return ::testing::AssertionFailure() << "the key pair changed";
+        if (!clearedIn(0x07)) return ::testing::AssertionFailure() << "something was drawn";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The two title lines in the screen colours and " VELDRA " in the field colours,
+    // as the start and counts screens open.
+    ::testing::AssertionResult showsProgramHeading(std::uint8_t titleAttribute) const {
+        const std::string first = "PROGRAMMA PER IL TRACCIAMENTO DEI DIAGRAMMI DEL MOMENTO";
+        const std::string second = "E DEL TAGLIO DI UNA TRAVE (MAX 19 CAMPATE)  CON AUTOCAD ";
+        if (textAt(5, 12, 55) != first) return ::testing::AssertionFailure() << "row 5: " << textAt(5, 12, 55);
+        if (textAt(6, 12, 56) != second) return ::testing::AssertionFailure() << "row 6: " << textAt(6, 12, 56);
+        if (!attributesAre(5, 12, 55, titleAttribute) || !attributesAre(6, 12, 56, titleAttribute))
+            return ::testing::AssertionFailure() << "the title is not in the screen colours";
+        if (textAt(2, 36, 8) != " VELDRA " || !attributesAre(2, 36, 8, fieldAttribute))
+            return ::testing::AssertionFailure() << "row 2: " << textAt(2, 36, 8);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The five screen flags and loadsFromFirstCondition, to compare with a row of
+    // the paging table.
+    std::string flags() const {
+        return "start " + std::to_string(flow.showStartScreen) + ", counts " + std::to_string(flow.showCountsScreen) +
+               ", lengths " + std::to_string(flow.showLengthsScreen) + ", loads " +
+               std::to_string(flow.showLoadsScreen) + ", options " + std::to_string(flow.showOptionsScreen) +
+               ", from first condition " + std::to_string(flow.loadsFromFirstCondition);
+    }
+    bool leftWith(int scanCode) const { return flow.keyCode == 0 && flow.scanCode == scanCode; }
 
     CellPosition cursor() const { return {screen.cursorRow(), screen.cursorColumn()}; }
     std::size_t tones() const { return terminal.toneCount(); }

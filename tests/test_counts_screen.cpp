@@ -18,11 +18,7 @@ TEST(CountsScreen, DrawsHeadingLabelsLegendAndPlaceholders) {
     CountsSession s;
     ASSERT_EQ(s.run(), Outcome::waitingForKey);
 
-    EXPECT_EQ(s.textAt(5, 12, 55), "PROGRAMMA PER IL TRACCIAMENTO DEI DIAGRAMMI DEL MOMENTO");
-    EXPECT_EQ(s.textAt(6, 12, 56), "E DEL TAGLIO DI UNA TRAVE (MAX 19 CAMPATE)  CON AUTOCAD ");
-    EXPECT_TRUE(s.attributesAre(5, 12, 55, screenAttribute));
-    EXPECT_EQ(s.textAt(2, 36, 8), " VELDRA ");
-    EXPECT_TRUE(s.attributesAre(2, 36, 8, fieldAttribute));
+    EXPECT_TRUE(s.showsProgramHeading(screenAttribute));
     EXPECT_EQ(s.textAt(14, 10, 47), "Inserisci il  numero   delle   Campate (max 19)");
     EXPECT_EQ(s.textAt(16, 10, 47), "Inserisci il n\xF8 delle  Cond. di Carico (max 57)");
     EXPECT_TRUE(s.attributesAre(16, 10, 47, fieldAttribute));
@@ -45,19 +41,12 @@ TEST(CountsScreen, MonochromeDisplayClearsOnBlack) {
     ScreenSession s(runCountsScreen, false);
     ASSERT_EQ(s.run(), Outcome::waitingForKey);
     EXPECT_EQ(s.attributeAt(1, 1), monochromeAttribute);
-    EXPECT_TRUE(s.attributesAre(5, 12, 55, monochromeAttribute));
-    EXPECT_TRUE(s.attributesAre(2, 36, 8, fieldAttribute));
+    EXPECT_TRUE(s.showsProgramHeading(monochromeAttribute));
 }
 
 TEST(CountsScreen, PassedOverWhenItsFlagIsDown) {
     CountsSession s;
-    s.flow.showCountsScreen = 0;
-    s.flow.keyCode = 0;
-    s.flow.scanCode = key::pageUp;
-    ASSERT_EQ(s.run(), Outcome::returned);
-    EXPECT_EQ(s.flow.showCountsScreen, 1);
-    EXPECT_EQ(s.flow.scanCode, key::pageUp);
-    EXPECT_TRUE(s.clearedIn(0x07)) << "nothing is drawn";
+    EXPECT_TRUE(s.passedOverWithFlagDown(&FlowState::showCountsScreen));
 }
 
 TEST(CountsScreen, ValidCountsLeaveWithPageDown) {
@@ -68,8 +57,7 @@ TEST(CountsScreen, ValidCountsLeaveWithPageDown) {
     EXPECT_EQ(s.beam.spanCountText, "2");
     EXPECT_EQ(s.beam.conditionCount, 1);
     EXPECT_EQ(s.beam.conditionCountText, "1");
-    EXPECT_EQ(s.flow.keyCode, 0);
-    EXPECT_EQ(s.flow.scanCode, key::pageDown);
+    EXPECT_TRUE(s.leftWith(key::pageDown));
     EXPECT_EQ(s.flow.showCountsScreen, 1);
     EXPECT_EQ(s.tones(), 0u);
 }
@@ -220,14 +208,8 @@ TEST(CountsScreen, PageUpFromEitherFieldGoesBackToTheStartScreen) {
         if (fromConditions) s.type("3").enter();
         s.type("77").press(key::pageUp);  // an invalid count does not hold PgUp back
         ASSERT_EQ(s.run(), Outcome::returned);
-        EXPECT_EQ(s.flow.keyCode, 0);
-        EXPECT_EQ(s.flow.scanCode, key::pageUp);
-        EXPECT_EQ(s.flow.showStartScreen, 1);
-        EXPECT_EQ(s.flow.showCountsScreen, 1);
-        EXPECT_EQ(s.flow.showLengthsScreen, 0);
-        EXPECT_EQ(s.flow.showLoadsScreen, 0);
-        EXPECT_EQ(s.flow.showOptionsScreen, 0);
-        EXPECT_EQ(s.flow.loadsFromFirstCondition, 1);
+        EXPECT_TRUE(s.leftWith(key::pageUp));
+        EXPECT_EQ(s.flags(), "start 1, counts 1, lengths 0, loads 0, options 0, from first condition 1");
     }
 }
 
@@ -250,9 +232,7 @@ TEST(CountsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
         CountsSession s;
         if (fromConditions) s.type("3").enter();
         s.escape();
-        ASSERT_EQ(s.run(), Outcome::programEnded);
-        EXPECT_EQ(s.exitStatus, 0);
-        EXPECT_TRUE(s.clearedIn(dataExitAttribute));
+        EXPECT_TRUE(s.endsByEscape(dataExitAttribute));
     }
 }
 }  // namespace

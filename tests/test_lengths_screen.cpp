@@ -45,40 +45,33 @@ TEST(LengthsScreen, LengthsGoStraightIntoTheRecord) {
     EXPECT_EQ(s.beam.spanLengthText[1], "4");
     EXPECT_EQ(s.beam.spanLength[2], 5.5f);
     EXPECT_EQ(s.beam.spanLengthText[2], "5.5");
-    EXPECT_EQ(s.flow.keyCode, 0);
-    EXPECT_EQ(s.flow.scanCode, key::pageDown);
+    EXPECT_TRUE(s.leftWith(key::pageDown));
     EXPECT_EQ(s.flow.showLengthsScreen, 1);
 }
 
 struct MoveCase {
     const char* name;
     int spans;
-    std::vector<int> keys;  // scan codes; Enter is key::enter
+    std::vector<std::string> keys;
     int spanEditedNext;
 };
 
 const std::vector<MoveCase> moveCases = {
-    {"Enter moves to the next span", 3, {key::enter}, 2},
-    {"Down moves to the next span", 3, {key::down}, 2},
-    {"Enter on the last span goes to the first", 3, {key::enter, key::enter, key::enter}, 1},
-    {"Up on the first span goes to the last", 3, {key::up}, 3},
-    {"Up moves to the span before", 3, {key::down, key::down, key::up}, 2},
-    {"with one span Up keeps the field", 1, {key::up}, 1},
-    {"with one span Enter keeps the field", 1, {key::enter}, 1},
-    {"F1 edits the same span again", 3, {key::down, key::f1, key::f1}, 2},
+    {"Enter moves to the next span", 3, {enterKey}, 2},
+    {"Down moves to the next span", 3, {downKey}, 2},
+    {"Enter on the last span goes to the first", 3, {enterKey, enterKey, enterKey}, 1},
+    {"Up on the first span goes to the last", 3, {upKey}, 3},
+    {"Up moves to the span before", 3, {downKey, downKey, upKey}, 2},
+    {"with one span Up keeps the field", 1, {upKey}, 1},
+    {"with one span Enter keeps the field", 1, {enterKey}, 1},
+    {"F1 edits the same span again", 3, {downKey, f1Key, f1Key}, 2},
 };
 
 TEST(LengthsScreen, WhereEditingGoesOn) {
     for (const MoveCase& c : moveCases) {
         SCOPED_TRACE(c.name);
         LengthsSession s(c.spans);
-        for (int k : c.keys) {
-            if (k == key::enter) {
-                s.enter();
-            } else {
-                s.press(k);
-            }
-        }
+        s.keys(c.keys);
         ASSERT_EQ(s.run(), Outcome::waitingForKey);
         EXPECT_EQ(s.cursor(), lengthField(c.spanEditedNext));
         EXPECT_EQ(s.tones(), 0u);
@@ -106,21 +99,13 @@ TEST(LengthsScreen, PageUpGoesBackToTheCountsScreen) {
     LengthsSession s(3);
     s.press(key::down).press(key::pageUp);
     ASSERT_EQ(s.run(), Outcome::returned);
-    EXPECT_EQ(s.flow.keyCode, 0);
-    EXPECT_EQ(s.flow.scanCode, key::pageUp);
-    EXPECT_EQ(s.flow.showStartScreen, 0);
-    EXPECT_EQ(s.flow.showCountsScreen, 1);
-    EXPECT_EQ(s.flow.showLengthsScreen, 1);
-    EXPECT_EQ(s.flow.showLoadsScreen, 0);
-    EXPECT_EQ(s.flow.showOptionsScreen, 0);
+    EXPECT_TRUE(s.leftWith(key::pageUp));
+    EXPECT_EQ(s.flags(), "start 0, counts 1, lengths 1, loads 0, options 0, from first condition 1");
 }
 
 TEST(LengthsScreen, PassedOverWhenItsFlagIsDown) {
     LengthsSession s(3);
-    s.flow.showLengthsScreen = 0;
-    ASSERT_EQ(s.run(), Outcome::returned);
-    EXPECT_EQ(s.flow.showLengthsScreen, 1);
-    EXPECT_TRUE(s.clearedIn(0x07));
+    EXPECT_TRUE(s.passedOverWithFlagDown(&FlowState::showLengthsScreen));
 }
 
 TEST(LengthsScreen, WithoutASpanReturnsAtOnceWithTheKeyItCameWith) {
@@ -135,8 +120,6 @@ TEST(LengthsScreen, WithoutASpanReturnsAtOnceWithTheKeyItCameWith) {
 TEST(LengthsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
     LengthsSession s(3);
     s.press(key::down).escape();
-    ASSERT_EQ(s.run(), Outcome::programEnded);
-    EXPECT_EQ(s.exitStatus, 0);
-    EXPECT_TRUE(s.clearedIn(dataExitAttribute));
+    EXPECT_TRUE(s.endsByEscape(dataExitAttribute));
 }
 }  // namespace

@@ -61,8 +61,7 @@ TEST(LoadsScreen, TwoSpansOfOneConditionGoStraightIntoTheRecord) {
     EXPECT_EQ(second.qText, "7.5");
     EXPECT_EQ(second.ms, -20.0f);
     EXPECT_EQ(second.mdText, "0");
-    EXPECT_EQ(s.flow.keyCode, 0);
-    EXPECT_EQ(s.flow.scanCode, key::pageDown);
+    EXPECT_TRUE(s.leftWith(key::pageDown));
     EXPECT_EQ(s.flow.showLoadsScreen, 1);
     EXPECT_EQ(s.tones(), 0u);
 }
@@ -70,32 +69,26 @@ TEST(LoadsScreen, TwoSpansOfOneConditionGoStraightIntoTheRecord) {
 struct MoveCase {
     const char* name;
     int spans;
-    std::vector<int> keys;  // scan codes; Enter is key::enter
+    std::vector<std::string> keys;
     CellPosition next;
 };
 
 const std::vector<MoveCase> moveCases = {
-    {"Enter goes from Q to MS", 3, {key::enter}, loadField(1, msColumn)},
-    {"Down goes from MS to MD", 3, {key::down, key::down}, loadField(1, mdColumn)},
-    {"Enter after MD goes to the next span's Q", 3, {key::enter, key::enter, key::enter}, loadField(2, qColumn)},
-    {"Up from Q of span 1 goes to MD of the last span", 3, {key::up}, loadField(3, mdColumn)},
-    {"Enter on MD of the last span goes back to Q of span 1", 3, {key::up, key::enter}, loadField(1, qColumn)},
-    {"Up from Q of span 3 goes to MD of span 2", 3, {key::up, key::up, key::up, key::up}, loadField(2, mdColumn)},
-    {"with one span Enter goes round Q, MS, MD", 1, {key::enter, key::enter, key::enter}, loadField(1, qColumn)},
-    {"F1 edits the same field again", 3, {key::enter, key::f1, key::f1}, loadField(1, msColumn)},
+    {"Enter goes from Q to MS", 3, {enterKey}, loadField(1, msColumn)},
+    {"Down goes from MS to MD", 3, {downKey, downKey}, loadField(1, mdColumn)},
+    {"Enter after MD goes to the next span's Q", 3, {enterKey, enterKey, enterKey}, loadField(2, qColumn)},
+    {"Up from Q of span 1 goes to MD of the last span", 3, {upKey}, loadField(3, mdColumn)},
+    {"Enter on MD of the last span goes back to Q of span 1", 3, {upKey, enterKey}, loadField(1, qColumn)},
+    {"Up from Q of span 3 goes to MD of span 2", 3, {upKey, upKey, upKey, upKey}, loadField(2, mdColumn)},
+    {"with one span Enter goes round Q, MS, MD", 1, {enterKey, enterKey, enterKey}, loadField(1, qColumn)},
+    {"F1 edits the same field again", 3, {enterKey, f1Key, f1Key}, loadField(1, msColumn)},
 };
 
 TEST(LoadsScreen, WhereEditingGoesOn) {
     for (const MoveCase& c : moveCases) {
         SCOPED_TRACE(c.name);
         LoadsSession s(c.spans, 2);
-        for (int k : c.keys) {
-            if (k == key::enter) {
-                s.enter();
-            } else {
-                s.press(k);
-            }
-        }
+        s.keys(c.keys);
         ASSERT_EQ(s.run(), Outcome::waitingForKey);
         EXPECT_EQ(s.cursor(), c.next);
         EXPECT_EQ(s.pageNumber(), " 1") << "Enter and the arrows never turn the page";
@@ -138,13 +131,8 @@ TEST(LoadsScreen, PageUpTurnsBackAndFromTheFirstConditionGoesToTheLengths) {
     LoadsSession s(2, 5);
     s.press(key::pageDown).press(key::pageUp).press(key::enter).press(key::pageUp);
     ASSERT_EQ(s.run(), Outcome::returned);
-    EXPECT_EQ(s.flow.keyCode, 0);
-    EXPECT_EQ(s.flow.scanCode, key::pageUp);
-    EXPECT_EQ(s.flow.showStartScreen, 0);
-    EXPECT_EQ(s.flow.showCountsScreen, 0);
-    EXPECT_EQ(s.flow.showLengthsScreen, 1);
-    EXPECT_EQ(s.flow.showLoadsScreen, 1);
-    EXPECT_EQ(s.flow.showOptionsScreen, 0);
+    EXPECT_TRUE(s.leftWith(key::pageUp));
+    EXPECT_EQ(s.flags(), "start 0, counts 0, lengths 1, loads 1, options 0, from first condition 1");
 }
 
 TEST(LoadsScreen, BackFromTheOptionsOpensOnTheLastCondition) {
@@ -158,19 +146,14 @@ TEST(LoadsScreen, BackFromTheOptionsOpensOnTheLastCondition) {
 
 TEST(LoadsScreen, PassedOverWhenItsFlagIsDown) {
     LoadsSession s(2, 2);
-    s.flow.showLoadsScreen = 0;
     s.flow.loadsFromFirstCondition = 0;
-    ASSERT_EQ(s.run(), Outcome::returned);
-    EXPECT_EQ(s.flow.showLoadsScreen, 1);
+    EXPECT_TRUE(s.passedOverWithFlagDown(&FlowState::showLoadsScreen));
     EXPECT_EQ(s.flow.loadsFromFirstCondition, 0) << "kept for the pass that shows the screen";
-    EXPECT_TRUE(s.clearedIn(0x07));
 }
 
 TEST(LoadsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
     LoadsSession s(2, 3);
     s.press(key::pageDown).press(key::enter).escape();
-    ASSERT_EQ(s.run(), Outcome::programEnded);
-    EXPECT_EQ(s.exitStatus, 0);
-    EXPECT_TRUE(s.clearedIn(dataExitAttribute));
+    EXPECT_TRUE(s.endsByEscape(dataExitAttribute));
 }
 }  // namespace

@@ -114,14 +114,6 @@ struct MoveCase {
     std::size_t tones;
 };
 
-const std::string enterKey = key::ordinary(key::enter);
-const std::string escKey = key::ordinary(key::escape);
-const std::string upKey = key::extended(key::up);
-const std::string downKey = key::extended(key::down);
-const std::string pageUpKey = key::extended(key::pageUp);
-const std::string f1Key = key::extended(key::f1);
-const std::string delKey = key::extended(key::del);
-
 const std::vector<MoveCase> moveCases = {
     {"Enter goes through the fields in order", "S", {enterKey, enterKey, enterKey}, lengthScale, 0},
     {"Down moves on like Enter", "S", {downKey, downKey}, shearScale, 0},
@@ -151,7 +143,7 @@ TEST(OptionsScreen, WhereEditingGoesOn) {
         OptionsSession s;
         s.complete();
         s.beam.options.drawShear = c.drawShear;
-        for (const std::string& k : c.keys) s.terminal.press(k);
+        s.keys(c.keys);
         ASSERT_EQ(s.run(), Outcome::waitingForKey);
         EXPECT_EQ(s.cursor(), c.next);
         EXPECT_EQ(s.tones(), c.tones);
@@ -205,8 +197,7 @@ TEST(OptionsScreen, PageDownTestsTheOptions) {
         if (c.leaves) {
             ASSERT_EQ(s.run(), Outcome::returned);
             EXPECT_EQ(s.tones(), 0u);
-            EXPECT_EQ(s.flow.keyCode, 0);
-            EXPECT_EQ(s.flow.scanCode, key::pageDown);
+            EXPECT_TRUE(s.leftWith(key::pageDown));
             EXPECT_EQ(s.flow.showOptionsScreen, 1);
         } else {
             ASSERT_EQ(s.run(), Outcome::waitingForKey);
@@ -260,27 +251,15 @@ TEST(OptionsScreen, PageUpGoesBackToTheLastLoadCondition) {
         for (int i = 0; i < enters; ++i) s.enter();
         s.press(key::pageUp);
         ASSERT_EQ(s.run(), Outcome::returned);
-        EXPECT_EQ(s.flow.keyCode, 0);
-        EXPECT_EQ(s.flow.scanCode, key::pageUp);
-        EXPECT_EQ(s.flow.showStartScreen, 0);
-        EXPECT_EQ(s.flow.showCountsScreen, 0);
-        EXPECT_EQ(s.flow.showLengthsScreen, 0);
-        EXPECT_EQ(s.flow.showLoadsScreen, 1);
-        EXPECT_EQ(s.flow.showOptionsScreen, 1);
-        EXPECT_EQ(s.flow.loadsFromFirstCondition, 0);
+        EXPECT_TRUE(s.leftWith(key::pageUp));
+        EXPECT_EQ(s.flags(), "start 0, counts 0, lengths 0, loads 1, options 1, from first condition 0");
         EXPECT_EQ(s.tones(), 0u);
     }
 }
 
 TEST(OptionsScreen, PassedOverWhenItsFlagIsDown) {
     OptionsSession s;
-    s.flow.showOptionsScreen = 0;
-    s.flow.keyCode = 0;
-    s.flow.scanCode = key::pageUp;
-    ASSERT_EQ(s.run(), Outcome::returned);
-    EXPECT_EQ(s.flow.showOptionsScreen, 1);
-    EXPECT_EQ(s.flow.scanCode, key::pageUp);
-    EXPECT_TRUE(s.clearedIn(0x07));
+    EXPECT_TRUE(s.passedOverWithFlagDown(&FlowState::showOptionsScreen));
 }
 
 TEST(OptionsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
@@ -289,9 +268,7 @@ TEST(OptionsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
         OptionsSession s;
         for (int i = 0; i < enters; ++i) s.enter();
         s.escape();
-        ASSERT_EQ(s.run(), Outcome::programEnded);
-        EXPECT_EQ(s.exitStatus, 0);
-        EXPECT_TRUE(s.clearedIn(dataExitAttribute));
+        EXPECT_TRUE(s.endsByEscape(dataExitAttribute));
     }
 }
 }  // namespace

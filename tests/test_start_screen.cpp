@@ -27,11 +27,7 @@ TEST(StartScreen, FirstRunShowsTitleLabelsLegendAndEmptyFields) {
     StartSession s;
     ASSERT_EQ(s.run(), Outcome::waitingForKey);
 
-    EXPECT_EQ(s.textAt(5, 12, 55), "PROGRAMMA PER IL TRACCIAMENTO DEI DIAGRAMMI DEL MOMENTO");
-    EXPECT_EQ(s.textAt(6, 12, 56), "E DEL TAGLIO DI UNA TRAVE (MAX 19 CAMPATE)  CON AUTOCAD ");
-    EXPECT_TRUE(s.attributesAre(6, 12, 56, screenAttribute));
-    EXPECT_EQ(s.textAt(2, 36, 8), " VELDRA ");
-    EXPECT_TRUE(s.attributesAre(2, 36, 8, fieldAttribute));
+    EXPECT_TRUE(s.showsProgramHeading(screenAttribute));
     EXPECT_EQ(s.textAt(10, 5, 51), " Vuoi utilizzare dati registrati in un file [S/N]: ");
     EXPECT_EQ(s.textAt(14, 5, 51), " Vuoi registrare i dati di input in un file [S/N]: ");
     EXPECT_EQ(s.textAt(12, 5, 40), " Se SI'inserisci il nome del file .CAD: ");
@@ -66,12 +62,9 @@ TEST(StartScreen, ShowsTheAnswersAndNamesOfThePreviousPass) {
 
 TEST(StartScreen, PassedOverWhenItsFlagIsDown) {
     StartSession s;
-    s.flow.showStartScreen = 0;
     s.flow.startScreenShown = 1;
-    ASSERT_EQ(s.run(), Outcome::returned);
-    EXPECT_EQ(s.flow.showStartScreen, 1);
-    EXPECT_EQ(s.flow.startScreenShown, 0);
-    EXPECT_TRUE(s.clearedIn(0x07));
+    EXPECT_TRUE(s.passedOverWithFlagDown(&FlowState::showStartScreen));
+    EXPECT_EQ(s.flow.startScreenShown, 0) << "the data file is read only after a shown start screen";
 }
 
 TEST(StartScreen, TwoNoAnswersAndPageDownLeave) {
@@ -124,12 +117,6 @@ struct MoveCase {
     std::size_t tones;
 };
 
-const std::string enterKey = key::ordinary(key::enter);
-const std::string upKey = key::extended(key::up);
-const std::string downKey = key::extended(key::down);
-const std::string pageUpKey = key::extended(key::pageUp);
-const std::string pageDownKey = key::extended(key::pageDown);
-const std::string f1Key = key::extended(key::f1);
 const std::string yes = "s";
 const std::string no = "n";
 
@@ -188,7 +175,7 @@ TEST(StartScreen, WhereEditingGoesOn) {
         StartSession s;
         s.answers(c.use, c.load, c.save, c.saveAs);
         s.flow.fileStage = c.fileStage;
-        for (const std::string& k : c.keys) s.terminal.press(k);
+        s.keys(c.keys);
         ASSERT_EQ(s.run(), Outcome::waitingForKey);
         EXPECT_EQ(s.cursor(), c.next);
         EXPECT_EQ(s.tones(), c.tones);
@@ -260,11 +247,8 @@ TEST(StartScreen, EscapeClearsInBrightWhiteOnBlackAndEndsWithStatusZero) {
     for (const EscapeCase& c : cases) {
         SCOPED_TRACE(c.name);
         StartSession s;
-        for (const std::string& k : c.keys) s.terminal.press(k);
-        s.escape();
-        ASSERT_EQ(s.run(), Outcome::programEnded);
-        EXPECT_EQ(s.exitStatus, 0);
-        EXPECT_TRUE(s.clearedIn(startExitAttribute));
+        s.keys(c.keys).escape();
+        EXPECT_TRUE(s.endsByEscape(startExitAttribute));
         EXPECT_EQ(s.tones(), 0u);
     }
 }
@@ -273,6 +257,6 @@ TEST(StartScreen, MonochromeDisplayClearsOnBlack) {
     ScreenSession s(runStartScreen, false);
     ASSERT_EQ(s.run(), Outcome::waitingForKey);
     EXPECT_EQ(s.attributeAt(25, 1), monochromeAttribute);
-    EXPECT_TRUE(s.attributesAre(5, 12, 55, monochromeAttribute));
+    EXPECT_TRUE(s.showsProgramHeading(monochromeAttribute));
 }
 }  // namespace
