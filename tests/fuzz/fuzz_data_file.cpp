@@ -1,0 +1,24 @@
+// libFuzzer target: any bytes as a data file. Reading either fills the record or
+// ends with a FatalError; a record that was read has counts the tables hold and
+// can be written again.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "beam/data_file.h"
+#include "beam_samples.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const BeamData earlier = variedBeam(7, 3);
+    BeamData beam = earlier;
+    try {
+        readDataBytes(std::string_view(reinterpret_cast<const char*>(data), size), "FUZZ.cad", beam);
+    } catch (const FatalError&) {
+        return 0;
+    }
+    if (beam.spanCount >= maxSpans + 1) __builtin_trap();
+    if (beam.spanCount >= 1 && beam.conditionCount >= maxConditions + 1) __builtin_trap();
+    dataFileBytes(beam);
+    return 0;
+}
