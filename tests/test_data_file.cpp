@@ -298,6 +298,17 @@ TEST_F(DataFileTest, ReadOnlyEarlierFileIsRefusedAndKept) {
     EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), "earlier");
 }
 
+TEST_F(DataFileTest, DirectoryThatTakesNoNewFileStillLetsItsFileBeSaved) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser may write in any directory";
+    fs::create_directory(dir.path() / "locked");
+    writeWholeFile(dir.file("locked/TRAVE.cad"), "earlier");
+    fs::permissions(dir.path() / "locked", fs::perms(0555));
+    save(exampleBeam(), "locked/TRAVE");
+    fs::permissions(dir.path() / "locked", fs::perms(0755));
+    EXPECT_EQ(terminal.toneCount(), 0u);
+    EXPECT_EQ(readWholeFile(dir.file("locked/TRAVE.cad")), exampleBytes);
+}
+
 TEST_F(DataFileTest, CountsBeyondTheTablesEndTheSaveAndKeepTheEarlierFile) {
     writeWholeFile(dir.file("TRAVE.cad"), exampleBytes);
     BeamData beam = variedBeam(maxSpans, 2);
