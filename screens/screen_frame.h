@@ -12,7 +12,7 @@
 
 // Runs a screen's body when its show flag is 1; a screen whose flag is 0 is passed
 // over and only re-arms the flag. The flag is 0 while the body runs and 1 again
-// when it returns, whatever way it returns.
+// when the body returns, by PgDn or by PgUp (ESC ends the program inside it).
 template <class Body>
 void runWhenShown(int& showFlag, Body body) {
     if (showFlag == 0) {
