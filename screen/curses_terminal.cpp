@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,7 +239,8 @@ private:
     };
     Input readInput(int timeoutMs);
     void waitForInput();
-    std::string readKeyText();
+    // The next key, or nothing when the terminal changed its size first.
+    std::optional<std::string> readKeyText();
     void handleResize();
     bool tooSmall() const { return LINES < screenRows || COLS < screenColumns; }
     void draw();
@@ -424,12 +426,12 @@ CursesTerminal::Input CursesTerminal::readInput(int timeoutMs) {
     }
 }
 
-std::string CursesTerminal::readKeyText() {
+std::optional<std::string> CursesTerminal::readKeyText() {
     for (;;) {
         const Input first = readInput(-1);
         if (first.kind == Input::resize) {
             handleResize();
-            continue;
+            return std::nullopt;
         }
         if (first.value != key::escape) {
             std::string k = keyForCharacter(static_cast<char32_t>(first.value));
@@ -461,13 +463,14 @@ std::string CursesTerminal::waitKey() {
             keysWhileTooSmall_.pop_front();
             return k;
         }
-        std::string k = readKeyText();
+        std::optional<std::string> k = readKeyText();
+        if (!k) continue;
         // Keys typed while the notice is up wait until the screen is back.
         if (tooSmall()) {
-            keysWhileTooSmall_.push_back(std::move(k));
+            keysWhileTooSmall_.push_back(*k);
             continue;
         }
-        return k;
+        return *k;
     }
 }
 }  // namespace

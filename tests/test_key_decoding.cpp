@@ -1,0 +1,183 @@
+#include "screen/key_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+
+namespace {
+std::string describe(const std::string& keyText) {
+    if (keyText.empty()) return "(refused)";
+    if (keyText.size() == 2 && keyText[0] == '\0')
+        return "extended " + std::to_string(static_cast<unsigned char>(keyText[1]));
+    return "ordinary " + std::to_string(static_cast<unsigned char>(keyText[0]));
+}
+
+// Feeds the characters after ESC one at a time, as the back end does, and returns
+// the key of the first complete match, or the key after the terminal went quiet.
+struct Fed {
+    std::string keyText;
+    std::size_t used = 0;  // characters taken before the match was complete
+};
+
+Fed feed(const std::string& afterEscape, const std::vector<KnownSequence>& extra = {}) {
+    for (std::size_t n = 1; n <= afterEscape.size(); ++n) {
+        const SequenceMatch m = matchEscapeSequence(afterEscape.substr(0, n), extra);
+        if (m.complete) return {m.keyText, n};
+    }
+    return {keyAfterPause(afterEscape), afterEscape.size()};
+}
+
+struct SequenceCase {
+    const char* name;
+    std::string afterEscape;
+    std::string key;
+};
+
+const std::string unknownKey = key::extended(key::unknownSequence);
+
+TEST(KeyDecoding, EscapeSequencesOfTheCommonTerminals) {
+    const std::vector<SequenceCase> cases = {
+        // Cursor keys in normal and application mode.
+        {"up CSI", "[A", key::extended(key::up)},
+        {"down CSI", "[B", key::extended(key::down)},
+        {"right CSI", "[C", key::extended(key::right)},
+        {"left CSI", "[D", key::extended(key::left)},
+        {"up SS3", "OA", key::extended(key::up)},
+        {"down SS3", "OB", key::extended(key::down)},
+        {"right SS3", "OC", key::extended(key::right)},
+        {"left SS3", "OD", key::extended(key::left)},
+        // Home and End in all the forms: tmux and screen send CSI 1~ and 4~.
+        {"home CSI H", "[H", key::extended(key::home)},
+        {"end CSI F", "[F", key::extended(key::end)},
+        {"home SS3 H", "OH", key::extended(key::home)},
+        {"end SS3 F", "OF", key::extended(key::end)},
+        {"home 1~", "[1~", key::extended(key::home)},
+        {"end 4~", "[4~", key::extended(key::end)},
+        {"home rxvt 7~", "[7~", key::extended(key::home)},
+        {"end rxvt 8~", "[8~", key::extended(key::end)},
+        {"insert", "[2~", key::extended(key::insert)},
+        {"delete", "[3~", key::extended(key::del)},
+        {"page up", "[5~", key::extended(key::pageUp)},
+        {"page down", "[6~", key::extended(key::pageDown)},
+        // Function keys: F1 opens the help, the others arrive with their PC scan codes.
+        {"F1 SS3", "OP", key::extended(key::f1)},
+        {"F1 CSI 11~", "[11~", key::extended(key::f1)},
+        {"F1 Linux console", "[[A", key::extended(key::f1)},
+        {"F5 Linux console", "[[E", key::extended(key::f5)},
+        {"F2 SS3", "OQ", key::extended(key::f2)},
+        {"F3 SS3", "OR", key::extended(key::f3)},
+        {"F4 SS3", "OS", key::extended(key::f4)},
+        {"F2 CSI", "[12~", key::extended(60)},
+        {"F5", "[15~", key::extended(63)},
+        {"F6", "[17~", key::extended(64)},
+        {"F9", "[20~", key::extended(67)},
+        {"F10", "[21~", key::extended(68)},
+        {"F11", "[23~", key::extended(133)},
+        {"F12", "[24~", key::extended(134)},
+        // Shift leaves a key as it is; Ctrl and Alt make keys the program does not know.
+        {"shift up", "[1;2A", key::extended(key::up)},
+        {"shift delete", "[3;2~", key::extended(key::del)},
+        {"shift F1 old xterm", "O2P", key::extended(key::f1)},
+        {"ctrl up", "[1;5A", unknownKey},
+        {"alt page down", "[6;3~", unknownKey},
+        // Keypad in application mode.
+        {"keypad enter", "OM", key::ordinary(key::enter)},
+        {"keypad 0", "Op", key::ordinary('0')},
+        {"keypad 9", "Oy", key::ordinary('9')},
+        {"keypad point", "On", key::ordinary('.')},
+        {"keypad minus", "Om", key::ordinary('-')},
+    };
+    for (const SequenceCase& c : cases) {
+        const Fed fed = feed(c.afterEscape);
+        EXPECT_EQ(describe(fed.keyText), describe(c.key)) << c.name;
+        EXPECT_EQ(fed.used, c.afterEscape.size()) << c.name << ": the match must take the whole sequence";
+    }
+}
+
+// What no terminal description lists must never come out as ESC, which ends the
+// program, and must be taken whole so its tail is not typed into a field.
+TEST(KeyDecoding, UnknownSequencesAreAnUnknownExtendedKeyAndAreTakenWhole) {
+    const std::vector<SequenceCase> cases = {
+        {"unknown number", "[99~", unknownKey},
+        {"unknown final", "[1;2z", unknownKey},
+        {"private marker", "[?1;2c", unknownKey},
+        {"intermediate byte", "[2 q", unknownKey},
+        {"mouse report", "[<0;10;5M", unknownKey},
+        {"alt with a letter", "x", unknownKey},
+        {"alt with a digit", "5", unknownKey},
+        {"alt with a cursor key", "\x1b[A", unknownKey},
+        {"SS3 unknown letter", "OZ", unknownKey},
+        {"Linux console unknown", "[[Z", unknownKey},
+        {"broken by a control character", "[1\r", unknownKey},
+        {"non-ASCII after ESC", "\x80", unknownKey},
+    };
+    for (const SequenceCase& c : cases) {
+        const Fed fed = feed(c.afterEscape);
+        EXPECT_EQ(describe(fed.keyText), describe(c.key)) << c.name;
+        EXPECT_EQ(fed.used, c.afterEscape.size()) << c.name;
+    }
+}
+
+TEST(KeyDecoding, PauseAfterEscapeIsTheEscKeyOnlyWhenNothingFollowed) {
+    EXPECT_EQ(describe(keyAfterPause("")), describe(key::ordinary(key::escape)));
+    const std::vector<std::string> brokenOff = {"[", "O", "[1", "[1;", "[[", "\x1b", "\x1b[", "O2"};
+    for (const std::string& s : brokenOff) {
+        EXPECT_FALSE(matchEscapeSequence(s).complete) << "'" << s << "' may still go on";
+        EXPECT_EQ(describe(keyAfterPause(s)), describe(unknownKey)) << "'" << s << "' broken off";
+    }
+}
+
+TEST(KeyDecoding, OverlongSequenceEndsAsUnknown) {
+    const std::string endless = "[" + std::string(40, '1');
+    const Fed fed = feed(endless);
+    EXPECT_EQ(describe(fed.keyText), describe(unknownKey));
+    EXPECT_LT(fed.used, endless.size());
+}
+
+TEST(KeyDecoding, SequencesOfTheTerminalDescriptionComeFirst) {
+    // A terminal whose description gives F1 as ESC [ 25 ~ and Home as ESC [ 9 $.
+    const std::vector<KnownSequence> extra = {{"[25~", key::extended(key::f1)},
+                                              {"[9$", key::extended(key::home)}};
+    EXPECT_EQ(describe(feed("[25~", extra).keyText), describe(key::extended(key::f1)));
+    // ESC [ 9 $ completes nothing built in; the description's sequence does.
+    EXPECT_EQ(describe(feed("[9$", extra).keyText), describe(key::extended(key::home)));
+    // Built-in sequences still work beside them.
+    EXPECT_EQ(describe(feed("[1~", extra).keyText), describe(key::extended(key::home)));
+    EXPECT_EQ(describe(feed("[25~").keyText), describe(unknownKey));
+}
+
+struct CharacterCase {
+    const char* name;
+    char32_t character;
+    std::string key;
+};
+
+TEST(KeyDecoding, TypedCharacters) {
+    const std::vector<CharacterCase> cases = {
+        {"carriage return is Enter", U'\r', key::ordinary(key::enter)},
+        {"line feed is Enter", U'\n', key::ordinary(key::enter)},
+        {"^H is Backspace", U'\b', key::ordinary(key::backspace)},
+        {"DEL is Backspace", 127, key::ordinary(key::backspace)},
+        {"tab", U'\t', key::ordinary(key::tab)},
+        {"ctrl-A", 1, key::ordinary(1)},
+        {"ctrl-@ is no key of the program", 0, unknownKey},
+        {"space", U' ', key::ordinary(' ')},
+        {"digit", U'7', key::ordinary('7')},
+        {"letter", U'S', key::ordinary('S')},
+        {"backslash", U'\\', key::ordinary('\\')},
+        {"tilde", U'~', key::ordinary('~')},
+        {"a grave becomes 133", U'\u00E0', key::ordinary(133)},
+        {"e acute becomes 130", U'\u00E9', key::ordinary(130)},
+        {"degree becomes 248", U'\u00B0', key::ordinary(248)},
+        {"medium shade becomes 177", U'\u2592', key::ordinary(177)},
+        {"no-break space becomes 255", U'\u00A0', key::ordinary(255)},
+        {"euro sign has no code", U'\u20AC', ""},
+        {"C1 control has no code", 0x85, ""},
+        {"CJK has no code", U'\u4E2D', ""},
+    };
+    for (const CharacterCase& c : cases) EXPECT_EQ(describe(keyForCharacter(c.character)), describe(c.key)) << c.name;
+}
+}  // namespace
