@@ -63,12 +63,19 @@ struct SpanValues {
     float q;
     float ms;
     float md;
+    double slope;  // (MD - MS) / L + Q x L / 2: the left-end shear, part of every M(x)
 };
 
-double momentAt(const SpanValues& s, double x) {
-    return ((static_cast<double>(s.md) - s.ms) / s.length + static_cast<double>(s.q) * s.length / 2) * x +
-           (s.ms - x * x * s.q / 2);
+SpanValues spanValues(const BeamData& beam, int span, int condition) {
+    const SpanLoad& load = beam.loads(span, condition);
+    const float length = beam.spanLength[span];
+    const double slope =
+        (static_cast<double>(load.md) - load.ms) / length + static_cast<double>(load.q) * length / 2;
+    return {length, load.q, load.ms, load.md, slope};
 }
+
+// M(x) = ((MD - MS) / L + Q x L / 2) x x + (MS - x^2 x Q / 2), in double.
+double momentAt(const SpanValues& s, double x) { return s.slope * x + (s.ms - x * x * s.q / 2); }
 
 // The moment ordinate of x metres into the span.
 float momentY(const Drawing& d, const SpanValues& s, float x) {
@@ -124,7 +131,7 @@ void drawMomentClosingLines(Drawing& d, const SpanValues& s, int span, bool firs
 }
 
 void drawShearDiagram(const Drawing& d, const SpanValues& s, float start) {
-    const float v0 = single((static_cast<double>(s.md) - s.ms) / s.length + static_cast<double>(s.q) * s.length / 2);
+    const float v0 = single(s.slope);
     const float v1 = single(static_cast<double>(v0) - static_cast<double>(s.q) * s.length);
     const float y0 = single(static_cast<double>(d.shearFactor) * v0 + d.shearAxisY);
     const float y1 = single(static_cast<double>(d.shearFactor) * v1 + d.shearAxisY);
@@ -140,11 +147,6 @@ void drawShearDiagram(const Drawing& d, const SpanValues& s, float start) {
     }
     d.emitCopies(start, d.shearAxisY, start, y0);
     d.emitCopies(end, d.shearAxisY, end, y1);
-}
-
-SpanValues spanValues(const BeamData& beam, int span, int condition) {
-    const SpanLoad& load = beam.loads(span, condition);
-    return {beam.spanLength[span], load.q, load.ms, load.md};
 }
 
 bool isYes(const std::string& answer) {

@@ -217,22 +217,86 @@ bool roundsToLargestSingle(const DecimalText& d) {
 }
 }  // namespace
 
-float roundToThousandths(float v) {
+namespace {
+// roundToThousandths, with the whole number t it divides by 1000.
+struct Thousandths {
+    float value;
+    float t;
+};
+
+Thousandths thousandthsOf(float v) {
     // v x 1000 is exact in double (24 + 10 bits). The sum with 0.5 may not be; it is
     // rounded to odd in double, which then rounds to single exactly as the exact sum
     // would (double keeps more than 24 + 1 bits).
     const double product = static_cast<double>(v) * 1000.0;
     double sum = product + 0.5;
-    if (!std::isfinite(sum)) return v;
+    if (!std::isfinite(sum)) return {v, v};
     const double back = sum - product;
     const double error = (product - (sum - back)) + (0.5 - back);  // exact: sum + error = product + 0.5
     if (error != 0 && (std::bit_cast<std::uint64_t>(sum) & 1u) == 0)
         sum = std::nextafter(sum, error > 0 ? HUGE_VAL : -HUGE_VAL);
     const float t = std::floor(static_cast<float>(sum));
-    return static_cast<float>(static_cast<double>(t) / 1000.0);
+    return {static_cast<float>(static_cast<double>(t) / 1000.0), t};
 }
 
-bool roundsToFinite(float v) { return std::isfinite(roundToThousandths(v)); }
+// The text of t / 1000 for a whole t below 10^7 in magnitude. It equals formatSingle
+// of the single nearest t / 1000 (all that roundToThousandths gives): below 10^4 that
+// single lies within half a unit of its 7th significant digit of t / 1000, so its 7
+// digits are those of t / 1000, and the fixed form always applies.
+char* writeThousandths(std::int32_t t, char* out) {
+    if (t == 0) return writeDigits(out, " 0", 2);
+    if (t < 0) {
+        *out++ = '-';
+        t = -t;
+    }
+    const std::uint32_t whole = static_cast<std::uint32_t>(t) / 1000;
+    std::uint32_t fraction = static_cast<std::uint32_t>(t) % 1000;
+    if (whole > 0) {
+        char digits[8];
+        int n = 0;
+        for (std::uint32_t w = whole; w > 0; w /= 10) digits[7 - n++] = static_cast<char>('0' + w % 10);
+        out = writeDigits(out, digits + 8 - n, n);
+    }
+    if (fraction != 0) {
+        *out++ = '.';
+        int places = 3;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (int i = places - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += places;
+    }
+    return out;
+}
+
+// The text of a single v from 10^4 to 10^5: 7 significant digits are 2 decimals,
+// taken half up from v x 100 worked exactly in integers.
+char* writeHundredths(float v, char* out) {
+    if (v < 0) *out++ = '-';
+    const BinaryValue b = binaryOf(std::fabs(v));  // 2^13 <= v < 2^17: -11 < e < -6
+    const int shift = -b.e;
+    const std::uint64_t n = static_cast<std::uint64_t>(b.m) * 100;
+    const std::uint64_t d = (n >> shift) + ((n >> (shift - 1)) & 1u);
+    std::uint32_t whole = static_cast<std::uint32_t>(d / 100);
+    std::uint32_t fraction = static_cast<std::uint32_t>(d % 100);
+    char digits[8];
+    int count = 0;
+    for (; whole > 0; whole /= 10) digits[7 - count++] = static_cast<char>('0' + whole % 10);
+    out = writeDigits(out, digits + 8 - count, count);
+    if (fraction != 0) {
+        *out++ = '.';
+        *out++ = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) *out++ = static_cast<char>('0' + fraction % 10);
+    }
+    return out;
+}
+}  // namespace
+
+float roundToThousandths(float v) { return thousandthsOf(v).value; }
 
 char* writeSingle(float v, char* out) {
     *out++ = std::signbit(v) && v != 0 ? '-' : ' ';
@@ -240,7 +304,11 @@ char* writeSingle(float v, char* out) {
 }
 
 char* writeDxfNumber(float& v, char* out) {
-    v = roundToThousandths(v);
+    const Thousandths r = thousandthsOf(v);
+    v = r.value;
+    const float magnitudeT = std::fabs(r.t);
+    if (magnitudeT < 1e7f) return writeThousandths(static_cast<std::int32_t>(r.t), out);
+    if (magnitudeT < 1e8f) return writeHundredths(v, out);
     if (v > 0) return writeMagnitude(out, v);
     return writeSingle(v, out);
 }

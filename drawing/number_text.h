@@ -2,6 +2,7 @@
 // The program's one path between numbers and text: every number in a drawing, in a
 // data file and in a field goes through here. Nothing depends on the locale.
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,9 @@ char* writeSingle(float v, char* out);
 char* writeDxfNumber(float& v, char* out);
 
 // True when roundToThousandths(v) is finite: a coordinate that can be written.
-bool roundsToFinite(float v);
+// Beyond this magnitude v x 1000 + 0.5 overflows single precision.
+constexpr float largestRoundable = 0x1.0624dcp+118f;
+inline bool roundsToFinite(float v) { return std::fabs(v) <= largestRoundable; }
 
 // Reads a decimal number in the notation the program writes: an optional sign,
 // digits with at most one point (at least one digit), an optional exponent "E" or

@@ -95,7 +95,7 @@ char lineDrawingLetterOf(std::uint8_t code) {
 
 char asciiFallbackOf(std::uint8_t code) {
     // The Latin letters 128-175 without their accents, then the signs after them.
-    constexpr char latin[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--??!<>";
+    constexpr char latin[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--" "??" "!<>";
     static_assert(sizeof latin - 1 == 176 - 128);
     if (code >= 32 && code < 127) return static_cast<char>(code);
     if (code >= 128 && code < 176) return latin[code - 128];

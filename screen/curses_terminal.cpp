@@ -485,6 +485,12 @@ std::unique_ptr<Terminal> openCursesTerminal() {
     if (screen == nullptr)
         throw FatalError(std::string("unknown terminal type \"") + type + "\" (TERM): no usable terminal description");
     ::set_term(screen);
+    if (capability("cup") == nullptr) {
+        // A terminal that cannot place the cursor cannot show the screen.
+        ::endwin();
+        ::delscreen(screen);
+        throw FatalError(std::string("terminal type \"") + type + "\" (TERM) cannot place the cursor");
+    }
     prepareLeaveSequence(LINES);
     restoreState.active.store(true);
     parkStderr();

@@ -211,11 +211,41 @@ TEST(RoundToThousandths, TellsWhichValuesStayFinite) {
     EXPECT_FALSE(roundsToFinite(FLT_MAX));
     EXPECT_FALSE(roundsToFinite(HUGE_VALF));
     EXPECT_FALSE(roundsToFinite(NAN));
-    // Where the sum overflows single precision: every value above it overflows too.
+    // Where the sum overflows single precision, found from roundToThousandths itself.
     float limit = 3.4e35f;
-    while (roundsToFinite(std::nextafter(limit, HUGE_VALF))) limit = std::nextafter(limit, HUGE_VALF);
-    EXPECT_FALSE(roundsToFinite(std::nextafter(limit, HUGE_VALF)));
-    EXPECT_LT(static_cast<double>(limit) * 1000.0 + 0.5, static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103));
+    while (std::isfinite(roundToThousandths(std::nextafter(limit, HUGE_VALF)))) limit = std::nextafter(limit, HUGE_VALF);
+    while (!std::isfinite(roundToThousandths(limit))) limit = std::nextafter(limit, 0.0f);
+    for (float v : {limit, -limit}) {
+        EXPECT_TRUE(roundsToFinite(v)) << v;
+        EXPECT_FALSE(roundsToFinite(std::nextafter(v, 2 * v))) << v;
+        EXPECT_FALSE(std::isfinite(roundToThousandths(std::nextafter(v, 2 * v)))) << v;
+    }
+}
+
+TEST(FormatDxfNumber, IsFormatSingleOfTheRoundedValueForEveryThousandth) {
+    // The drawing's texts take shorter roads for magnitudes below 10^5; they must give
+    // exactly the general rule's text.
+    auto expectSame = [](float v) {
+        float rounded = v;
+        const std::string text = formatDxfNumber(rounded);
+        ASSERT_EQ(rounded, roundToThousandths(v)) << v;
+        const std::string general = formatSingle(rounded);
+        ASSERT_EQ(text, rounded > 0 ? general.substr(1) : general) << "v = " << v;
+    };
+    for (int t = -200000; t <= 200000; ++t) expectSame(static_cast<float>(t) / 1000);
+    for (float v = 9999.9f; v < 10000.1f; v = std::nextafter(v, HUGE_VALF)) expectSame(v);
+    for (float v = 99999.9f; v < 100000.1f; v = std::nextafter(v, HUGE_VALF)) expectSame(v);
+    std::mt19937 random(5);
+    for (int i = 0; i < 300000; ++i) {
+        const int range = i % 2 ? 10000000 : 200000000;  // below 10^4 and up to 2 x 10^5
+        const int t = static_cast<int>(random() % (2u * range + 1)) - range;
+        expectSame(static_cast<float>(static_cast<double>(t) / 1000));
+        expectSame(static_cast<float>(static_cast<double>(t) / 1000 + 0.0005));
+    }
+    for (int i = 0; i < 200000; ++i) {
+        const float v = floatOfBits(static_cast<std::uint32_t>(random()));
+        if (std::isfinite(v)) expectSame(v);
+    }
 }
 
 struct ParseCase {

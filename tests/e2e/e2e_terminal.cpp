@@ -86,6 +86,8 @@ struct SignalCase {
     int signalNumber;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
 class RestoredAfterSignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(RestoredAfterSignal, TerminalIsBackAndTheSignalEndsTheProgram) {
@@ -317,6 +319,8 @@ struct UnusableTerm {
     const char* report;
 };
 
+void PrintTo(const UnusableTerm& c, std::ostream* out) { *out << c.name; }
+
 class UnusableTerminalType : public testing::TestWithParam<UnusableTerm> {};
 
 TEST_P(UnusableTerminalType, ReportedByTheProgramWithStatusOne) {
@@ -334,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
     Terms, UnusableTerminalType,
     testing::Values(UnusableTerm{"bogus", std::string("bogus"),
                                  "veldra: unknown terminal type \"bogus\" (TERM): no usable terminal description\n"},
-                    UnusableTerm{"unset", std::nullopt, "veldra: TERM is not set: the terminal type is unknown\n"}),
+                    UnusableTerm{"unset", std::nullopt, "veldra: TERM is not set: the terminal type is unknown\n"},
+                    UnusableTerm{"dumb", std::string("dumb"),
+                                 "veldra: terminal type \"dumb\" (TERM) cannot place the cursor\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Terminal, BrightColoursAreBoldOnAnEightColourTerminal) {
@@ -361,4 +367,21 @@ TEST(Terminal, BrightColoursAreTheirOwnColoursOnASixteenColourTerminal) {
     EXPECT_EQ(title.find("\x1b[1m"), std::string::npos) << title;
 }
 
+}  // namespace
+
+namespace {
+TEST(Terminal, WithoutColoursTheMonochromeScreenUsesBoldAndReverse) {
+    Session session(inTerminal("vt100"));
+    expectStartScreen(session);
+    session.waitForQuiet();
+    const std::string screen = session.screenWithAttributes();
+    // No colour is ever selected: foregrounds 30-37/90-97 and backgrounds 40-47.
+    for (const char* colour : {"[30m", "[37m", "[97m", "[40m", "[44m", "[47m"})
+        EXPECT_EQ(screen.find(colour), std::string::npos) << colour << " in\n" << screen;
+    // The title in bright white on black is bold; the labels on light grey reversed.
+    EXPECT_NE(session.rowWithAttributes(titleRow).find("1m"), std::string::npos) << session.rowWithAttributes(titleRow);
+    const std::string label = session.rowWithAttributes(useFileRow);
+    EXPECT_NE(label.find("7m"), std::string::npos) << label;
+    EXPECT_NE(label.find(" Vuoi utilizzare"), std::string::npos) << label;
+}
 }  // namespace

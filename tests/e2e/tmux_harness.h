@@ -45,7 +45,10 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Key presses: tmux key names ("F1", "Home", "BSpace", "C-h", "Escape", ...),
-    // literal text, and raw bytes in hexadecimal ("7f").
+    // literal text, and raw bytes in hexadecimal ("7f"). The program takes an ESC
+    // followed within a few milliseconds by another character as an escape sequence
+    // (Alt with that key), as a terminal sends it: after a lone "Escape" that is
+    // meant as the ESC key, wait (waitForQuiet) before the next key.
     void press(const std::string& keyName);
     void pressKeys(const std::vector<std::string>& keyNames);
     void type(const std::string& text);
