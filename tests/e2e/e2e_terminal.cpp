@@ -128,6 +128,32 @@ TEST(Terminal, FatalReportComesAfterTheTerminalIsRestored) {
     expectTerminalRestored(session);
 }
 
+// With stderr on the terminal itself the report must come after the normal screen
+// is back, or it would vanish with the program's screen.
+TEST(Terminal, FatalReportOnTheTerminalStaysVisibleAfterTheProgram) {
+    SessionOptions options;
+    options.stderrToFile = false;
+    Session session(options);
+    std::ofstream(session.directory() / "X.cad").close();
+    expectStartScreen(session);
+    openLoadNameField(session);
+    session.type("X");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForText(loadNameRow, nameColumn, "X" + shade)) << session.describe();
+    session.type("N");
+    session.press("PageDown");
+    ASSERT_EQ(session.waitForExit(), 1) << session.describe();
+    session.sttyAfterExit();
+    EXPECT_EQ(session.format("#{alternate_on}"), "0");
+    const std::vector<std::string> rows = session.screen();
+    int reportRow = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].rfind("veldra: ", 0) == 0 && rows[r].find("X.cad") != std::string::npos)
+            reportRow = static_cast<int>(r) + 1;
+    EXPECT_NE(reportRow, 0) << session.describe();
+    for (const std::string& r : rows) EXPECT_EQ(r.find("PROGRAMMA"), std::string::npos) << r;
+}
+
 TEST(Terminal, EscEndsTheProgramAtOnceWithStatusZero) {
     Session session;
     expectStartScreen(session);

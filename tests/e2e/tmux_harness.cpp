@@ -135,7 +135,7 @@ Session::Session(const SessionOptions& options)
     if (!options.lcAll.empty()) environment += " LC_ALL=" + shellQuoted(options.lcAll);
     const std::string script =
         "cd " + shellQuoted(directory_.string()) + " || exit 99\n" +
-        "env -i " + environment + " " + shellQuoted(VELDRA_BINARY) + " 2>stderr.txt\n" +
+        "env -i " + environment + " " + shellQuoted(VELDRA_BINARY) + (options.stderrToFile ? " 2>stderr.txt\n" : "\n") +
         "echo $? > status.tmp && mv status.tmp status.txt\n"
         "stty -a > stty.tmp 2>&1; mv stty.tmp stty.txt\n"
         "exec sleep 100000\n";

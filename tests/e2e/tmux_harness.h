@@ -22,6 +22,8 @@ struct SessionOptions {
     // The locale: LANG, and LC_ALL when not empty.
     std::string lang = "C.UTF-8";
     std::string lcAll;
+    // stderr to a file (stderrText) or, when false, to the pane like stdout.
+    bool stderrToFile = true;
     int columns = 80;
     int rows = 25;
 };
