@@ -244,7 +244,10 @@ private:
     void handleResize();
     bool tooSmall() const { return LINES < screenRows || COLS < screenColumns; }
     void draw();
-    void drawCell(int row, int column, const Cell& cell);
+    // A cell is written over the one there, or inserted in front of it (which
+    // pushes the rest of the row one column right).
+    enum class CellWrite { over, insert };
+    void drawCell(int row, int column, const Cell& cell, CellWrite write = CellWrite::over);
     void showCursor();
     void showNotice();
 
@@ -326,21 +329,11 @@ void CursesTerminal::draw() {
     // would move the cursor past the end of the screen, which curses refuses; so the
     // last cell is written one place to the left and the cell before it inserted in
     // front of it, which pushes it into place.
-    const auto& lastButOne = cells_[screenRows * screenColumns - 2];
-    const auto& last = cells_[screenRows * screenColumns - 1];
+    const Cell& lastButOne = cells_[screenRows * screenColumns - 2];
+    const Cell& last = cells_[screenRows * screenColumns - 1];
     if (LINES == screenRows && COLS == screenColumns) {
         drawCell(screenRows, screenColumns - 1, last);
-        cchar_t shown{};
-        const Glyph& g = glyphs_[lastButOne.character];
-        const CellLook look = lookOf(lastButOne.attribute, depth_);
-        if (g.alternate != 0) {
-            ::mvinsch(screenRows - 1, screenColumns - 2,
-                      g.alternate | videoAttributesOf(look) | static_cast<chtype>(COLOR_PAIR(look.pair)));
-        } else {
-            const wchar_t text[2] = {g.wide, L'\0'};
-            ::setcchar(&shown, text, videoAttributesOf(look), static_cast<short>(look.pair), nullptr);
-            ::mvwins_wch(stdscr, screenRows - 1, screenColumns - 2, &shown);
-        }
+        drawCell(screenRows, screenColumns - 1, lastButOne, CellWrite::insert);
     } else {
         drawCell(screenRows, screenColumns - 1, lastButOne);
         drawCell(screenRows, screenColumns, last);
@@ -350,18 +343,23 @@ void CursesTerminal::draw() {
     if (cursorLookOf(cursor_) != CursorLook::hidden) showCursor();
 }
 
-void CursesTerminal::drawCell(int row, int column, const Cell& cell) {
+void CursesTerminal::drawCell(int row, int column, const Cell& cell, CellWrite write) {
     const Glyph& g = glyphs_[cell.character];
     const CellLook look = lookOf(cell.attribute, depth_);
     const attr_t attributes = videoAttributesOf(look);
+    const int y = row - 1;
+    const int x = column - 1;
     if (g.alternate != 0) {
-        ::mvaddch(row - 1, column - 1, g.alternate | attributes | static_cast<chtype>(COLOR_PAIR(look.pair)));
+        const chtype shown = g.alternate | attributes | static_cast<chtype>(COLOR_PAIR(look.pair));
+        if (write == CellWrite::insert) ::mvinsch(y, x, shown);
+        else ::mvaddch(y, x, shown);
         return;
     }
     cchar_t shown{};
     const wchar_t text[2] = {g.wide, L'\0'};
     ::setcchar(&shown, text, attributes, static_cast<short>(look.pair), nullptr);
-    ::mvadd_wch(row - 1, column - 1, &shown);
+    if (write == CellWrite::insert) ::mvwins_wch(stdscr, y, x, &shown);
+    else ::mvadd_wch(y, x, &shown);
 }
 
 void CursesTerminal::showCursor() {
@@ -411,6 +409,10 @@ void CursesTerminal::waitForInput() {
 
 CursesTerminal::Input CursesTerminal::readInput(int timeoutMs) {
     ::wtimeout(stdscr, timeoutMs);
+    // Reading that fails again and again while the terminal says there is input
+    // would spin: give up after this many failures in a row.
+    constexpr int failuresBeforeGivingUp = 1000;
+    int failures = 0;
     for (;;) {
         wint_t value = 0;
         errno = 0;
@@ -422,6 +424,7 @@ CursesTerminal::Input CursesTerminal::readInput(int timeoutMs) {
         if (result == OK) return {Input::character, value};
         if (timeoutMs >= 0) return {Input::pause, 0};
         if (errno == EINTR) continue;
+        if (++failures == failuresBeforeGivingUp) throw FatalError("cannot read the keyboard");
         waitForInput();
     }
 }
