@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -127,12 +128,17 @@ CommandResult runWithoutTerminal() {
 
 Session::Session(const SessionOptions& options)
     : socket_(uniqueSocketName()), directory_(makeWorkingDirectory()) {
-    writeWholeFile(directory_ / "tmux.conf", "set -g status off\nset -g exit-empty on\n");
+    // Every bell in the pane adds a line to bells.txt.
+    writeWholeFile(directory_ / "tmux.conf",
+                   "set -g status off\nset -g exit-empty on\nset -g monitor-bell on\nset -g bell-action any\n"
+                   "set-hook -g alert-bell \"run-shell 'echo >> " +
+                       (directory_ / "bells.txt").string() + "'\"\n");
 
     std::string environment = "PATH=" + shellQuoted(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
     if (options.term) environment += " TERM=" + shellQuoted(*options.term);
     if (!options.lang.empty()) environment += " LANG=" + shellQuoted(options.lang);
     if (!options.lcAll.empty()) environment += " LC_ALL=" + shellQuoted(options.lcAll);
+    for (const auto& [name, value] : options.environment) environment += " " + name + "=" + shellQuoted(value);
     const std::string script =
         "cd " + shellQuoted(directory_.string()) + " || exit 99\n" +
         "env -i " + environment + " " + shellQuoted(VELDRA_BINARY) + (options.stderrToFile ? " 2>stderr.txt\n" : "\n") +
@@ -251,6 +257,11 @@ std::optional<int> Session::waitForExit(Duration timeout) const {
 }
 
 std::string Session::stderrText() const { return readWholeFile(directory_ / "stderr.txt").value_or(""); }
+
+int Session::bellCount() const {
+    const std::string bells = readWholeFile(directory_ / "bells.txt").value_or("");
+    return static_cast<int>(std::count(bells.begin(), bells.end(), '\n'));
+}
 
 std::string Session::sttyAfterExit(Duration timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

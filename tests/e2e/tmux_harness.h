@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -24,6 +25,8 @@ struct SessionOptions {
     std::string lcAll;
     // stderr to a file (stderrText) or, when false, to the pane like stdout.
     bool stderrToFile = true;
+    // More variables for the program's environment, such as LOCPATH.
+    std::vector<std::pair<std::string, std::string>> environment;
     int columns = 80;
     int rows = 25;
 };
@@ -75,6 +78,9 @@ public:
     std::optional<int> waitForExit(Duration timeout = 5000ms) const;
     bool hasExited() const;
     std::string stderrText() const;
+    // How many bells (error tones) tmux has seen in the pane so far; bells that come
+    // close together may count as one.
+    int bellCount() const;
     // `stty -a` of the pane, run after the program ended.
     std::string sttyAfterExit(Duration timeout = 5000ms) const;
 
