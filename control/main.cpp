@@ -54,9 +54,9 @@ int main() {
         FlowState flow;
         startUp(screen, beam, flow);
         runMainFlow(screen, beam, flow, defaultStages());
-    } catch (const ProgramExit& exit) {
+    } catch (const ProgramExit& programExit) {
         restoreTerminal();
-        return exit.status;
+        return programExit.status;
     } catch (const std::exception& error) {
         restoreTerminal();
         report(error.what());
