@@ -252,6 +252,18 @@ TEST_P(KeysUnderTerm, EditingKeysAndFunctionKeysWork) {
     session.press("F1");
     ASSERT_TRUE(session.waitForText(loadNameRow, 5, " Se SI'inserisci il nome del file .CAD: ")) << session.describe();
     EXPECT_EQ(session.textAt(loadNameRow, nameColumn, 7), "ZWXBDE" + shade);
+    // "N" on both answers and PageDown lead on to the counts screen.
+    session.press("Up");
+    session.waitForQuiet();
+    session.type("N");
+    session.press("Down");
+    ASSERT_TRUE(session.waitForText(loadNameRow, nameColumn, shades(33))) << session.describe();
+    session.type("N");
+    session.press("PageDown");
+    ASSERT_TRUE(session.waitForText(14, 10, "Inserisci il  numero   delle   Campate (max 19)")) << session.describe();
+    EXPECT_EQ(session.textAt(16, 10, 47), "Inserisci il n\u00B0 delle  Cond. di Carico (max 57)");
+    EXPECT_EQ(session.textAt(25, 16, 6), " Pag\u2191 ");
+    session.waitForQuiet();
     session.press("Escape");
     ASSERT_EQ(session.waitForExit(), 0) << session.describe();
 }
