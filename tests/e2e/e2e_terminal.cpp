@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "tests/e2e/tmux_harness.h"
@@ -54,6 +55,15 @@ void openLoadNameField(Session& session) {
     session.press("Enter");
     ASSERT_TRUE(session.waitForText(useFileRow, answerColumn, "S")) << session.describe();
     session.waitForQuiet();
+}
+
+bool waitForBell(const Session& session, int bellsBefore) {
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (session.bellCount() <= bellsBefore) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
 }
 
 void expectTerminalRestored(const Session& session) {
@@ -229,9 +239,19 @@ TEST_P(KeysUnderTerm, EditingKeysAndFunctionKeysWork) {
     session.press("IC");  // insert mode
     session.type("Z");
     ASSERT_TRUE(session.waitForText(loadNameRow, nameColumn, "ZXBDE" + shade)) << session.describe();
-    // Keys no field takes are refused, never taken for ESC.
-    session.pressKeys({"F2", "F5", "F10", "F12", "M-x"});
-    session.type("\x1b[99~");
+    // Keys no field takes are refused with the tone, never taken for ESC; so is a
+    // character that code page 437 does not have.
+    const std::vector<std::function<void()>> refused = {
+        [&] { session.press("F2"); },         [&] { session.press("F5"); },
+        [&] { session.press("F10"); },        [&] { session.press("F12"); },
+        [&] { session.press("M-x"); },        [&] { session.type("\x1b[99~"); },
+        [&] { session.type("\u20AC"); },
+    };
+    for (std::size_t k = 0; k < refused.size(); ++k) {
+        const int bells = session.bellCount();
+        refused[k]();
+        EXPECT_TRUE(waitForBell(session, bells)) << "refused key " << k << " gave no tone";
+    }
     session.type("W");
     ASSERT_TRUE(session.waitForText(loadNameRow, nameColumn, "ZWXBDE" + shade)) << session.describe();
     EXPECT_FALSE(session.hasExited()) << session.describe();
