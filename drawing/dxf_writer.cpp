@@ -14,16 +14,12 @@ char* put(char* out, std::string_view text) {
     return out + text.size();
 }
 
-// The LINE entity of a segment into the file; the evaluator's sink.
-struct LineWriter {
-    FileSlot& slot;
-    void operator()(float& x1, float& y1, float& x2, float& y2) const { writeLine(slot, x1, y1, x2, y2); }
-};
-}  // namespace
+constexpr std::size_t maxEntityLength = lineHead.size() + 4 * (maxNumberTextLength + 4);
 
-void writeLine(FileSlot& slot, float& x1, float& y1, float& x2, float& y2) {
-    char entity[lineHead.size() + 4 * (maxNumberTextLength + 4)];
-    char* out = put(entity, lineHead);
+// One LINE entity into out, the four values rounded in place. Null when a value is
+// not finite: nothing of it is to be written.
+char* formatLine(char* out, float& x1, float& y1, float& x2, float& y2) {
+    out = put(out, lineHead);
     *out++ = '\n';
     out = writeDxfNumber(x1, out);
     out = put(out, "\n20\n");
@@ -33,8 +29,38 @@ void writeLine(FileSlot& slot, float& x1, float& y1, float& x2, float& y2) {
     out = put(out, "\n21\n");
     out = writeDxfNumber(y2, out);
     *out++ = '\n';
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-    slot.write(std::string_view(entity, static_cast<std::size_t>(out - entity)));
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return nullptr;
+    return out;
+}
+
+// The evaluator's sink: entities gathered and handed to the file slot a block at a
+// time, which saves a call per entity; the slot's buffer still decides when bytes
+// reach the disk.
+class LineWriter {
+public:
+    explicit LineWriter(FileSlot& slot) : slot_(slot) {}
+    void operator()(float& x1, float& y1, float& x2, float& y2) {
+        if (used_ + maxEntityLength > sizeof bytes_) flush();
+        char* end = formatLine(bytes_ + used_, x1, y1, x2, y2);
+        if (end != nullptr) used_ = static_cast<std::size_t>(end - bytes_);
+    }
+    void flush() {
+        const std::size_t size = used_;
+        used_ = 0;  // on a failure these bytes are lost, like the slot's own
+        slot_.write(std::string_view(bytes_, size));
+    }
+
+private:
+    FileSlot& slot_;
+    char bytes_[FileSlot::bufferSize];
+    std::size_t used_ = 0;
+};
+}  // namespace
+
+void writeLine(FileSlot& slot, float& x1, float& y1, float& x2, float& y2) {
+    char entity[maxEntityLength];
+    const char* end = formatLine(entity, x1, y1, x2, y2);
+    if (end != nullptr) slot.write(std::string_view(entity, static_cast<std::size_t>(end - entity)));
 }
 
 std::string elapsedTimeText(std::chrono::nanoseconds elapsed) {
@@ -58,8 +84,9 @@ void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
     bool going = runFileStep(screen, flow, [&] { slot.createForWriting(name); });
     going = going && runFileStep(screen, flow, [&] { slot.write(dxfHeader); });
     going = going && runFileStep(screen, flow, [&] {
-                LineWriter writer{slot};
+                LineWriter writer(slot);
                 evaluateDiagrams(beam, writer);
+                writer.flush();
             });
     going = going && runFileStep(screen, flow, [&] { slot.write(dxfTrailer); });
     if (slot.isOpen()) {

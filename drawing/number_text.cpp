@@ -225,18 +225,55 @@ struct Thousandths {
 };
 
 Thousandths thousandthsOf(float v) {
-    // v x 1000 is exact in double (24 + 10 bits). The sum with 0.5 may not be; it is
-    // rounded to odd in double, which then rounds to single exactly as the exact sum
-    // would (double keeps more than 24 + 1 bits).
+    // v x 1000 is exact in double (24 + 10 bits). The sum with 0.5 may not be; then it
+    // is rounded to odd in double, which then rounds to single exactly as the exact
+    // sum would (double keeps more than 24 + 1 bits).
+    // Below 2^52 the sum is exact (at most 34 significant bits of the product, and
+    // tiny products whose sum is inexact give t = 0 either way).
     const double product = static_cast<double>(v) * 1000.0;
     double sum = product + 0.5;
-    if (!std::isfinite(sum)) return {v, v};
-    const double back = sum - product;
-    const double error = (product - (sum - back)) + (0.5 - back);  // exact: sum + error = product + 0.5
-    if (error != 0 && (std::bit_cast<std::uint64_t>(sum) & 1u) == 0)
-        sum = std::nextafter(sum, error > 0 ? HUGE_VAL : -HUGE_VAL);
+    if (!(std::fabs(product) < 0x1p52)) {
+        if (!std::isfinite(sum)) return {v, v};
+        const double back = sum - product;
+        const double error = (product - (sum - back)) + (0.5 - back);  // exact: sum + error = product + 0.5
+        if (error != 0 && (std::bit_cast<std::uint64_t>(sum) & 1u) == 0)
+            sum = std::nextafter(sum, error > 0 ? HUGE_VAL : -HUGE_VAL);
+    }
     const float t = std::floor(static_cast<float>(sum));
+    // Below 10^8, t / 1000 lies at least 2^-34 (relative) from every halfway point
+    // between singles and never on one, so the product with 0.001 (off by at most
+    // 2^-53) rounds to the same single as the quotient, and costs less.
+    if (std::fabs(t) < 1e8f) return {static_cast<float>(static_cast<double>(t) * 0.001), t};
     return {static_cast<float>(static_cast<double>(t) / 1000.0), t};
+}
+
+// Three-digit groups "000" to "999", and how many of a group's digits remain when
+// its trailing zeros are dropped.
+struct DigitGroups {
+    char text[1000][4];
+    std::uint8_t significant[1000];
+    constexpr DigitGroups() : text{}, significant{} {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = static_cast<char>('0' + i / 100);
+            text[i][1] = static_cast<char>('0' + i / 10 % 10);
+            text[i][2] = static_cast<char>('0' + i % 10);
+            text[i][3] = 0;
+            significant[i] = static_cast<std::uint8_t>(i % 1000 == 0 ? 0 : i % 100 == 0 ? 1 : i % 10 == 0 ? 2 : 3);
+        }
+    }
+};
+constexpr DigitGroups digitGroups;
+
+// A whole number below 10^6 without leading zeros (nothing for 0).
+char* writeWhole(char* out, std::uint32_t whole) {
+    if (whole >= 1000) {
+        out = writeWhole(out, whole / 1000);
+        std::memcpy(out, digitGroups.text[whole % 1000], 3);
+        return out + 3;
+    }
+    const int skip = whole >= 100 ? 0 : whole >= 10 ? 1 : whole > 0 ? 2 : 3;
+    std::memcpy(out, digitGroups.text[whole] + skip, 4);  // the fourth byte is overwritten later
+    return out + 3 - skip;
 }
 
 // The text of t / 1000 for a whole t below 10^7 in magnitude. It equals formatSingle
@@ -249,26 +286,12 @@ char* writeThousandths(std::int32_t t, char* out) {
         *out++ = '-';
         t = -t;
     }
-    const std::uint32_t whole = static_cast<std::uint32_t>(t) / 1000;
-    std::uint32_t fraction = static_cast<std::uint32_t>(t) % 1000;
-    if (whole > 0) {
-        char digits[8];
-        int n = 0;
-        for (std::uint32_t w = whole; w > 0; w /= 10) digits[7 - n++] = static_cast<char>('0' + w % 10);
-        out = writeDigits(out, digits + 8 - n, n);
-    }
+    out = writeWhole(out, static_cast<std::uint32_t>(t) / 1000);
+    const std::uint32_t fraction = static_cast<std::uint32_t>(t) % 1000;
     if (fraction != 0) {
         *out++ = '.';
-        int places = 3;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --places;
-        }
-        for (int i = places - 1; i >= 0; --i) {
-            out[i] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        out += places;
+        std::memcpy(out, digitGroups.text[fraction], 4);
+        out += digitGroups.significant[fraction];
     }
     return out;
 }
@@ -281,16 +304,12 @@ char* writeHundredths(float v, char* out) {
     const int shift = -b.e;
     const std::uint64_t n = static_cast<std::uint64_t>(b.m) * 100;
     const std::uint64_t d = (n >> shift) + ((n >> (shift - 1)) & 1u);
-    std::uint32_t whole = static_cast<std::uint32_t>(d / 100);
-    std::uint32_t fraction = static_cast<std::uint32_t>(d % 100);
-    char digits[8];
-    int count = 0;
-    for (; whole > 0; whole /= 10) digits[7 - count++] = static_cast<char>('0' + whole % 10);
-    out = writeDigits(out, digits + 8 - count, count);
+    out = writeWhole(out, static_cast<std::uint32_t>(d / 100));
+    const std::uint32_t fraction = static_cast<std::uint32_t>(d % 100) * 10;
     if (fraction != 0) {
         *out++ = '.';
-        *out++ = static_cast<char>('0' + fraction / 10);
-        if (fraction % 10 != 0) *out++ = static_cast<char>('0' + fraction % 10);
+        std::memcpy(out, digitGroups.text[fraction], 4);
+        out += digitGroups.significant[fraction];
     }
     return out;
 }

@@ -1,0 +1,140 @@
+// The full-size drawing written by writeDrawing to a real file, beside two
+// yardsticks on the same segments: copying the produced file with cat (the
+// input/output floor) and ezdxf's R12 stream writer (in its own number format).
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench_beam.h"
+#include "drawing/diagram.h"
+#include "drawing/dxf_writer.h"
+#include "drawing/number_text.h"
+#include "screen/scripted_terminal.h"
+
+namespace {
+constexpr float fullSpanLength = 10;
+
+struct Drawing {
+    BenchDir dir;
+    BeamData beam = worstCaseBeam(fullSpanLength, dir.file("BENCH"));
+    std::string path = dir.file("BENCH.DXF");
+    std::size_t segments = 0;
+    std::size_t bytes = 0;
+};
+
+void writeOnce(const BeamData& beam) {
+    ScriptedTerminal terminal;
+    TextScreen screen(terminal);
+    FlowState flow;
+    writeDrawing(screen, beam, flow);
+}
+
+// Made once for the whole run: the segment count and the size of the file.
+Drawing& drawing() {
+    static Drawing d;
+    if (d.segments == 0) {
+        struct Counter {
+            std::size_t n = 0;
+            void operator()(float&, float&, float&, float&) { ++n; }
+        } counter;
+        evaluateDiagrams(d.beam, counter);
+        d.segments = counter.n;
+        writeOnce(d.beam);
+        d.bytes = std::filesystem::file_size(d.path);
+    }
+    return d;
+}
+
+// Each run overwrites the file of the run before, as a user drawing again does.
+// Its pages are put on the disk first, outside the timing: otherwise emptying it
+// would wait for a write-back that only back-to-back runs provoke.
+void settle(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void setRates(benchmark::State& state, const Drawing& d) {
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["entities/s"] = benchmark::Counter(static_cast<double>(d.segments) * iterations,
+                                                      benchmark::Counter::kIsRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(d.bytes) * iterations / 1e6, benchmark::Counter::kIsRate);
+    state.counters["entities"] = static_cast<double>(d.segments);
+    state.counters["bytes"] = static_cast<double>(d.bytes);
+}
+
+void BM_WriteDrawing(benchmark::State& state) {
+    Drawing& d = drawing();
+    for (auto _ : state) {
+        state.PauseTiming();
+        settle(d.path);
+        state.ResumeTiming();
+        writeOnce(d.beam);
+    }
+    setRates(state, d);
+}
+
+void BM_CatCopy(benchmark::State& state) {
+    Drawing& d = drawing();
+    const std::string command = "cat '" + d.path + "' > '" + d.dir.file("COPY.DXF") + "'";
+    for (auto _ : state) {
+        state.PauseTiming();
+        settle(d.dir.file("COPY.DXF"));
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
+    }
+    setRates(state, d);
+}
+
+// The segments as the writer leaves them (rounded), four singles each, for ezdxf.
+std::string segmentFile(Drawing& d) {
+    const std::string path = d.dir.file("segments.f32");
+    if (std::filesystem::exists(path)) return path;
+    std::ofstream out(path, std::ios::binary);
+    struct Dump {
+        std::ofstream& out;
+        void operator()(float& x1, float& y1, float& x2, float& y2) {
+            for (float* v : {&x1, &y1, &x2, &y2}) {
+                *v = roundToThousandths(*v);
+                out.write(reinterpret_cast<const char*>(v), sizeof(float));
+            }
+        }
+    } dump{out};
+    evaluateDiagrams(d.beam, dump);
+    return path;
+}
+
+void BM_EzdxfR12Writer(benchmark::State& state) {
+    Drawing& d = drawing();
+    const std::string script = std::filesystem::path(__FILE__).parent_path() / "ezdxf_r12.py";
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + segmentFile(d) + "' '" +
+                                d.dir.file("EZDXF.DXF") + "'";
+    for (auto _ : state) {
+        settle(d.dir.file("EZDXF.DXF"));
+        // The script times its writing alone (not the start of Python nor the
+        // reading of the segments) and prints the seconds.
+        FILE* pipe = ::popen(command.c_str(), "r");
+        double seconds = 0;
+        if (pipe == nullptr || std::fscanf(pipe, "%lf", &seconds) != 1) state.SkipWithError("ezdxf did not run");
+        if (pipe != nullptr) ::pclose(pipe);
+        state.SetIterationTime(seconds);
+    }
+    setRates(state, d);
+}
+}  // namespace
+
+BENCHMARK(BM_WriteDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_CatCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_EzdxfR12Writer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+BENCHMARK_MAIN();
