@@ -175,7 +175,8 @@ void Session::pressKeys(const std::vector<std::string>& keyNames) {
     for (const std::string& k : keyNames) press(k);
 }
 
-void Session::type(const std::string& text) { tmux({"send-keys", "-t", target_, "-l", text}); }
+// "--" lets the text begin with "-" (a negative number).
+void Session::type(const std::string& text) { tmux({"send-keys", "-t", target_, "-l", "--", text}); }
 
 void Session::sendBytes(const std::vector<std::string>& hexBytes) {
     std::vector<std::string> arguments{"send-keys", "-t", target_, "-H"};
