@@ -218,33 +218,39 @@ bool roundsToLargestSingle(const DecimalText& d) {
 }  // namespace
 
 namespace {
-// roundToThousandths, with the whole number t it divides by 1000.
+// roundToThousandths, with the whole number t it divides by 1000 when that is below
+// 10^8 in magnitude (small).
 struct Thousandths {
     float value;
-    float t;
+    std::int32_t t;
+    bool small;
 };
 
 Thousandths thousandthsOf(float v) {
-    // v x 1000 is exact in double (24 + 10 bits). The sum with 0.5 may not be; then it
-    // is rounded to odd in double, which then rounds to single exactly as the exact
-    // sum would (double keeps more than 24 + 1 bits).
-    // Below 2^52 the sum is exact (at most 34 significant bits of the product, and
-    // tiny products whose sum is inexact give t = 0 either way).
+    // v x 1000 is exact in double (24 + 10 bits), and so is the sum with 0.5 below
+    // 2^52 (at most 34 significant bits; tiny products whose sum is inexact give t = 0
+    // either way). Above, the sum is rounded to odd in double, which then rounds to
+    // single exactly as the exact sum would (double keeps more than 24 + 1 bits).
     const double product = static_cast<double>(v) * 1000.0;
     double sum = product + 0.5;
     if (!(std::fabs(product) < 0x1p52)) {
-        if (!std::isfinite(sum)) return {v, v};
+        if (!std::isfinite(sum)) return {v, 0, false};
         const double back = sum - product;
         const double error = (product - (sum - back)) + (0.5 - back);  // exact: sum + error = product + 0.5
         if (error != 0 && (std::bit_cast<std::uint64_t>(sum) & 1u) == 0)
             sum = std::nextafter(sum, error > 0 ? HUGE_VAL : -HUGE_VAL);
     }
-    const float t = std::floor(static_cast<float>(sum));
-    // Below 10^8, t / 1000 lies at least 2^-34 (relative) from every halfway point
-    // between singles and never on one, so the product with 0.001 (off by at most
-    // 2^-53) rounds to the same single as the quotient, and costs less.
-    if (std::fabs(t) < 1e8f) return {static_cast<float>(static_cast<double>(t) * 0.001), t};
-    return {static_cast<float>(static_cast<double>(t) / 1000.0), t};
+    const float rounded = static_cast<float>(sum);
+    if (std::fabs(rounded) < 1e8f) {
+        std::int32_t t = static_cast<std::int32_t>(rounded);  // toward zero, then down
+        if (static_cast<float>(t) > rounded) --t;
+        // Below 10^8, t / 1000 lies at least 2^-34 (relative) from every halfway point
+        // between singles and never on one, so the product with 0.001 (off by at most
+        // 2^-53) rounds to the same single as the quotient, and costs less.
+        return {static_cast<float>(static_cast<double>(t) * 0.001), t, true};
+    }
+    const float t = std::floor(rounded);
+    return {static_cast<float>(static_cast<double>(t) / 1000.0), 0, false};
 }
 
 // Three-digit groups "000" to "999", and how many of a group's digits remain when
@@ -325,9 +331,10 @@ char* writeSingle(float v, char* out) {
 char* writeDxfNumber(float& v, char* out) {
     const Thousandths r = thousandthsOf(v);
     v = r.value;
-    const float magnitudeT = std::fabs(r.t);
-    if (magnitudeT < 1e7f) return writeThousandths(static_cast<std::int32_t>(r.t), out);
-    if (magnitudeT < 1e8f) return writeHundredths(v, out);
+    if (r.small) {
+        if (r.t < 10000000 && r.t > -10000000) return writeThousandths(r.t, out);
+        return writeHundredths(v, out);
+    }
     if (v > 0) return writeMagnitude(out, v);
     return writeSingle(v, out);
 }
