@@ -4,8 +4,12 @@
 // screen, the file errors on the real file system, and the files written under an
 // Italian locale.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +323,69 @@ TEST(Road, OneDrawingFromTheStartScreenToTheDxfFile) {
     ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
 }
 
+// A named pipe in the place of the drawing holds the program wherever it opens the
+// name. The write end, opened and closed at once, lets a reader waiting in open()
+// go on; false when no reader came.
+bool releaseWaitingReader(const fs::path& fifo, Duration timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != ENXIO || std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+// Everything a writer puts through the pipe, up to its close; nullopt when nothing
+// came before the timeout.
+std::optional<std::string> readThroughPipe(const fs::path& fifo, Duration timeout) {
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string bytes;
+    while (std::chrono::steady_clock::now() < deadline) {
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        // 0 before any byte: the writer has not opened its end yet.
+        if (n == 0 && !bytes.empty()) {
+            ::close(fd);
+            return bytes;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        std::this_thread::sleep_for(5ms);
+    }
+    ::close(fd);
+    return std::nullopt;
+}
+
+TEST(Road, WaitMessageStaysWhileTheDrawingIsWritten) {
+    const std::string expectedDxf = fixtureBytes("TRAVE.DXF");
+    ASSERT_FALSE(expectedDxf.empty()) << "no fixture in " << fixtures;
+    Session session;
+    const fs::path fifo = session.directory() / "TRAVE.DXF";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(expectStartScreen(session));
+    ASSERT_NO_FATAL_FAILURE(answerStartScreen(session, "", ""));
+    ASSERT_NO_FATAL_FAILURE(typeBeam(session, overviewBeam()));
+    // The probe opens the name for reading; then the message goes up and the
+    // drawing waits in its own open until something reads it.
+    ASSERT_TRUE(releaseWaitingReader(fifo, 10000ms)) << "the DXF name was not probed\n" << session.describe();
+    ASSERT_TRUE(shows(session, 22, 31, waitMessage));
+    EXPECT_EQ(session.textAt(6, 2, 55), optionsShearLabel) << "over the options screen";
+    const std::optional<std::string> drawing = readThroughPipe(fifo, 10000ms);
+    ASSERT_TRUE(drawing.has_value()) << session.describe();
+    EXPECT_TRUE(sameBytes(*drawing, expectedDxf)) << "the drawing against the fixture";
+    ASSERT_NO_FATAL_FAILURE(expectElapsedTime(session));
+    ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
+}
+
 TEST(Road, SavedBeamIsReadBackInANewRunAndDrawnAgain) {
     const std::string expectedDxf = fixtureBytes("TRAVE.DXF");
     ASSERT_FALSE(expectedDxf.empty()) << "no fixture in " << fixtures;
@@ -365,12 +432,20 @@ TEST(Navigation, PageUpFromEveryScreenLandsOnTheScreenBeforeWithAllInputKept) {
     Session session;
     ASSERT_NO_FATAL_FAILURE(expectStartScreen(session));
 
-    // The start screen refuses PgUp with the tone and keeps its answer field.
+    // The start screen refuses PgUp with the tone and edits the same answer field
+    // again, even when its "N" passed over the name below it: the S typed next
+    // lands in the answer, and Enter goes on to the name.
     session.type("N");
     session.press("PPage");
     ASSERT_TRUE(bellsReach(session, 1));
+    session.type("S");
+    session.press("Enter");
+    ASSERT_TRUE(cursorAt(session, 12, 47));
+    EXPECT_EQ(session.textAt(10, 58, 1), "S");
+    EXPECT_EQ(session.textAt(12, 47, 33), shades(33));
+    session.press("Up");
     ASSERT_TRUE(cursorAt(session, 10, 58));
-    EXPECT_EQ(session.textAt(10, 58, 1), "N");
+    session.type("N");
     session.press("Enter");
     ASSERT_TRUE(cursorAt(session, 14, 58)) << "the name of the file to read is passed over";
     session.type("S");
