@@ -398,6 +398,7 @@ TEST(Road, SavedBeamIsReadBackInANewRunAndDrawnAgain) {
         ASSERT_NO_FATAL_FAILURE(expectElapsedTime(first));
         saved = first.readFile("TRAVE.cad");
         EXPECT_EQ(saved, overviewDataFile);
+        EXPECT_EQ(first.bellCount(), 0) << "a data file to save that does not exist yet passes silently";
         EXPECT_TRUE(sameBytes(first.readFile("TRAVE.DXF"), expectedDxf)) << "first run";
         ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(first));
     }
