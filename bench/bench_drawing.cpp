@@ -53,14 +53,24 @@ Drawing& drawing() {
     return d;
 }
 
-// Each run overwrites the file of the run before, as a user drawing again does.
-// Its pages are put on the disk first, outside the timing: otherwise emptying it
-// would wait for a write-back that only back-to-back runs provoke.
-void settle(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// What the target file is before a run, set outside the timing: for a new file the
+// output of the run before is removed; to overwrite, its pages are first put on the
+// disk (otherwise emptying it would wait for a write-back that only back-to-back runs
+// provoke), as when a user draws the same beam again.
+enum Target { overwrite = 0, newFile = 1 };
+
+void prepare(const std::string& path, benchmark::State& state) {
+    state.PauseTiming();
+    if (state.range(0) == newFile) {
+        ::unlink(path.c_str());
+    } else {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    state.ResumeTiming();
 }
 
 void setRates(benchmark::State& state, const Drawing& d) {
@@ -76,9 +86,7 @@ void setRates(benchmark::State& state, const Drawing& d) {
 void BM_WriteDrawing(benchmark::State& state) {
     Drawing& d = drawing();
     for (auto _ : state) {
-        state.PauseTiming();
-        settle(d.path);
-        state.ResumeTiming();
+        prepare(d.path, state);
         writeOnce(d.beam);
     }
     setRates(state, d);
@@ -88,9 +96,7 @@ void BM_CatCopy(benchmark::State& state) {
     Drawing& d = drawing();
     const std::string command = "cat '" + d.path + "' > '" + d.dir.file("COPY.DXF") + "'";
     for (auto _ : state) {
-        state.PauseTiming();
-        settle(d.dir.file("COPY.DXF"));
-        state.ResumeTiming();
+        prepare(d.dir.file("COPY.DXF"), state);
         if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
     }
     setRates(state, d);
@@ -120,7 +126,7 @@ void BM_EzdxfR12Writer(benchmark::State& state) {
     const std::string command = "/usr/bin/python3 '" + script + "' '" + segmentFile(d) + "' '" +
                                 d.dir.file("EZDXF.DXF") + "'";
     for (auto _ : state) {
-        settle(d.dir.file("EZDXF.DXF"));
+        ::unlink(d.dir.file("EZDXF.DXF").c_str());
         // The script times its writing alone (not the start of Python nor the
         // reading of the segments) and prints the seconds.
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -133,8 +139,8 @@ void BM_EzdxfR12Writer(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_WriteDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_CatCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_WriteDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->ArgName("new")->Arg(newFile)->Arg(overwrite);
+BENCHMARK(BM_CatCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->ArgName("new")->Arg(newFile)->Arg(overwrite);
 BENCHMARK(BM_EzdxfR12Writer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 BENCHMARK_MAIN();
