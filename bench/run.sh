@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the drawing benchmarks in Release and runs them: the full-size drawing
-# (19 spans of 10 m, 57 load conditions, hatching and shear) written by writeDrawing,
+# Builds the drawing benchmarks (RelWithDebInfo, the project's build type) and runs
+# them: the full-size drawing (19 spans of 10 m, 57 load conditions, hatching and
+# shear) written by writeDrawing to a new file and over the file of the run before,
 # the cat copy of the same file and ezdxf's R12 stream writer on the same segments,
-# each repeated; then the peak resident memory at 10 m and 5 m spans.
+# each repeated (REPETITIONS, default 5); then the peak resident memory of a process
+# writing the drawing at 10 m and at 5 m spans.
 # Needs libbenchmark-dev, python3-ezdxf and python3-numpy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${REPETITIONS:-5}
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELDRA_E2E=OFF -DVELDRA_BENCH=ON >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRA_E2E=OFF -DVELDRA_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)" --target bench_drawing peak_memory >/dev/null
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT

@@ -19,7 +19,6 @@ float single(double v) { return static_cast<float>(v); }
 
 // The values one drawing works with; made afresh for every call.
 struct Drawing {
-    const BeamData& beam;
     SegmentSink sink;
     int spans = 0;
     int conditions = 0;
@@ -164,7 +163,7 @@ float samplingStepFor(const BeamData& beam, int spanCount) {
 void evaluateDiagrams(const BeamData& beam, SegmentSink sink) {
     if (!isWholeCount(beam.spanCount, 1, maxSpans) || !isWholeCount(beam.conditionCount, 0, maxConditions)) return;
 
-    Drawing d{beam, sink};
+    Drawing d{sink};
     d.spans = static_cast<int>(beam.spanCount);
     d.conditions = static_cast<int>(beam.conditionCount);
     const DrawingOptions& options = beam.options;

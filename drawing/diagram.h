@@ -5,6 +5,7 @@
 // Segments are handed over as they are computed; none is kept.
 
 #include <concepts>
+#include <type_traits>
 
 #include "beam/beam_data.h"
 
