@@ -1,6 +1,8 @@
 #include "drawing/dxf_writer.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -21,11 +23,22 @@ constexpr std::size_t maxEntityLength = lineHead.size() + 4 * (maxNumberTextLeng
 char* formatLine(char* out, float& x1, float& y1, float& x2, float& y2) {
     out = put(out, lineHead);
     *out++ = '\n';
+    // A vertical segment (hatching, closing lines) has x2 equal to x1: its rounding
+    // and text are those of x1, taken over instead of worked again.
+    const bool vertical = std::bit_cast<std::uint32_t>(x1) == std::bit_cast<std::uint32_t>(x2);
+    char* const x1Text = out;
     out = writeDxfNumber(x1, out);
+    const std::size_t x1Length = static_cast<std::size_t>(out - x1Text);
     out = put(out, "\n20\n");
     out = writeDxfNumber(y1, out);
     out = put(out, "\n11\n");
-    out = writeDxfNumber(x2, out);
+    if (vertical) {
+        x2 = x1;
+        std::memmove(out, x1Text, x1Length);
+        out += x1Length;
+    } else {
+        out = writeDxfNumber(x2, out);
+    }
     out = put(out, "\n21\n");
     out = writeDxfNumber(y2, out);
     *out++ = '\n';
