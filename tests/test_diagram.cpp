@@ -315,7 +315,7 @@ TEST(DiagramEvaluator, CarriesTheRoundedSpanStartForward) {
     std::size_t endLines = 0;
     for (const Segment& segment : s) {
         if (isVertical(segment) && segment.x1 == 112.35f) ++endLines;
-        EXPECT_NE(segment.x1 == 112.349f && isVertical(segment), true) << segment;
+        EXPECT_FALSE(isVertical(segment) && segment.x1 == 112.349f) << "a closing line at the unrounded end: " << segment;
     }
     EXPECT_EQ(endLines, 2u) << "the end closing line of both conditions";
 }
