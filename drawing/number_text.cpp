@@ -226,7 +226,9 @@ struct Thousandths {
     bool small;
 };
 
-Thousandths thousandthsOf(float v) {
+// Always inlined: returned through the stack, the record would cost a stall on
+// every coordinate of a drawing.
+[[gnu::always_inline]] inline Thousandths thousandthsOf(float v) {
     // v x 1000 is exact in double (24 + 10 bits), and so is the sum with 0.5 below
     // 2^52 (at most 34 significant bits; tiny products whose sum is inexact give t = 0
     // either way). Above, the sum is rounded to odd in double, which then rounds to
@@ -270,16 +272,19 @@ struct DigitGroups {
 };
 constexpr DigitGroups digitGroups;
 
+// Up to three digits without leading zeros (nothing for 0).
+char* writeLeadingGroup(char* out, std::uint32_t group) {
+    const int skip = group >= 100 ? 0 : group >= 10 ? 1 : group > 0 ? 2 : 3;
+    std::memcpy(out, digitGroups.text[group] + skip, 4);  // the fourth byte is overwritten later
+    return out + 3 - skip;
+}
+
 // A whole number below 10^6 without leading zeros (nothing for 0).
 char* writeWhole(char* out, std::uint32_t whole) {
-    if (whole >= 1000) {
-        out = writeWhole(out, whole / 1000);
-        std::memcpy(out, digitGroups.text[whole % 1000], 3);
-        return out + 3;
-    }
-    const int skip = whole >= 100 ? 0 : whole >= 10 ? 1 : whole > 0 ? 2 : 3;
-    std::memcpy(out, digitGroups.text[whole] + skip, 4);  // the fourth byte is overwritten later
-    return out + 3 - skip;
+    if (whole < 1000) return writeLeadingGroup(out, whole);
+    out = writeLeadingGroup(out, whole / 1000);
+    std::memcpy(out, digitGroups.text[whole % 1000], 3);
+    return out + 3;
 }
 
 // The text of t / 1000 for a whole t below 10^7 in magnitude. It equals formatSingle
