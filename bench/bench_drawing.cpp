@@ -126,7 +126,7 @@ void BM_EzdxfR12Writer(benchmark::State& state) {
     const std::string command = "/usr/bin/python3 '" + script + "' '" + segmentFile(d) + "' '" +
                                 d.dir.file("EZDXF.DXF") + "'";
     for (auto _ : state) {
-        ::unlink(d.dir.file("EZDXF.DXF").c_str());
+        prepare(d.dir.file("EZDXF.DXF"), state);
         // The script times its writing alone (not the start of Python nor the
         // reading of the segments) and prints the seconds.
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -141,6 +141,6 @@ void BM_EzdxfR12Writer(benchmark::State& state) {
 
 BENCHMARK(BM_WriteDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->ArgName("new")->Arg(newFile)->Arg(overwrite);
 BENCHMARK(BM_CatCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->ArgName("new")->Arg(newFile)->Arg(overwrite);
-BENCHMARK(BM_EzdxfR12Writer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_EzdxfR12Writer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->ArgName("new")->Arg(newFile)->Arg(overwrite);
 
 BENCHMARK_MAIN();

@@ -24,26 +24,26 @@ def median_ms(key):
 
 first = next(iter(runs.values()))[0]
 entities, size = first["entities"], first["bytes"]
-ezdxf = median_ms(("BM_EzdxfR12Writer", ""))
 print()
-print("drawing: %d LINE entities, %.1f MB; medians of %d runs" % (entities, size / 1e6, len(runs[("BM_EzdxfR12Writer", "")])))
-print("%-40s %10s %14s %9s" % ("", "ms", "entities/s", "MB/s"))
+print("drawing: %d LINE entities, %.1f MB; medians of %d runs" % (entities, size / 1e6, len(runs[("BM_EzdxfR12Writer", "new:1")])))
+print("%-46s %10s %14s %9s" % ("", "ms", "entities/s", "MB/s"))
 
 
 def row(label, ms):
     t = ms / 1000
-    print("%-40s %10.1f %14.0f %9.1f" % (label, ms, entities / t, size / 1e6 / t))
+    print("%-46s %10.1f %14.0f %9.1f" % (label, ms, entities / t, size / 1e6 / t))
 
 
 checks = []
 for scenario, text in (("new:1", "a new file"), ("new:0", "overwriting the file on disk")):
     ours = median_ms(("BM_WriteDrawing", scenario))
     cat = median_ms(("BM_CatCopy", scenario))
+    ezdxf = median_ms(("BM_EzdxfR12Writer", scenario))
     row("writeDrawing, " + text, ours)
     row("cat copy, " + text, cat)
+    row("ezdxf r12writer, " + text, ezdxf)
     checks.append(("%s: writeDrawing / cat = %.2f (target <= 4)" % (text, ours / cat), ours / cat <= 4))
     checks.append(("%s: ezdxf / writeDrawing = %.1f (target >= 50)" % (text, ezdxf / ours), ezdxf / ours >= 50))
-row("ezdxf r12writer, a new file", ezdxf)
 full, half = int(sys.argv[2]), int(sys.argv[3])
 checks.append(("peak memory %d kB at 10 m spans, %d kB at 5 m (target < 8192, alike)" % (full, half),
                max(full, half) < 8192 and abs(full - half) < 512))
