@@ -1,5 +1,6 @@
 #include "control/file_slot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,8 +52,7 @@ void FileSlot::openForReading(const std::string& typedName) {
     name_ = typedName;
     path_ = path;
     reading_ = true;
-    buffer_.assign(bufferSize, 0);
-    readPos_ = readEnd_ = 0;
+    used_ = readEnd_ = 0;
 }
 
 void FileSlot::createForWriting(const std::string& typedName) {
@@ -64,22 +64,21 @@ void FileSlot::createForWriting(const std::string& typedName) {
     name_ = typedName;
     path_ = path;
     reading_ = false;
-    buffer_.clear();
-    buffer_.reserve(bufferSize);
+    used_ = 0;
 }
 
 int FileSlot::readByte() {
     if (!isOpen() || !reading_) throw notOpen(name_);
-    if (readPos_ == readEnd_) {
+    if (used_ == readEnd_) {
         ssize_t got;
-        do got = ::read(fd_, buffer_.data(), buffer_.size());
+        do got = ::read(fd_, buffer_.get(), bufferSize);
         while (got < 0 && errno == EINTR);
         if (got < 0) fail(errno);
-        readPos_ = 0;
+        used_ = 0;
         readEnd_ = static_cast<std::size_t>(got);
         if (got == 0) return -1;
     }
-    return static_cast<unsigned char>(buffer_[readPos_++]);
+    return static_cast<unsigned char>(buffer_[used_++]);
 }
 
 void FileSlot::writeAll(const char* data, std::size_t size) {
@@ -94,48 +93,45 @@ void FileSlot::writeAll(const char* data, std::size_t size) {
     }
 }
 
-void FileSlot::write(std::string_view bytes) {
+// The waiting bytes go to the disk; when that fails they are lost all the same.
+void FileSlot::writeBuffer() {
+    const std::size_t waiting = used_;
+    used_ = 0;
+    writeAll(buffer_.get(), waiting);
+}
+
+void FileSlot::writeFillingBlocks(std::string_view bytes) {
     if (!isOpen() || reading_) throw notOpen(name_);
     while (!bytes.empty()) {
-        const std::size_t room = bufferSize - buffer_.size();
-        const std::size_t take = std::min(room, bytes.size());
-        buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+        const std::size_t take = std::min(bufferSize - used_, bytes.size());
+        std::memcpy(buffer_.get() + used_, bytes.data(), take);
+        used_ += take;
         bytes.remove_prefix(take);
-        if (buffer_.size() == bufferSize) {
-            std::vector<char> block;
-            block.swap(buffer_);  // a failed write loses the waiting bytes
-            buffer_.reserve(bufferSize);
-            writeAll(block.data(), block.size());
-        }
+        if (used_ == bufferSize) writeBuffer();
     }
 }
 
 void FileSlot::flush() {
     if (!isOpen() || reading_) throw notOpen(name_);
-    std::vector<char> block;
-    block.swap(buffer_);
-    buffer_.reserve(bufferSize);
-    writeAll(block.data(), block.size());
+    writeBuffer();
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
 }
 
 void FileSlot::close() {
     if (!isOpen()) throw notOpen(name_);
-    int error = 0;
-    if (!reading_ && !buffer_.empty()) {
+    if (!reading_ && used_ > 0) {
         try {
-            std::vector<char> block;
-            block.swap(buffer_);
-            writeAll(block.data(), block.size());
+            writeBuffer();
         } catch (const FileError&) {
             ::close(fd_);
             fd_ = -1;
             throw;
         }
     }
+    int error = 0;
     if (::close(fd_) != 0 && errno != EINTR) error = errno;
     fd_ = -1;
-    buffer_.clear();
+    used_ = readEnd_ = 0;
     if (error != 0) fail(error);
 }
 

@@ -5,9 +5,10 @@
 // that is not open is the kind bad file name or number. The destructor closes a
 // file still open (without reporting), so unwinding never leaves one behind.
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class FileSlot {
 public:
@@ -28,8 +29,16 @@ public:
     // The next byte, or -1 at the end of the file.
     int readByte();
     // Appends to the output buffer; a full buffer goes to the disk. When that write
-    // fails the waiting bytes are lost and the error is raised.
-    void write(std::string_view bytes);
+    // fails the waiting bytes are lost and the error is raised. Bytes that fit are
+    // copied in place: the drawing calls this once per entity.
+    void write(std::string_view bytes) {
+        if (fd_ >= 0 && !reading_ && bytes.size() < bufferSize - used_) {
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+            return;
+        }
+        writeFillingBlocks(bytes);
+    }
     // Writes what waits in the buffer and forces it to the disk.
     void flush();
     // Writes the buffer out and closes the file. The file is closed even when the
@@ -38,13 +47,15 @@ public:
 
 private:
     [[noreturn]] void fail(int error) const;
+    void writeFillingBlocks(std::string_view bytes);
+    void writeBuffer();
     void writeAll(const char* data, std::size_t size);
 
     int fd_ = -1;
     std::string name_;
     std::string path_;
-    std::vector<char> buffer_;
-    std::size_t readPos_ = 0;
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(bufferSize);
+    std::size_t used_ = 0;  // bytes waiting to be written, or read and not yet taken
     std::size_t readEnd_ = 0;
     bool reading_ = false;
 };

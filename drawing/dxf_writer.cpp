@@ -46,28 +46,6 @@ char* formatLine(char* out, float& x1, float& y1, float& x2, float& y2) {
     return out;
 }
 
-// The evaluator's sink: entities gathered and handed to the file slot a block at a
-// time, which saves a call per entity; the slot's buffer still decides when bytes
-// reach the disk.
-class LineWriter {
-public:
-    explicit LineWriter(FileSlot& slot) : slot_(slot) {}
-    void operator()(float& x1, float& y1, float& x2, float& y2) {
-        if (used_ + maxEntityLength > sizeof bytes_) flush();
-        char* end = formatLine(bytes_ + used_, x1, y1, x2, y2);
-        if (end != nullptr) used_ = static_cast<std::size_t>(end - bytes_);
-    }
-    void flush() {
-        const std::size_t size = used_;
-        used_ = 0;  // on a failure these bytes are lost, like the slot's own
-        slot_.write(std::string_view(bytes_, size));
-    }
-
-private:
-    FileSlot& slot_;
-    char bytes_[FileSlot::bufferSize];
-    std::size_t used_ = 0;
-};
 }  // namespace
 
 void writeLine(FileSlot& slot, float& x1, float& y1, float& x2, float& y2) {
@@ -97,9 +75,8 @@ void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
     bool going = runFileStep(screen, flow, [&] { slot.createForWriting(name); });
     going = going && runFileStep(screen, flow, [&] { slot.write(dxfHeader); });
     going = going && runFileStep(screen, flow, [&] {
-                LineWriter writer(slot);
-                evaluateDiagrams(beam, writer);
-                writer.flush();
+                auto sink = [&slot](float& x1, float& y1, float& x2, float& y2) { writeLine(slot, x1, y1, x2, y2); };
+                evaluateDiagrams(beam, sink);
             });
     going = going && runFileStep(screen, flow, [&] { slot.write(dxfTrailer); });
     if (slot.isOpen()) {
