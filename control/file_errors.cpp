@@ -82,7 +82,7 @@ void waitForKey(TextScreen& screen) {
     screen.moveCursorHidden(23, 27);
     screen.writeText(std::string(" Premi ") + cp437::leftTriangle + cp437::horizontalLine +
                      cp437::lowerRightCorner + " per continuare ");
-    while (key::keyCodeOf(screen.readKey()) != key::enter) {
+    while (key::keyCodeOf(awaitKey(screen)) != key::enter) {
     }
 }
 

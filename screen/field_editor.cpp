@@ -142,12 +142,6 @@ bool finishNumber(const Field& field, float& value, std::string& numberText) {
     return true;
 }
 
-std::string awaitKey(TextScreen& screen) {
-    std::string k;
-    do k = screen.readKey();
-    while (k.empty());
-    return k;
-}
 }  // namespace
 
 void editField(TextScreen& screen, int row, int firstColumn, int lastColumn, float& value, std::string& numberText,

@@ -72,12 +72,6 @@ void drawPage(TextScreen& screen, int page) {
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) writeAt(screen, textRow + i, textColumn, lines[i]);
 }
 
-std::string awaitKey(TextScreen& screen) {
-    std::string k;
-    do k = screen.readKey();
-    while (k.empty());
-    return k;
-}
 }  // namespace
 
 void showHelp(TextScreen& screen) {

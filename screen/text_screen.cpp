@@ -83,6 +83,13 @@ std::string TextScreen::readKey() {
     return terminal_.waitKey();
 }
 
+std::string awaitKey(TextScreen& screen) {
+    std::string k;
+    do k = screen.readKey();
+    while (k.empty());
+    return k;
+}
+
 void TextScreen::tone(int frequency, int ticks) {
     terminal_.present(cells_, cursor_);
     terminal_.tone(frequency, ticks);

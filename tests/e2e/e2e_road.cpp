@@ -110,15 +110,6 @@ void expectStartScreen(const Session& session) {
     ASSERT_TRUE(shows(session, 10, 5, startUseLabel));
 }
 
-void expectTerminalRestored(const Session& session) {
-    const std::string stty = session.sttyAfterExit();
-    ASSERT_FALSE(stty.empty()) << session.describe();
-    EXPECT_NE(stty.find(" echo "), std::string::npos) << stty;
-    EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
-    EXPECT_NE(stty.find(" icanon "), std::string::npos) << stty;
-    EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
-    EXPECT_EQ(session.format("#{alternate_on}"), "0");
-}
 
 // --- a beam as the user types it ---------------------------------------------------
 

@@ -66,16 +66,6 @@ bool waitForBell(const Session& session, int bellsBefore) {
     return true;
 }
 
-void expectTerminalRestored(const Session& session) {
-    const std::string stty = session.sttyAfterExit();
-    ASSERT_FALSE(stty.empty()) << session.describe();
-    EXPECT_NE(stty.find(" echo "), std::string::npos) << stty;
-    EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
-    EXPECT_NE(stty.find(" icanon "), std::string::npos) << stty;
-    EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
-    EXPECT_EQ(session.format("#{alternate_on}"), "0");
-    EXPECT_EQ(session.format("#{cursor_flag}"), "1");
-}
 
 TEST(Terminal, ComesUpOnTheAlternateScreenWithTheStartScreen) {
     Session session;

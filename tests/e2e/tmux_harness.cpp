@@ -1,5 +1,7 @@
 #include "tests/e2e/tmux_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -330,6 +332,17 @@ std::string Session::describe() const {
     text += "--- stderr ---\n" + stderrText();
     if (auto status = readWholeFile(directory_ / "status.txt")) text += "--- status ---\n" + *status;
     return text;
+}
+
+void expectTerminalRestored(const Session& session) {
+    const std::string stty = session.sttyAfterExit();
+    ASSERT_FALSE(stty.empty()) << session.describe();
+    EXPECT_NE(stty.find(" echo "), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
+    EXPECT_NE(stty.find(" icanon "), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
+    EXPECT_EQ(session.format("#{alternate_on}"), "0");
+    EXPECT_EQ(session.format("#{cursor_flag}"), "1");
 }
 
 }  // namespace e2e

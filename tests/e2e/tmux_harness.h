@@ -113,6 +113,10 @@ private:
     int shellPid_ = 0;
 };
 
+// After the program ended: the pane's terminal is back in its normal modes (echo,
+// canonical input), off the alternate screen, with the cursor shown.
+void expectTerminalRestored(const Session& session);
+
 // Tests first make sure the program's screen is up at all.
 constexpr const char* startTitle = "PROGRAMMA PER IL TRACCIAMENTO DEI DIAGRAMMI DEL MOMENTO";
 
