@@ -5,12 +5,18 @@
 // with the standard report, never undefined behaviour.
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "control/program_end.h"
 
 constexpr int maxSpans = 19;
 constexpr int maxConditions = 57;
+
+// A count the screens and the drawing accept: a whole number from least to most.
+inline bool isWholeCount(float count, int least, int most) {
+    return std::floor(count) == count && count >= static_cast<float>(least) && count <= static_cast<float>(most);
+}
 
 [[noreturn]] void throwIndexOutOfRange(const char* table, int index, int capacity);
 

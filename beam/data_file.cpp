@@ -314,7 +314,7 @@ std::optional<std::string> followLinks(std::string path) {
 // The temporary file of a save: removed unless it was moved over the target,
 // also when the program ends in the middle of the save.
 struct TemporaryFile {
-    std::string name;  // empty while there is none
+    std::string name;  // a path of this machine; empty while there is none
     TemporaryFile() = default;
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -343,7 +343,7 @@ void openForSaving(FileSlot& slot, const std::string& typedName, TemporaryFile& 
 
     const std::string temporaryName = *target + ".tmp-" + std::to_string(::getpid());
     try {
-        slot.createForWriting(temporaryName);
+        slot.createHostFile(temporaryName, typedName);
     } catch (const FileError& error) {
         // A directory that takes no new file, holding a file that may be written:
         // that file can only be written in place.
@@ -391,7 +391,7 @@ void writeDataFile(TextScreen& screen, const BeamData& beam, const FlowState& fl
     // temporary file goes and the earlier file stays as it was.
     if (everyStepWritten && !temporary.name.empty())
         step([&] {
-            replaceFile(temporary.name, finalName);
+            replaceFile(temporary.name, finalName, name);
             temporary.name.clear();
         });
 }

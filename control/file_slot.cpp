@@ -55,13 +55,14 @@ void FileSlot::openForReading(const std::string& typedName) {
     used_ = readEnd_ = 0;
 }
 
-void FileSlot::createForWriting(const std::string& typedName) {
-    if (isOpen()) throw notOpen(typedName);
-    const std::string path = hostPathOf(typedName);
+void FileSlot::createForWriting(const std::string& typedName) { createHostFile(hostPathOf(typedName), typedName); }
+
+void FileSlot::createHostFile(const std::string& path, const std::string& reportName) {
+    if (isOpen()) throw notOpen(reportName);
     const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) raise(errno, typedName, path);
+    if (fd < 0) raise(errno, reportName, path);
     fd_ = fd;
-    name_ = typedName;
+    name_ = reportName;
     path_ = path;
     reading_ = false;
     used_ = 0;
@@ -141,13 +142,8 @@ void probeFile(const std::string& typedName) {
     slot.close();
 }
 
-void replaceFile(const std::string& fromTypedName, const std::string& toTypedName) {
-    const std::string from = hostPathOf(fromTypedName);
-    const std::string to = hostPathOf(toTypedName);
-    if (std::rename(from.c_str(), to.c_str()) != 0) raise(errno, toTypedName, to);
+void replaceFile(const std::string& fromHostPath, const std::string& toHostPath, const std::string& reportName) {
+    if (std::rename(fromHostPath.c_str(), toHostPath.c_str()) != 0) raise(errno, reportName, toHostPath);
 }
 
-void removeFileQuietly(const std::string& typedName) {
-    const std::string path = hostPathOf(typedName);
-    ::unlink(path.c_str());
-}
+void removeFileQuietly(const std::string& hostPath) { ::unlink(hostPath.c_str()); }

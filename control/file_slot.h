@@ -22,6 +22,9 @@ public:
     // typedName is the name as the screens give it, extension included.
     void openForReading(const std::string& typedName);
     void createForWriting(const std::string& typedName);
+    // The same for a path of this machine (no name translation); reportName names
+    // the file in an error.
+    void createHostFile(const std::string& hostPath, const std::string& reportName);
     bool isOpen() const { return fd_ >= 0; }
     const std::string& fileName() const { return name_; }
     const std::string& hostPath() const { return path_; }
@@ -64,7 +67,8 @@ private:
 // path or an access error to light before the real operation. Creates nothing.
 void probeFile(const std::string& typedName);
 
-// Moves a written file over the target (both names as typed), as one step.
-void replaceFile(const std::string& fromTypedName, const std::string& toTypedName);
-// Removes a file; a file that is already gone is no failure.
-void removeFileQuietly(const std::string& typedName);
+// Moves a written file over the target (both paths of this machine), as one step;
+// reportName names the file in an error.
+void replaceFile(const std::string& fromHostPath, const std::string& toHostPath, const std::string& reportName);
+// Removes a file (a path of this machine); a file that is already gone is no failure.
+void removeFileQuietly(const std::string& hostPath);

@@ -11,10 +11,6 @@
 // stored, so every drawing has one answer whatever the compiler does inside it.
 
 namespace {
-bool isWholeCount(float count, int least, int most) {
-    return std::floor(count) == count && count >= static_cast<float>(least) && count <= static_cast<float>(most);
-}
-
 float single(double v) { return static_cast<float>(v); }
 
 // The values one drawing works with; made afresh for every call.

@@ -2,8 +2,6 @@
 // drawn. The counts decide the rows of the lengths screen and the pages of the
 // loads screen.
 
-#include <cmath>
-
 #include "screen/cp437.h"
 #include "screen/help_viewer.h"
 #include "screens/screen_frame.h"
@@ -15,7 +13,7 @@ constexpr FieldPlace conditionCountField{16, 60, 61};
 
 // A count is a whole number from 1 to its limit: a negative or fractional count
 // would leave the later screens and the drawing without a sensible number of rows.
-bool validCount(float count, int limit) { return count >= 1 && count <= limit && count == std::floor(count); }
+bool validCount(float count, int limit) { return isWholeCount(count, 1, limit); }
 
 void drawCountsScreen(TextScreen& screen, const BeamData& beam, const FlowState& flow) {
     drawProgramHeading(screen, flow);

@@ -7,7 +7,6 @@
 #include "screens/screens.h"
 
 namespace {
-int rowOfSpan(int span) { return span + 4; }
 FieldPlace lengthField(int span) { return {rowOfSpan(span), 50, 55}; }
 
 void drawLengthsScreen(TextScreen& screen, const BeamData& beam, const FlowState& flow, int spans) {

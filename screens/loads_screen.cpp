@@ -9,7 +9,6 @@
 #include "screens/screens.h"
 
 namespace {
-int rowOfSpan(int span) { return span + 4; }
 
 // The three fields of a row, Q, MS and MD from left to right.
 struct LoadField {

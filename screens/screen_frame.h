@@ -71,6 +71,9 @@ constexpr int startScreenExitColour = 15;
 constexpr int dataScreenExitColour = 7;
 [[noreturn]] void endProgram(TextScreen& screen, int exitColour);
 
+// The row of span s on the lengths and loads screens.
+constexpr int rowOfSpan(int span) { return span + 4; }
+
 // A span or condition number right-aligned in two columns: " 7", "12".
 std::string twoColumnNumber(int number);
 

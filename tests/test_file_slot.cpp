@@ -74,7 +74,7 @@ TEST(FileSlot, ReplaceFileMovesOverTheTarget) {
     TempDir dir;
     writeWholeFile(dir.file("T.tmp"), "new");
     writeWholeFile(dir.file("T.cad"), "old");
-    replaceFile(dir.file("T.tmp"), dir.file("T.cad"));
+    replaceFile(dir.file("T.tmp"), dir.file("T.cad"), "T.cad");
     EXPECT_EQ(readWholeFile(dir.file("T.cad")), "new");
     EXPECT_FALSE(std::filesystem::exists(dir.file("T.tmp")));
     removeFileQuietly(dir.file("T.cad"));
