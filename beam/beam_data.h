@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "control/program_end.h"
+#include "base/program_end.h"
 
 constexpr int maxSpans = 19;
 constexpr int maxConditions = 57;

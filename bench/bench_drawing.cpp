@@ -15,9 +15,9 @@
 
 #include "bench_beam.h"
 #include "drawing/diagram.h"
-#include "drawing/dxf_writer.h"
-#include "drawing/number_text.h"
-#include "screen/scripted_terminal.h"
+#include "control/file_stages.h"
+#include "base/number_text.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 constexpr float fullSpanLength = 10;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "bench_beam.h"
-#include "drawing/dxf_writer.h"
-#include "screen/scripted_terminal.h"
+#include "control/file_stages.h"
+#include "tests/support/scripted_terminal.h"
 
 int main(int argc, char** argv) {
     const float spanLength = argc > 1 ? std::strtof(argv[1], nullptr) : 10.0f;

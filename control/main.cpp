@@ -13,7 +13,8 @@
 
 #include "beam/beam_data.h"
 #include "control/main_flow.h"
-#include "control/program_end.h"
+#include "files/replacing_file.h"
+#include "base/program_end.h"
 #include "screen/curses_terminal.h"
 #include "screen/text_screen.h"
 
@@ -48,6 +49,7 @@ int main() {
     std::set_terminate(onTerminate);
 
     try {
+        setSignalCleanup(removePendingFile);
         std::unique_ptr<Terminal> terminal = openCursesTerminal();
         TextScreen screen(*terminal);
         BeamData beam;

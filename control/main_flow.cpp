@@ -1,6 +1,6 @@
 #include "control/main_flow.h"
 
-#include "control/file_errors.h"
+#include "control/recovery.h"
 #include "screen/keys.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "beam/data_file.h"
-#include "control/file_slot.h"
 #include "control/main_flow.h"
-#include "drawing/dxf_writer.h"
+
+#include "control/file_stages.h"
+#include "files/file_slot.h"
 #include "screens/screens.h"
 
 Stages defaultStages() {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "drawing/number_text.h"
+#include "base/number_text.h"
 
 // Every formula is worked in double and rounded to single where its result is
 // stored, so every drawing has one answer whatever the compiler does inside it.

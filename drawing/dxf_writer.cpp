@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "control/file_errors.h"
 #include "drawing/diagram.h"
-#include "drawing/number_text.h"
+#include "base/number_text.h"
 
 namespace {
 char* put(char* out, std::string_view text) {
@@ -48,10 +47,22 @@ char* formatLine(char* out, float& x1, float& y1, float& x2, float& y2) {
 
 }  // namespace
 
-void writeLine(FileSlot& slot, float& x1, float& y1, float& x2, float& y2) {
+void DxfWriter::writeLine(float& x1, float& y1, float& x2, float& y2) {
     char entity[maxEntityLength];
     const char* end = formatLine(entity, x1, y1, x2, y2);
-    if (end != nullptr) slot.write(std::string_view(entity, static_cast<std::size_t>(end - entity)));
+    if (end != nullptr) out_.write(std::string_view(entity, static_cast<std::size_t>(end - entity)));
+}
+
+void DxfWriter::writeDiagrams(const BeamData& beam) {
+    auto sink = [this](float& x1, float& y1, float& x2, float& y2) { writeLine(x1, y1, x2, y2); };
+    evaluateDiagrams(beam, sink);
+}
+
+void writeDxf(ByteSink& out, const BeamData& beam) {
+    DxfWriter writer(out);
+    writer.writeHeader();
+    writer.writeDiagrams(beam);
+    writer.writeTrailer();
 }
 
 std::string elapsedTimeText(std::chrono::nanoseconds elapsed) {
@@ -63,32 +74,4 @@ std::string elapsedTimeText(std::chrono::nanoseconds elapsed) {
     std::snprintf(minutesAndSeconds, sizeof minutesAndSeconds, "%02d:%02d", static_cast<int>(seconds / 60 % 60),
                   static_cast<int>(seconds % 60));
     return (hours.size() < 2 ? "0" + hours : hours) + ":" + minutesAndSeconds;
-}
-
-void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
-    const auto started = std::chrono::steady_clock::now();
-    FileSlot slot;
-    const std::string name = beam.options.dxfFileName + ".DXF";
-
-    // Each step runs only while every step before it succeeded: after the first
-    // reported failure the drawing ends, so one full disk is reported once.
-    bool going = runFileStep(screen, flow, [&] { slot.createForWriting(name); });
-    going = going && runFileStep(screen, flow, [&] { slot.write(dxfHeader); });
-    going = going && runFileStep(screen, flow, [&] {
-                auto sink = [&slot](float& x1, float& y1, float& x2, float& y2) { writeLine(slot, x1, y1, x2, y2); };
-                evaluateDiagrams(beam, sink);
-            });
-    going = going && runFileStep(screen, flow, [&] { slot.write(dxfTrailer); });
-    if (slot.isOpen()) {
-        if (going) {
-            runFileStep(screen, flow, [&] { slot.close(); });
-        } else {
-            try {
-                slot.close();
-            } catch (const FileError&) {
-                // Already reported once; the file is closed all the same.
-            }
-        }
-    }
-    flow.elapsedTimeText = elapsedTimeText(std::chrono::steady_clock::now() - started);
 }

@@ -1,14 +1,13 @@
 #pragma once
-// The drawing step: a DXF file (name + ".DXF") of one ENTITIES section holding
-// LINE entities on layer "0", fed segment by segment by the diagram evaluator.
+// The DXF drawing: one ENTITIES section holding LINE entities on layer "0", fed
+// segment by segment by the diagram evaluator and written at once to a byte sink.
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
 #include "beam/beam_data.h"
-#include "control/file_slot.h"
-#include "screen/text_screen.h"
+#include "files/byte_sink.h"
 
 // The fixed bytes of the file. Lines end with LF; only the last "EOF" with CR LF.
 constexpr std::string_view dxfHeader = "0\nSECTION\n2\nENTITIES\n";
@@ -16,16 +15,27 @@ constexpr std::string_view dxfTrailer = "0\nENDSEC\n0\nEOF\r\n";
 // The first five lines of every LINE entity (layer "0"), up to the group code of x1.
 constexpr std::string_view lineHead = "0\nLINE\n8\n0\n10";
 
-// Writes the drawing of the beam under beam.options.dxfFileName + ".DXF" and stores
-// the time it took in flow.elapsedTimeText. File failures go through the recovery:
-// the first one is reported, the drawing ends there (the file is closed quietly)
-// and the time is still stored.
-void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow);
+// Writes the parts of the file in order: header, the entities, trailer. A failed
+// write raises the sink's FileError; what was written stays written.
+class DxfWriter {
+public:
+    explicit DxfWriter(ByteSink& out) : out_(out) {}
 
-// One LINE entity from (x1, y1) to (x2, y2) into the open slot. Each value is
-// rounded to thousandths in place, in the order x1, y1, x2, y2. An entity with a
-// value that rounds to infinity or is undefined is not written.
-void writeLine(FileSlot& slot, float& x1, float& y1, float& x2, float& y2);
+    void writeHeader() { out_.write(dxfHeader); }
+    // One LINE entity from (x1, y1) to (x2, y2). Each value is rounded to thousandths
+    // in place, in the order x1, y1, x2, y2. An entity with a value that rounds to
+    // infinity or is undefined is not written.
+    void writeLine(float& x1, float& y1, float& x2, float& y2);
+    // Every segment of the beam's drawing, in the evaluator's order.
+    void writeDiagrams(const BeamData& beam);
+    void writeTrailer() { out_.write(dxfTrailer); }
+
+private:
+    ByteSink& out_;
+};
+
+// The whole drawing of the beam: header, diagrams, trailer.
+void writeDxf(ByteSink& out, const BeamData& beam);
 
 // "hh:mm:ss" of a duration rounded to whole seconds, half a second up.
 std::string elapsedTimeText(std::chrono::nanoseconds elapsed);

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/program_end.h"
+#include "base/program_end.h"
 #include "screen/colour_mapping.h"
 #include "screen/cp437.h"
 #include "screen/key_decoding.h"
@@ -135,8 +135,13 @@ void prepareLeaveSequence(int terminalLines) {
     s.leaveInUse.store(next);
 }
 
+// Work of the layers above that a signal must not leave half done (a file being
+// replaced); async-signal-safe.
+std::atomic<void (*)()> signalCleanup{nullptr};
+
 void onEndingSignal(int signalNumber) {
     const int savedErrno = errno;
+    if (void (*cleanup)() = signalCleanup.load()) cleanup();
     restoreTerminal();
     errno = savedErrno;
     // The handler was reset to the default on entry: the signal ends the process as
@@ -144,6 +149,11 @@ void onEndingSignal(int signalNumber) {
     ::raise(signalNumber);
 }
 
+}  // namespace
+
+void setSignalCleanup(void (*cleanup)()) { signalCleanup.store(cleanup); }
+
+namespace {
 void installEndingHandlers() {
     // Signals that end the process are always answered; crash signals only when
     // no one else (a sanitizer) has claimed them; an ignored signal stays ignored.

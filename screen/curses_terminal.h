@@ -17,3 +17,7 @@ std::unique_ptr<Terminal> openCursesTerminal();
 // then writes out what was held back from stderr. Does nothing when the terminal is
 // not taken over; safe to call more than once and from a signal handler.
 void restoreTerminal();
+
+// An async-signal-safe function that SIGINT, SIGTERM, SIGHUP, SIGQUIT and a crash
+// call before the terminal is put back (the removal of a file being replaced).
+void setSignalCleanup(void (*cleanup)());

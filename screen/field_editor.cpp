@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "drawing/number_text.h"
+#include "base/number_text.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 
@@ -62,14 +62,15 @@ bool isExtendedEditKey(int scanCode) {
     }
 }
 
-bool isAccepted(int fieldKind, int keyCode, int scanCode) {
+bool isAccepted(FieldKind kind, int keyCode, int scanCode) {
     if (keyCode == 0) return isExtendedEditKey(scanCode);
     if (keyCode == key::backspace || keyCode == key::enter || keyCode == key::escape) return true;
-    switch (fieldKind) {
-        case numberField: return numberKeys.find(static_cast<char>(keyCode)) != std::string_view::npos;
-        case nameField: return nameKeys.find(static_cast<char>(keyCode)) != std::string_view::npos;
-        default: return keyCode >= 32;
+    switch (kind) {
+        case FieldKind::number: return numberKeys.find(static_cast<char>(keyCode)) != std::string_view::npos;
+        case FieldKind::name: return nameKeys.find(static_cast<char>(keyCode)) != std::string_view::npos;
+        case FieldKind::freeText: break;
     }
+    return keyCode >= 32;
 }
 
 bool isEndingKey(int keyCode, int scanCode) {
@@ -89,8 +90,8 @@ float numberValue(std::string_view number) {
     return value;
 }
 
-// Kinds 2 and 3: hand the text back and show it as it will be kept.
-void finishText(const Field& field, int fieldKind, std::string& compactText, std::string& paddedText) {
+// A name or free-text field: hand the text back and show it as it will be kept.
+void finishText(const Field& field, FieldKind kind, std::string& text) {
     std::string compact, padded;
     for (int c = field.first; c <= field.last; ++c) {
         const int ch = field.at(c);
@@ -98,12 +99,11 @@ void finishText(const Field& field, int fieldKind, std::string& compactText, std
         padded += ch == blankCode ? ' ' : static_cast<char>(ch);
     }
     field.paintBlank();
-    field.write(field.first, fieldKind == nameField ? compact : padded);
-    compactText = compact;
-    paddedText = padded;
+    text = kind == FieldKind::name ? compact : padded;
+    field.write(field.first, text);
 }
 
-// Kind 1: the number check. Only blank cells may stand before a minus sign, and
+// A number field: the check. Only blank cells may stand before a minus sign, and
 // there is at most one minus sign and one point. False (after the tones) when the
 // text fails; the field is then left as it is.
 bool finishNumber(const Field& field, float& value, std::string& numberText) {
@@ -142,18 +142,25 @@ bool finishNumber(const Field& field, float& value, std::string& numberText) {
     return true;
 }
 
-}  // namespace
+// What the field edits: its kind and where the text it starts from and hands
+// back lives; a number field hands back its value too.
+struct Edited {
+    FieldKind kind;
+    std::string& text;
+    float* value = nullptr;
+};
 
-void editField(TextScreen& screen, int row, int firstColumn, int lastColumn, float& value, std::string& numberText,
-               std::string& compactText, std::string& paddedText, int& keyCode, int& scanCode, int fieldKind) {
-    const Field field{screen, row, firstColumn, lastColumn};
+// Edits the field until an ending key that its content lets through.
+void editCells(const Field& field, const Edited& edited, int& keyCode, int& scanCode) {
+    TextScreen& screen = field.screen;
+    const int row = field.row;
+    const int firstColumn = field.first;
+    const int lastColumn = field.last;
 
     field.paintBlank();
-    const std::string& startText =
-        fieldKind == numberField ? numberText : fieldKind == nameField ? compactText : paddedText;
     // A start text never reaches past the field's last cell.
-    if (!startText.empty())
-        field.write(firstColumn, std::string_view(startText).substr(0, static_cast<std::size_t>(field.width())));
+    if (!edited.text.empty())
+        field.write(firstColumn, std::string_view(edited.text).substr(0, static_cast<std::size_t>(field.width())));
 
     int column = firstColumn;
     int insPresses = 2;  // even: overwrite mode, odd: insert mode
@@ -165,17 +172,17 @@ void editField(TextScreen& screen, int row, int firstColumn, int lastColumn, flo
         const std::string k = awaitKey(screen);
         keyCode = key::keyCodeOf(k);
         scanCode = key::scanCodeOf(k);
-        if (!isAccepted(fieldKind, keyCode, scanCode)) {
+        if (!isAccepted(edited.kind, keyCode, scanCode)) {
             screen.errorTone();
             continue;
         }
 
         if (isEndingKey(keyCode, scanCode)) {
-            if (fieldKind != numberField) {
-                finishText(field, fieldKind, compactText, paddedText);
+            if (edited.kind != FieldKind::number) {
+                finishText(field, edited.kind, edited.text);
                 break;
             }
-            if (finishNumber(field, value, numberText)) break;
+            if (finishNumber(field, *edited.value, edited.text)) break;
             continue;  // the number must be corrected first
         }
 
@@ -225,4 +232,16 @@ void editField(TextScreen& screen, int row, int firstColumn, int lastColumn, flo
         }
     }
     screen.setCursorShape(false, 0, 0);
+}
+}  // namespace
+
+void editField(TextScreen& screen, const FieldPlace& place, float& value, std::string& numberText, int& keyCode,
+               int& scanCode) {
+    editCells({screen, place.row, place.firstColumn, place.lastColumn}, {FieldKind::number, numberText, &value},
+              keyCode, scanCode);
+}
+
+void editField(TextScreen& screen, const FieldPlace& place, FieldKind kind, std::string& text, int& keyCode,
+               int& scanCode) {
+    editCells({screen, place.row, place.firstColumn, place.lastColumn}, {kind, text}, keyCode, scanCode);
 }

@@ -6,14 +6,31 @@
 
 #include "screen/text_screen.h"
 
-enum FieldKind { numberField = 1, nameField = 2, freeTextField = 3 };
+// The cells of one field: a row, from firstColumn to lastColumn.
+struct FieldPlace {
+    int row;
+    int firstColumn;
+    int lastColumn;
+    constexpr int width() const { return lastColumn - firstColumn + 1; }
+};
 
-// The field is (row, firstColumn)-(row, lastColumn), painted and written in the colours
-// current at the call. A number field starts from numberText and hands back value and
-// numberText, only once its text is a valid number; a name field starts from
-// compactText, a free-text field from paddedText, and both hand back compactText (no
-// blank cells, no spaces) and paddedText (every cell, a blank one as a space).
-// keyCode and scanCode hold the ending key; the cursor is hidden on return.
+// Which keys a field takes and what it hands back.
+enum class FieldKind {
+    number,    // digits, one point and a leading minus; hands back a number and its text
+    name,      // the letters, digits and separators of a file name
+    freeText,  // any printable character
+};
 
-void editField(TextScreen& screen, int row, int firstColumn, int lastColumn, float& value, std::string& numberText,
-               std::string& compactText, std::string& paddedText, int& keyCode, int& scanCode, int fieldKind);
+// The field is painted and written in the colours current at the call; keyCode and
+// scanCode hold the ending key; the cursor is hidden on return.
+
+// A number field starts from numberText and hands back value and numberText, only
+// once its text is a valid number.
+void editField(TextScreen& screen, const FieldPlace& place, float& value, std::string& numberText, int& keyCode,
+               int& scanCode);
+
+// A name field starts from text and hands it back without blank cells or spaces
+// (its compact text); a free-text field hands back every cell, a blank one as a
+// space (its padded text).
+void editField(TextScreen& screen, const FieldPlace& place, FieldKind kind, std::string& text, int& keyCode,
+               int& scanCode);

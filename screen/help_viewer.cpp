@@ -53,11 +53,6 @@ constexpr HelpPage pageTwo = {
     "         (positivo se tende le fibre inferiori) ",
 };
 
-void writeAt(TextScreen& screen, int row, int column, const std::string& text) {
-    screen.moveCursorHidden(row, column);
-    screen.writeText(text);
-}
-
 void drawPage(TextScreen& screen, int page) {
     // The page mark points to where the other page lies.
     const std::string mark = std::string("Pag") + (page == 1 ? cp437::arrowDown : cp437::arrowUp);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/program_end.h"
+#include "base/program_end.h"
 
 namespace {
 std::size_t indexOf(int row, int column) {
@@ -156,4 +156,9 @@ void restoreRect(TextScreen& screen, int left, int top, int right, int bottom, c
         for (int c = left; c <= right; ++c, ++k)
             screen.cellAt(r, c) = {static_cast<std::uint8_t>(buffer[k] & 255),
                                    static_cast<std::uint8_t>(buffer[k] / 256)};
+}
+
+void writeAt(TextScreen& screen, int row, int column, std::string_view text) {
+    screen.moveCursorHidden(row, column);
+    screen.writeText(text);
 }

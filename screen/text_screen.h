@@ -61,6 +61,9 @@ std::uint8_t attributeFor(int foreground, int background);
 // set mean an 80x25 monochrome display. -1 true, 0 false.
 int isMonochromeEquipment(std::uint8_t equipmentByte);
 
+// Writes a text at a cell, hiding the cursor first as every write does.
+void writeAt(TextScreen& screen, int row, int column, std::string_view text);
+
 // Calls readKey until it returns a key, the one way every wait for a key is made.
 std::string awaitKey(TextScreen& screen);
 

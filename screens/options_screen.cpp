@@ -68,21 +68,15 @@ void drawOptionsScreen(TextScreen& screen, const BeamData& beam, const FlowState
     drawKeyLegend(screen, PageKeys::upAndDown);
 }
 
-void editOptionText(TextScreen& screen, FlowState& flow, int field, std::string& compactText,
-                    std::string& paddedText, int kind) {
-    float unusedValue = 0;
-    std::string unusedNumber;
-    const FieldPlace& place = placeOf(field);
-    editField(screen, place.row, place.firstColumn, place.lastColumn, unusedValue, unusedNumber, compactText,
-              paddedText, flow.keyCode, flow.scanCode, kind);
+void editOptionText(TextScreen& screen, FlowState& flow, int field, FieldKind kind, std::string& text) {
+    editField(screen, placeOf(field), kind, text, flow.keyCode, flow.scanCode);
 }
 
 // An answer field is edited until it holds S or N, whatever key ended it, ESC
 // included; the shear rows follow every edit of the shear answer.
 void editAnswer(TextScreen& screen, BeamData& beam, FlowState& flow, int field, std::string& answer) {
     for (;;) {
-        std::string unusedCompact;
-        editOptionText(screen, flow, field, unusedCompact, answer, freeTextField);
+        editOptionText(screen, flow, field, FieldKind::freeText, answer);
         answer = upperCase(answer);
         const bool valid = answer == "S" || answer == "N";
         if (!valid) screen.errorTone();
@@ -96,7 +90,6 @@ void editOption(TextScreen& screen, BeamData& beam, FlowState& flow, int field) 
     auto editNumber = [&](float& value, std::string& text) {
         editNumberField(screen, flow, placeOf(field), value, text);
     };
-    std::string unusedPadded;
     switch (field) {
         case shearAnswerField: return editAnswer(screen, beam, flow, field, options.drawShear);
         case momentScaleField: return editNumber(options.momentScale, options.momentScaleText);
@@ -104,7 +97,7 @@ void editOption(TextScreen& screen, BeamData& beam, FlowState& flow, int field) 
         case lengthScaleField: return editNumber(options.lengthScale, options.lengthScaleText);
         case axisDistanceField: return editNumber(options.axisDistance, options.axisDistanceText);
         case hatchingAnswerField: return editAnswer(screen, beam, flow, field, options.hatched);
-        default: return editOptionText(screen, flow, field, options.dxfFileName, unusedPadded, nameField);
+        default: return editOptionText(screen, flow, field, FieldKind::name, options.dxfFileName);
     }
 }
 

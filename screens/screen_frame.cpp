@@ -2,15 +2,10 @@
 
 #include <cmath>
 
-#include "control/program_end.h"
+#include "base/program_end.h"
 #include "screen/cp437.h"
 #include "screen/field_editor.h"
 #include "screen/keys.h"
-
-void writeAt(TextScreen& screen, int row, int column, std::string_view text) {
-    screen.moveCursorHidden(row, column);
-    screen.writeText(text);
-}
 
 void useFieldColours(TextScreen& screen) { screen.setColors(0, 15); }
 
@@ -73,10 +68,7 @@ FieldEnd fieldEnd(int keyCode, int scanCode) {
 }
 
 void editNumberField(TextScreen& screen, FlowState& flow, const FieldPlace& place, float& value, std::string& text) {
-    std::string unusedCompact;
-    std::string unusedPadded;
-    editField(screen, place.row, place.firstColumn, place.lastColumn, value, text, unusedCompact, unusedPadded,
-              flow.keyCode, flow.scanCode, numberField);
+    editField(screen, place, value, text, flow.keyCode, flow.scanCode);
 }
 
 void endProgram(TextScreen& screen, int exitColour) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "beam/beam_data.h"
+#include "screen/field_editor.h"
 #include "screen/text_screen.h"
 
 // Runs a screen's body when its show flag is 1; a screen whose flag is 0 is passed
@@ -24,9 +25,6 @@ void runWhenShown(int& showFlag, Body body) {
     showFlag = 1;
 }
 
-// Writes a text at a cell, hiding the cursor first as every write does.
-void writeAt(TextScreen& screen, int row, int column, std::string_view text);
-
 // Clears the whole screen in the screen colours (bright white on blue, or on black
 // with a monochrome display), then leaves the field colours set.
 void clearForScreen(TextScreen& screen, const FlowState& flow);
@@ -42,14 +40,6 @@ void drawProgramHeading(TextScreen& screen, const FlowState& flow);
 // Row 25: " ESC ", " F1 " and the page keys; the start screen has no page up.
 enum class PageKeys { downOnly, upAndDown };
 void drawKeyLegend(TextScreen& screen, PageKeys pages);
-
-// The cells of one field: a row, from firstColumn to lastColumn.
-struct FieldPlace {
-    int row;
-    int firstColumn;
-    int lastColumn;
-    constexpr int width() const { return lastColumn - firstColumn + 1; }
-};
 
 // A number field: "0" and shade blocks over its width, then its text over them.
 void drawNumberField(TextScreen& screen, const FieldPlace& place, const std::string& text);

@@ -54,12 +54,7 @@ struct StartKey {
 };
 
 void editStartField(TextScreen& screen, BeamData& beam, int field, StartKey& ending) {
-    float unusedValue = 0;
-    std::string unusedNumber;
-    std::string unusedPadded;
-    const FieldPlace& place = placeOf(field);
-    editField(screen, place.row, place.firstColumn, place.lastColumn, unusedValue, unusedNumber, textOf(beam, field),
-              unusedPadded, ending.keyCode, ending.scanCode, nameField);
+    editField(screen, placeOf(field), FieldKind::name, textOf(beam, field), ending.keyCode, ending.scanCode);
 }
 
 // Edits an answer until it is S or N, or F1 left it as it is. An N clears the name

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "screens/screens.h"
-#include "screen_session.h"
+#include "tests/support/screen_session.h"
 
 namespace {
 const CellPosition spanField{14, 60};

@@ -9,12 +9,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "beam/data_file.h"
-#include "beam_samples.h"
-#include "control/file_slot.h"
+#include "beam/data_file_format.h"
+#include "control/file_stages.h"
+#include "tests/support/beam_samples.h"
+#include "files/file_slot.h"
 #include "screen/keys.h"
-#include "screen/scripted_terminal.h"
-#include "temp_dir.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 

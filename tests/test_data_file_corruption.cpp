@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "beam/data_file.h"
-#include "beam_samples.h"
-#include "screen/scripted_terminal.h"
-#include "temp_dir.h"
+#include "beam/data_file_format.h"
+#include "control/file_stages.h"
+#include "tests/support/beam_samples.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 // Bytes that mean something to the reader, and a few that mean nothing.

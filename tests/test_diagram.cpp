@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drawing/diagram.h"
-#include "drawing/number_text.h"
+#include "base/number_text.h"
 
 namespace {
 

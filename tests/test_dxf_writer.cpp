@@ -1,5 +1,5 @@
 // The DXF writer on real files in a temporary directory: byte-exact drawings, an
-// independent second writer (tests/fixtures/dxf_reference.py) and a real DXF reader
+// independent second writer (tests/reference/dxf_reference.py) and a real DXF reader
 // (ezdxf) to check against, and the failures of a full disk and a missing path.
 
 #include <gtest/gtest.h>
@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "beam_samples.h"
-#include "control/file_slot.h"
+#include "tests/support/beam_samples.h"
+#include "files/file_slot.h"
+#include "control/file_stages.h"
 #include "drawing/dxf_writer.h"
 #include "screen/keys.h"
-#include "screen/scripted_terminal.h"
-#include "temp_dir.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST(DxfWriter, WriteLineRoundsItsValuesInPlaceAndFormatsThem) {
         FileSlot slot;
         slot.createForWriting(dir.file("L"));
         float x1 = c.value, y1 = 1, x2 = 2, y2 = c.value;
-        writeLine(slot, x1, y1, x2, y2);
+        DxfWriter(slot).writeLine(x1, y1, x2, y2);
         slot.close();
         const std::string expected = std::string(lineHead) + "\n" + c.text + "\n20\n1\n11\n2\n21\n" + c.text + "\n";
         EXPECT_EQ(readWholeFile(dir.file("L")), expected) << c.name;
@@ -165,7 +166,7 @@ TEST(DxfWriter, WriteLineWritesNothingForAnInfiniteOrUndefinedValue) {
         FileSlot slot;
         slot.createForWriting(dir.file("L"));
         float x1 = 1, y1 = bad, x2 = 2, y2 = 3;
-        writeLine(slot, x1, y1, x2, y2);
+        DxfWriter(slot).writeLine(x1, y1, x2, y2);
         slot.close();
         EXPECT_EQ(readWholeFile(dir.file("L")), "") << bad;
     }
@@ -315,7 +316,7 @@ TEST(DxfWriter, AgreesWithAnIndependentWriterOnRandomBeams) {
         writeWholeFile(dir.file("beam.json"), beamJson(beam));
         DrawingRun run;
         run.draw(beam);
-        runCommand(std::string(python) + " " + (fixtures / "dxf_reference.py").string() + " " + dir.file("beam.json") +
+        runCommand(std::string(python) + " " + (std::filesystem::path(__FILE__).parent_path() / "reference" / "dxf_reference.py").string() + " " + dir.file("beam.json") +
                        " " + dir.file("REF.DXF"),
                    dir.file("count"));
         const std::string ours = readWholeFile(dir.file("R.DXF"));

@@ -8,7 +8,7 @@
 
 #include "screen/cp437.h"
 #include "screen/keys.h"
-#include "screen/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -38,7 +38,7 @@ constexpr std::uint8_t screenAttribute = 0x1F;  // white on blue around the fiel
 
 // What a call handed in and what it handed back.
 struct FieldCall {
-    int kind = nameField;
+    FieldKind kind = FieldKind::name;
     int width = 5;
     std::string numberText{};
     std::string compactText{};
@@ -66,8 +66,14 @@ struct Desk {
 
     void edit(FieldCall& call) {
         try {
-            editField(screen, fieldRow, fieldFirst, fieldFirst + call.width - 1, call.value, call.numberText,
-                      call.compactText, call.paddedText, call.keyCode, call.scanCode, call.kind);
+            const FieldPlace place{fieldRow, fieldFirst, fieldFirst + call.width - 1};
+            // A name field edits its compact text, a free-text field its padded text.
+            if (call.kind == FieldKind::number)
+                editField(screen, place, call.value, call.numberText, call.keyCode, call.scanCode);
+            else
+                editField(screen, place, call.kind,
+                          call.kind == FieldKind::name ? call.compactText : call.paddedText, call.keyCode,
+                          call.scanCode);
             call.returned = true;
         } catch (const ScriptExhausted&) {
             call.returned = false;
@@ -141,7 +147,7 @@ TEST(FieldEditorNumber, ValidNumbersAreShownLeftAlignedAndRead) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Desk desk;
-        FieldCall call{.kind = numberField, .width = 6, .numberText = row.start, .compactText = "untouched",
+        FieldCall call{.kind = FieldKind::number, .width = 6, .numberText = row.start, .compactText = "untouched",
                        .paddedText = "untouched"};
         desk.queue(row.keys);
         desk.edit(call);
@@ -179,7 +185,7 @@ TEST(FieldEditorNumber, InvalidNumbersSoundOneToneEachAndKeepEditing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Desk desk;
-        FieldCall call{.kind = numberField, .width = 6, .numberText = row.start, .value = -99.0f};
+        FieldCall call{.kind = FieldKind::number, .width = 6, .numberText = row.start, .value = -99.0f};
         desk.queue(typed(row.text, {enterKey}));
         desk.edit(call);
         ASSERT_FALSE(call.returned) << "an invalid number must not end editing";
@@ -218,7 +224,7 @@ TEST(FieldEditorNumber, CorrectedNumberEndsEditing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Desk desk;
-        FieldCall call{.kind = numberField, .width = 6, .numberText = row.start};
+        FieldCall call{.kind = FieldKind::number, .width = 6, .numberText = row.start};
         Script keys = typed(row.text, {enterKey});
         keys.insert(keys.end(), row.correction.begin(), row.correction.end());
         keys.push_back(enterKey);
@@ -247,7 +253,7 @@ TEST(FieldEditorNumber, NoEndingKeyWorksWhileTheNumberIsInvalid) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Desk desk;
-        FieldCall call{.kind = numberField, .width = 6};
+        FieldCall call{.kind = FieldKind::number, .width = 6};
         desk.queue(typed("5-3", {row.ending}));
         desk.edit(call);
         ASSERT_FALSE(call.returned);
@@ -256,7 +262,7 @@ TEST(FieldEditorNumber, NoEndingKeyWorksWhileTheNumberIsInvalid) {
         EXPECT_EQ(desk.screen.cursor().column, fieldFirst + 3);
 
         Desk fixed;
-        FieldCall again{.kind = numberField, .width = 6};
+        FieldCall again{.kind = FieldKind::number, .width = 6};
         fixed.queue(typed("5-3", {row.ending, homeKey, delKey, row.ending}));
         fixed.edit(again);
         ASSERT_TRUE(again.returned);
@@ -269,7 +275,7 @@ TEST(FieldEditorNumber, NoEndingKeyWorksWhileTheNumberIsInvalid) {
 
 TEST(FieldEditorNumber, InvalidNumberKeepsTheInsertMode) {
     Desk desk;
-    FieldCall call{.kind = numberField, .width = 6};
+    FieldCall call{.kind = FieldKind::number, .width = 6};
     desk.queue(typed("5-3", {insKey, enterKey, homeKey, "7"}));
     desk.edit(call);
     ASSERT_FALSE(call.returned);
@@ -283,7 +289,7 @@ TEST(FieldEditorNumber, InvalidNumberKeepsTheInsertMode) {
 TEST(FieldEditorKeys, EditingKeysChangeCellsAndCursor) {
     struct Row {
         const char* name;
-        int kind;
+        FieldKind kind;
         int width;
         std::string start;
         Script keys;
@@ -292,48 +298,48 @@ TEST(FieldEditorKeys, EditingKeysChangeCellsAndCursor) {
         bool inserting;
     };
     const std::vector<Row> rows = {
-        {"start: text shown, cursor on the first cell", nameField, 5, "AB", {}, "AB###", 0, false},
-        {"start: number text", numberField, 6, "3.5", {}, "3.5###", 0, false},
-        {"start: padded text with spaces", freeTextField, 4, "A ", {}, "A ##", 0, false},
-        {"start: too long a text stays inside the field", nameField, 3, "ABCDEFG", {}, "ABC", 0, false},
-        {"overwrite: four characters in two cells", nameField, 2, "", typed("ABCD"), "AD", 1, false},
-        {"overwrite: replaces", nameField, 4, "ABCD", typed("X"), "XBCD", 1, false},
-        {"insert: at the first column of a full field", nameField, 4, "ABCD", {insKey, "X"}, "XABC", 1, true},
-        {"insert: at the last column replaces", nameField, 3, "ABC", {insKey, endKey, "X"}, "ABX", 2, true},
-        {"insert: twice at the last column", nameField, 3, "ABC", {insKey, endKey, "X", "Y"}, "ABY", 2, true},
-        {"Ins twice: overwrite again", nameField, 3, "ABC", {insKey, insKey, "X"}, "XBC", 1, false},
-        {"space overwrite", nameField, 4, "ABC", {rightKey, " "}, "A#C#", 2, false},
-        {"space overwrite at the last column", nameField, 3, "ABC", {endKey, " "}, "AB#", 2, false},
-        {"space insert", nameField, 4, "ABC", {insKey, rightKey, " "}, "A#BC", 2, true},
-        {"space insert at the last column", nameField, 3, "ABC", {insKey, endKey, " "}, "AB#", 2, true},
-        {"space in a free-text field is a blank cell", freeTextField, 3, "ABC", {" "}, "#BC", 1, false},
-        {"backspace on the first column", nameField, 4, "ABC", {backspaceKey}, "ABC#", 0, false},
-        {"backspace in the middle", nameField, 4, "ABCD", {rightKey, rightKey, backspaceKey}, "ACD#", 1, false},
-        {"backspace on the last column", nameField, 4, "ABCD", {endKey, backspaceKey}, "ABD#", 2, false},
-        {"del in the middle", nameField, 4, "ABCD", {rightKey, delKey}, "ACD#", 1, false},
-        {"del on the last column", nameField, 4, "ABCD", {endKey, delKey}, "ABC#", 3, false},
-        {"del on the first column", nameField, 4, "ABCD", {delKey}, "BCD#", 0, false},
-        {"left on the first column", nameField, 3, "AB", {leftKey}, "AB#", 0, false},
-        {"left", nameField, 3, "AB", {rightKey, rightKey, leftKey}, "AB#", 1, false},
-        {"right on the last column", nameField, 2, "AB", {rightKey, rightKey, rightKey}, "AB", 1, false},
-        {"end on A B then blanks: onto the B", nameField, 5, "AB", {endKey}, "AB###", 1, false},
-        {"end on a full field", nameField, 3, "ABC", {endKey}, "ABC", 2, false},
-        {"end on an all-blank field", nameField, 5, "", {rightKey, rightKey, endKey}, "#####", 0, false},
-        {"home on an all-blank field", nameField, 5, "", {rightKey, rightKey, homeKey}, "#####", 0, false},
-        {"home over leading blanks", nameField, 5, "", typed("  AB", {homeKey}), "##AB#", 2, false},
-        {"home onto the last cell", nameField, 3, "", typed("  A", {homeKey}), "##A", 2, false},
-        {"end over an inner blank", nameField, 5, "", typed("A B", {homeKey, endKey}), "A#B##", 2, false},
-        {"home onto a leading space", freeTextField, 6, "  A ", {endKey, homeKey}, "  A ##", 0, false},
-        {"end onto a trailing space", freeTextField, 6, "  A ", {endKey}, "  A ##", 3, false},
-        {"end over spaces only", freeTextField, 3, "   ", {endKey}, "   ", 2, false},
-        {"number: typing over a start text", numberField, 5, "12", typed("3"), "32###", 1, false},
-        {"number: insert before a start text", numberField, 5, "12", {insKey, "-"}, "-12##", 1, true},
+        {"start: text shown, cursor on the first cell", FieldKind::name, 5, "AB", {}, "AB###", 0, false},
+        {"start: number text", FieldKind::number, 6, "3.5", {}, "3.5###", 0, false},
+        {"start: padded text with spaces", FieldKind::freeText, 4, "A ", {}, "A ##", 0, false},
+        {"start: too long a text stays inside the field", FieldKind::name, 3, "ABCDEFG", {}, "ABC", 0, false},
+        {"overwrite: four characters in two cells", FieldKind::name, 2, "", typed("ABCD"), "AD", 1, false},
+        {"overwrite: replaces", FieldKind::name, 4, "ABCD", typed("X"), "XBCD", 1, false},
+        {"insert: at the first column of a full field", FieldKind::name, 4, "ABCD", {insKey, "X"}, "XABC", 1, true},
+        {"insert: at the last column replaces", FieldKind::name, 3, "ABC", {insKey, endKey, "X"}, "ABX", 2, true},
+        {"insert: twice at the last column", FieldKind::name, 3, "ABC", {insKey, endKey, "X", "Y"}, "ABY", 2, true},
+        {"Ins twice: overwrite again", FieldKind::name, 3, "ABC", {insKey, insKey, "X"}, "XBC", 1, false},
+        {"space overwrite", FieldKind::name, 4, "ABC", {rightKey, " "}, "A#C#", 2, false},
+        {"space overwrite at the last column", FieldKind::name, 3, "ABC", {endKey, " "}, "AB#", 2, false},
+        {"space insert", FieldKind::name, 4, "ABC", {insKey, rightKey, " "}, "A#BC", 2, true},
+        {"space insert at the last column", FieldKind::name, 3, "ABC", {insKey, endKey, " "}, "AB#", 2, true},
+        {"space in a free-text field is a blank cell", FieldKind::freeText, 3, "ABC", {" "}, "#BC", 1, false},
+        {"backspace on the first column", FieldKind::name, 4, "ABC", {backspaceKey}, "ABC#", 0, false},
+        {"backspace in the middle", FieldKind::name, 4, "ABCD", {rightKey, rightKey, backspaceKey}, "ACD#", 1, false},
+        {"backspace on the last column", FieldKind::name, 4, "ABCD", {endKey, backspaceKey}, "ABD#", 2, false},
+        {"del in the middle", FieldKind::name, 4, "ABCD", {rightKey, delKey}, "ACD#", 1, false},
+        {"del on the last column", FieldKind::name, 4, "ABCD", {endKey, delKey}, "ABC#", 3, false},
+        {"del on the first column", FieldKind::name, 4, "ABCD", {delKey}, "BCD#", 0, false},
+        {"left on the first column", FieldKind::name, 3, "AB", {leftKey}, "AB#", 0, false},
+        {"left", FieldKind::name, 3, "AB", {rightKey, rightKey, leftKey}, "AB#", 1, false},
+        {"right on the last column", FieldKind::name, 2, "AB", {rightKey, rightKey, rightKey}, "AB", 1, false},
+        {"end on A B then blanks: onto the B", FieldKind::name, 5, "AB", {endKey}, "AB###", 1, false},
+        {"end on a full field", FieldKind::name, 3, "ABC", {endKey}, "ABC", 2, false},
+        {"end on an all-blank field", FieldKind::name, 5, "", {rightKey, rightKey, endKey}, "#####", 0, false},
+        {"home on an all-blank field", FieldKind::name, 5, "", {rightKey, rightKey, homeKey}, "#####", 0, false},
+        {"home over leading blanks", FieldKind::name, 5, "", typed("  AB", {homeKey}), "##AB#", 2, false},
+        {"home onto the last cell", FieldKind::name, 3, "", typed("  A", {homeKey}), "##A", 2, false},
+        {"end over an inner blank", FieldKind::name, 5, "", typed("A B", {homeKey, endKey}), "A#B##", 2, false},
+        {"home onto a leading space", FieldKind::freeText, 6, "  A ", {endKey, homeKey}, "  A ##", 0, false},
+        {"end onto a trailing space", FieldKind::freeText, 6, "  A ", {endKey}, "  A ##", 3, false},
+        {"end over spaces only", FieldKind::freeText, 3, "   ", {endKey}, "   ", 2, false},
+        {"number: typing over a start text", FieldKind::number, 5, "12", typed("3"), "32###", 1, false},
+        {"number: insert before a start text", FieldKind::number, 5, "12", {insKey, "-"}, "-12##", 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Desk desk;
         FieldCall call{.kind = row.kind, .width = row.width};
-        (row.kind == numberField ? call.numberText : row.kind == nameField ? call.compactText : call.paddedText) =
+        (row.kind == FieldKind::number ? call.numberText : row.kind == FieldKind::name ? call.compactText : call.paddedText) =
             row.start;
         desk.queue(row.keys);
         desk.edit(call);
@@ -365,13 +371,13 @@ TEST(FieldEditorKeys, CursorIsVisibleWhileAKeyIsAwaitedAndHiddenOnReturn) {
         {"back to overwrite", {insKey, insKey, enterKey}, fieldFirst, 12},
         {"after a refused key", {"A", tabKey, enterKey}, fieldFirst + 1, 12},
     };
-    for (int kind : {numberField, nameField, freeTextField}) {
+    for (FieldKind kind : {FieldKind::number, FieldKind::name, FieldKind::freeText}) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.name) + ", kind " + std::to_string(kind));
+            SCOPED_TRACE(std::string(row.name) + ", kind " + std::to_string(static_cast<int>(kind)));
             Desk desk;
             FieldCall call{.kind = kind, .width = 5};
             Script keys = row.keys;
-            if (kind == numberField)
+            if (kind == FieldKind::number)
                 for (std::string& k : keys)
                     if (k == "A") k = "7";
             desk.queue(keys);
@@ -391,7 +397,7 @@ TEST(FieldEditorKeys, CursorIsVisibleWhileAKeyIsAwaitedAndHiddenOnReturn) {
 TEST(FieldEditorText, EndOfEditingHandsBackCompactAndPaddedTexts) {
     struct Row {
         const char* name;
-        int kind;
+        FieldKind kind;
         int width;
         std::string start;
         Script keys;
@@ -402,28 +408,28 @@ TEST(FieldEditorText, EndOfEditingHandsBackCompactAndPaddedTexts) {
         int scanCode;
     };
     const std::vector<Row> rows = {
-        {"name: A blank B", nameField, 5, "", typed("A B", {enterKey}), "AB", "A B  ", "AB###", 13, 13},
-        {"free text: A blank B", freeTextField, 5, "", typed("A B", {enterKey}), "AB", "A B  ", "A B  ", 13, 13},
-        {"name: start text", nameField, 5, "XY", {pageDownKey}, "XY", "XY   ", "XY###", 0, 81},
-        {"name: empty", nameField, 3, "", {escKey}, "", "   ", "###", 27, 27},
-        {"free text: empty shows spaces", freeTextField, 3, "", {enterKey}, "", "   ", "   ", 13, 13},
-        {"free text: one cell", freeTextField, 1, "S", {upKey}, "S", "S", "S", 0, 72},
-        {"free text: start spaces kept", freeTextField, 4, " A  ", {downKey}, "A", " A  ", " A  ", 0, 80},
-        {"free text: punctuation", freeTextField, 4, "", typed(".-_", {pageUpKey}), ".-_", ".-_ ", ".-_ ", 0, 73},
-        {"name: file name", nameField, 12, "", typed("C:\\DATI\\T1", {f1Key}), "C:\\DATI\\T1",
+        {"name: A blank B", FieldKind::name, 5, "", typed("A B", {enterKey}), "AB", "A B  ", "AB###", 13, 13},
+        {"free text: A blank B", FieldKind::freeText, 5, "", typed("A B", {enterKey}), "AB", "A B  ", "A B  ", 13, 13},
+        {"name: start text", FieldKind::name, 5, "XY", {pageDownKey}, "XY", "XY   ", "XY###", 0, 81},
+        {"name: empty", FieldKind::name, 3, "", {escKey}, "", "   ", "###", 27, 27},
+        {"free text: empty shows spaces", FieldKind::freeText, 3, "", {enterKey}, "", "   ", "   ", 13, 13},
+        {"free text: one cell", FieldKind::freeText, 1, "S", {upKey}, "S", "S", "S", 0, 72},
+        {"free text: start spaces kept", FieldKind::freeText, 4, " A  ", {downKey}, "A", " A  ", " A  ", 0, 80},
+        {"free text: punctuation", FieldKind::freeText, 4, "", typed(".-_", {pageUpKey}), ".-_", ".-_ ", ".-_ ", 0, 73},
+        {"name: file name", FieldKind::name, 12, "", typed("C:\\DATI\\T1", {f1Key}), "C:\\DATI\\T1",
          "C:\\DATI\\T1  ", "C:\\DATI\\T1##", 0, 59},
-        {"name: lower case kept", nameField, 3, "", typed("sn", {enterKey}), "sn", "sn ", "sn#", 13, 13},
+        {"name: lower case kept", FieldKind::name, 3, "", typed("sn", {enterKey}), "sn", "sn ", "sn#", 13, 13},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Desk desk;
         FieldCall call{.kind = row.kind, .width = row.width, .numberText = "untouched", .value = 7.5f};
-        (row.kind == nameField ? call.compactText : call.paddedText) = row.start;
+        (row.kind == FieldKind::name ? call.compactText : call.paddedText) = row.start;
         desk.queue(row.keys);
         desk.edit(call);
         ASSERT_TRUE(call.returned);
-        EXPECT_EQ(call.compactText, row.compact);
-        EXPECT_EQ(call.paddedText, row.padded);
+        EXPECT_EQ(row.kind == FieldKind::name ? call.compactText : call.paddedText,
+                  row.kind == FieldKind::name ? row.compact : row.padded);
         EXPECT_EQ(desk.cells(row.width), row.cells);
         EXPECT_EQ(call.keyCode, row.keyCode);
         EXPECT_EQ(call.scanCode, row.scanCode);
@@ -441,7 +447,7 @@ TEST(FieldEditorText, NameFieldTakesEveryListedCharacter) {
     for (const std::string& chunk : listed) {
         SCOPED_TRACE(chunk);
         Desk desk;
-        FieldCall call{.kind = nameField, .width = static_cast<int>(chunk.size())};
+        FieldCall call{.kind = FieldKind::name, .width = static_cast<int>(chunk.size())};
         desk.queue(typed(chunk, {enterKey}));
         desk.edit(call);
         ASSERT_TRUE(call.returned);
@@ -455,17 +461,17 @@ TEST(FieldEditorText, NameFieldTakesEveryListedCharacter) {
 TEST(FieldEditorKeys, OrdinaryKeysAcceptedByKind) {
     struct Kind {
         const char* name;
-        int kind;
+        FieldKind kind;
         bool (*takes)(int);
     };
     const std::vector<Kind> kinds = {
-        {"number", numberField, [](int c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ' '; }},
-        {"name", nameField,
+        {"number", FieldKind::number, [](int c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ' '; }},
+        {"name", FieldKind::name,
          [](int c) {
              return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ':' ||
                     c == '\\' || c == ' ';
          }},
-        {"free text", freeTextField, [](int c) { return c >= 32; }},
+        {"free text", FieldKind::freeText, [](int c) { return c >= 32; }},
     };
     for (const Kind& kind : kinds) {
         for (int code = 1; code <= 255; ++code) {
@@ -488,18 +494,18 @@ TEST(FieldEditorKeys, OrdinaryKeysAcceptedByKind) {
 TEST(FieldEditorKeys, NamedRefusals) {
     struct Row {
         const char* name;
-        int kind;
+        FieldKind kind;
         std::string keyText;
         bool refused;
     };
     const std::vector<Row> rows = {
-        {"name: point", nameField, ".", true},        {"name: minus", nameField, "-", true},
-        {"name: underscore", nameField, "_", true},   {"name: Tab", nameField, tabKey, true},
-        {"free text: point", freeTextField, ".", false}, {"free text: minus", freeTextField, "-", false},
-        {"free text: underscore", freeTextField, "_", false}, {"free text: Tab", freeTextField, tabKey, true},
-        {"number: letter", numberField, "a", true},   {"number: comma", numberField, ",", true},
-        {"name: F2", nameField, f2Key, true},         {"number: F2", numberField, f2Key, true},
-        {"free text: F2", freeTextField, f2Key, true},
+        {"name: point", FieldKind::name, ".", true},        {"name: minus", FieldKind::name, "-", true},
+        {"name: underscore", FieldKind::name, "_", true},   {"name: Tab", FieldKind::name, tabKey, true},
+        {"free text: point", FieldKind::freeText, ".", false}, {"free text: minus", FieldKind::freeText, "-", false},
+        {"free text: underscore", FieldKind::freeText, "_", false}, {"free text: Tab", FieldKind::freeText, tabKey, true},
+        {"number: letter", FieldKind::number, "a", true},   {"number: comma", FieldKind::number, ",", true},
+        {"name: F2", FieldKind::name, f2Key, true},         {"number: F2", FieldKind::number, f2Key, true},
+        {"free text: F2", FieldKind::freeText, f2Key, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -510,9 +516,12 @@ TEST(FieldEditorKeys, NamedRefusals) {
         ASSERT_TRUE(call.returned);
         EXPECT_EQ(desk.tones(), row.refused ? 1 : 0);
         EXPECT_EQ(call.keyCode, key::enter) << "a refused key does not end editing";
-        const std::string text = row.kind == numberField ? call.numberText : call.compactText;
+        std::string text = row.kind == FieldKind::number ? call.numberText
+                           : row.kind == FieldKind::name ? call.compactText
+                                                         : call.paddedText;
+        if (row.kind == FieldKind::freeText) text.erase(text.find_last_not_of(' ') + 1);
         if (row.refused)
-            EXPECT_EQ(text, row.kind == numberField ? "0" : "");
+            EXPECT_EQ(text, row.kind == FieldKind::number ? "0" : "");
         else
             EXPECT_EQ(text, row.keyText);
     }
@@ -522,9 +531,9 @@ TEST(FieldEditorKeys, NamedRefusals) {
 // other one is refused with the tone.
 TEST(FieldEditorKeys, ExtendedKeysAccepted) {
     const std::vector<int> known = {59, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
-    for (int kind : {numberField, nameField, freeTextField}) {
+    for (FieldKind kind : {FieldKind::number, FieldKind::name, FieldKind::freeText}) {
         for (int scan = 1; scan <= 255; ++scan) {
-            SCOPED_TRACE("kind " + std::to_string(kind) + ", scan code " + std::to_string(scan));
+            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", scan code " + std::to_string(scan));
             Desk desk;
             FieldCall call{.kind = kind, .width = 3, .numberText = "12", .compactText = "12", .paddedText = "12"};
             desk.queue({key::extended(scan)});
@@ -543,11 +552,11 @@ TEST(FieldEditorKeys, ExtendedKeysAccepted) {
 TEST(FieldEditorKeys, F1EndsEveryKindWithItsKeyPair) {
     struct Row {
         const char* name;
-        int kind;
+        FieldKind kind;
         std::string start;
     };
     const std::vector<Row> rows = {
-        {"number", numberField, "4"}, {"name", nameField, "N"}, {"free text", freeTextField, "S"}};
+        {"number", FieldKind::number, "4"}, {"name", FieldKind::name, "N"}, {"free text", FieldKind::freeText, "S"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Desk desk;
@@ -559,7 +568,7 @@ TEST(FieldEditorKeys, F1EndsEveryKindWithItsKeyPair) {
         EXPECT_EQ(call.keyCode, 0);
         EXPECT_EQ(call.scanCode, 59);
         EXPECT_EQ(desk.tones(), 1) << "F2 is refused with the tone";
-        if (row.kind == numberField) {
+        if (row.kind == FieldKind::number) {
             EXPECT_EQ(call.value, 4.0f);
             EXPECT_EQ(call.numberText, "4");
         }
@@ -569,7 +578,7 @@ TEST(FieldEditorKeys, F1EndsEveryKindWithItsKeyPair) {
 TEST(FieldEditorKeys, WritesInTheColoursCurrentAtTheCall) {
     Desk desk;
     desk.screen.setColors(14, 4);  // yellow on red
-    FieldCall call{.kind = nameField, .width = 4, .compactText = "AB"};
+    FieldCall call{.kind = FieldKind::name, .width = 4, .compactText = "AB"};
     desk.queue({insKey, "X", enterKey});
     desk.edit(call);
     ASSERT_TRUE(call.returned);

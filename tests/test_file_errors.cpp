@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <string>
 
-#include "control/file_errors.h"
-#include "control/file_slot.h"
+#include "control/recovery.h"
+#include "files/file_errors.h"
+#include "files/file_slot.h"
 #include "screen/keys.h"
-#include "screen/scripted_terminal.h"
-#include "temp_dir.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 std::string rowText(const TextScreen& screen, int row, int first, int length) {

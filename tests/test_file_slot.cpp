@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "control/file_errors.h"
-#include "control/file_slot.h"
-#include "temp_dir.h"
+#include "files/file_errors.h"
+#include "files/file_slot.h"
+#include "tests/support/temp_dir.h"
 
 TEST(FileSlot, OutputReachesTheDiskInBlocksOf10240) {
     TempDir dir;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screen/keys.h"
-#include "screen/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
 
 namespace {

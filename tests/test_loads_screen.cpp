@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_session.h"
+#include "tests/support/screen_session.h"
 #include "screens/screens.h"
 
 namespace {

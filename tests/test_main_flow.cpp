@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "control/file_errors.h"
+#include "files/file_errors.h"
 #include "control/main_flow.h"
 #include "screen/keys.h"
-#include "screen/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 // Ends a scripted run of the endless flow.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "control/program_end.h"
-#include "screen/scripted_terminal.h"
+#include "base/program_end.h"
+#include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
 
 namespace {

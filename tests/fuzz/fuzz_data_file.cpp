@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "beam/data_file.h"
-#include "beam_samples.h"
+#include "base/program_end.h"
+#include "beam/data_file_format.h"
+#include "tests/support/beam_samples.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const BeamData earlier = variedBeam(7, 3);

@@ -1,4 +1,4 @@
-#include "control/file_slot.h"
+#include "files/file_slot.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "control/file_errors.h"
+#include "files/file_errors.h"
 
 namespace {
 [[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
@@ -61,6 +61,11 @@ void FileSlot::createHostFile(const std::string& path, const std::string& report
     if (isOpen()) throw notOpen(reportName);
     const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) raise(errno, reportName, path);
+    adoptForWriting(fd, path, reportName);
+}
+
+void FileSlot::adoptForWriting(int fd, const std::string& path, const std::string& reportName) {
+    if (isOpen()) throw notOpen(reportName);
     fd_ = fd;
     name_ = reportName;
     path_ = path;
@@ -72,7 +77,7 @@ int FileSlot::readByte() {
     if (!isOpen() || !reading_) throw notOpen(name_);
     if (used_ == readEnd_) {
         ssize_t got;
-        do got = ::read(fd_, buffer_.get(), bufferSize);
+        do got = ::read(fd_, buffer_.get(), blockSize_);
         while (got < 0 && errno == EINTR);
         if (got < 0) fail(errno);
         used_ = 0;
@@ -104,11 +109,11 @@ void FileSlot::writeBuffer() {
 void FileSlot::writeFillingBlocks(std::string_view bytes) {
     if (!isOpen() || reading_) throw notOpen(name_);
     while (!bytes.empty()) {
-        const std::size_t take = std::min(bufferSize - used_, bytes.size());
+        const std::size_t take = std::min(blockSize_ - used_, bytes.size());
         std::memcpy(buffer_.get() + used_, bytes.data(), take);
         used_ += take;
         bytes.remove_prefix(take);
-        if (used_ == bufferSize) writeBuffer();
+        if (used_ == blockSize_) writeBuffer();
     }
 }
 

@@ -10,11 +10,15 @@
 #include <string>
 #include <string_view>
 
-class FileSlot {
+#include "files/byte_sink.h"
+
+class FileSlot final : public ByteSink {
 public:
+    // The interactive program writes its files in blocks of this size.
     static constexpr std::size_t bufferSize = 10240;
 
-    FileSlot() = default;
+    explicit FileSlot(std::size_t blockSize = bufferSize)
+        : blockSize_(blockSize), buffer_(std::make_unique<char[]>(blockSize)) {}
     FileSlot(const FileSlot&) = delete;
     FileSlot& operator=(const FileSlot&) = delete;
     ~FileSlot();
@@ -25,6 +29,8 @@ public:
     // The same for a path of this machine (no name translation); reportName names
     // the file in an error.
     void createHostFile(const std::string& hostPath, const std::string& reportName);
+    // Takes over a file descriptor already open for writing at hostPath.
+    void adoptForWriting(int fd, const std::string& hostPath, const std::string& reportName);
     bool isOpen() const { return fd_ >= 0; }
     const std::string& fileName() const { return name_; }
     const std::string& hostPath() const { return path_; }
@@ -34,8 +40,8 @@ public:
     // Appends to the output buffer; a full buffer goes to the disk. When that write
     // fails the waiting bytes are lost and the error is raised. Bytes that fit are
     // copied in place: the drawing calls this once per entity.
-    void write(std::string_view bytes) {
-        if (fd_ >= 0 && !reading_ && bytes.size() < bufferSize - used_) {
+    void write(std::string_view bytes) override {
+        if (fd_ >= 0 && !reading_ && bytes.size() < blockSize_ - used_) {
             std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
             return;
@@ -57,7 +63,8 @@ private:
     int fd_ = -1;
     std::string name_;
     std::string path_;
-    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(bufferSize);
+    std::size_t blockSize_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;  // bytes waiting to be written, or read and not yet taken
     std::size_t readEnd_ = 0;
     bool reading_ = false;

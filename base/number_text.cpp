@@ -1,4 +1,4 @@
-#include "drawing/number_text.h"
+#include "base/number_text.h"
 
 #include <bit>
 #include <charconv>

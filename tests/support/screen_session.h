@@ -12,10 +12,10 @@
 
 #include "beam/beam_data.h"
 #include "control/main_flow.h"
-#include "control/program_end.h"
+#include "base/program_end.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
-#include "screen/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
 
 // How a run of a screen ended: it returned, it was waiting for a key when the

@@ -10,7 +10,9 @@
 float roundToThousandths(float v);
 
 // A sign character (blank or "-"), then at most 7 significant digits with no "0"
-// before the point, in scientific form for very large or small magnitudes.
+// before the point, in scientific form for very large or small magnitudes. The
+// digits are made here rather than by std::to_chars because a tie at the 7th digit
+// is rounded half up, not to even.
 std::string formatSingle(float v);
 
 // Rounds v to thousandths in place and returns its text as it goes into a DXF

@@ -1,4 +1,4 @@
-#include "screen/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 #include "screen/keys.h"
 

@@ -1,0 +1,194 @@
+#include "beam/data_file_format.h"
+
+#include <cmath>
+#include <optional>
+#include <type_traits>
+
+#include "base/number_text.h"
+#include "base/program_end.h"
+#include "beam/data_file_fields.h"
+
+namespace {
+// ---------------------------------------------------------------------------
+// Writing: the bytes of each group. A number is its formatSingle text and one
+// blank, a text is written as held; every field is followed by a comma.
+
+void putNumber(std::string& out, float value) {
+    out += formatSingle(value);
+    out += " ,";
+}
+
+void putText(std::string& out, const std::string& text) {
+    out += text;
+    out += ',';
+}
+
+// The bytes of one group: every field it visits, in order.
+template <class VisitGroup>
+std::string groupBytes(VisitGroup&& visitGroup) {
+    std::string out;
+    visitGroup([&](const FieldName&, const auto& value) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, float>)
+            putNumber(out, value);
+        else
+            putText(out, value);
+    });
+    return out;
+}
+
+const std::string endMark = "EOF";
+
+// ---------------------------------------------------------------------------
+// Reading: fields one after another from a byte source (-1 at its end).
+
+std::string describe(const FieldName& name) {
+    std::string text = name.name;
+    if (name.span > 0) text += " of span " + std::to_string(name.span);
+    if (name.condition > 0) text += " in load condition " + std::to_string(name.condition);
+    return text;
+}
+
+// The bytes of a bad field as the report shows them: printable characters as
+// they are, others as \xNN, and no more than a line's worth.
+std::string quoted(const std::string& bytes) {
+    constexpr std::size_t shown = 40;
+    std::string text = "\"";
+    for (std::size_t i = 0; i < bytes.size() && i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            text += "\\x";
+            text += digits[c >> 4];
+            text += digits[c & 15];
+        }
+    }
+    if (bytes.size() > shown) text += "...";
+    return text + "\"";
+}
+
+// A number text longer than this is no number the program writes; reading stops
+// there instead of gathering an endless run of bytes.
+constexpr std::size_t longestNumberText = 64;
+
+constexpr int endOfFile = -1;
+constexpr int blank = ' ';
+constexpr int comma = ',';
+constexpr int carriageReturn = '\r';
+constexpr int lineFeed = '\n';
+constexpr int doubleQuote = '"';
+
+class FieldReader {
+public:
+    FieldReader(ByteSource source, std::string fileName)
+        : source_(std::move(source)), fileName_(std::move(fileName)) {}
+
+    float number(const FieldName& name) {
+        beginField(name, true);
+        std::string digits;
+        while (peek() != endOfFile && peek() != blank && peek() != comma && peek() != carriageReturn) {
+            digits += static_cast<char>(take());
+            if (digits.size() > longestNumberText) notANumber(name, digits);
+        }
+        endField();
+        float value = 0;
+        if (!parseSingle(digits, value) || !std::isfinite(value)) notANumber(name, digits);
+        return value;
+    }
+
+    std::string text(const FieldName& name) {
+        beginField(name, false);
+        std::string text;
+        if (peek() == doubleQuote) {
+            take();
+            for (int c = take(); c != endOfFile && c != doubleQuote; c = take())
+                if (c != lineFeed) text += static_cast<char>(c);
+            endField();
+        } else {
+            for (int c = take(); c != endOfFile && c != comma && c != carriageReturn; c = take())
+                if (c != lineFeed) text += static_cast<char>(c);
+        }
+        return text;
+    }
+
+private:
+    int peek() {
+        if (!lookahead_) lookahead_ = source_();
+        return *lookahead_;
+    }
+
+    int take() {
+        const int c = peek();
+        lookahead_.reset();
+        return c;
+    }
+
+    // Skips what may stand before a field: blanks, and the line feed left over
+    // from a line break. Before a number also a carriage return, which could
+    // only give an empty number. At the end of the file no field can begin.
+    void beginField(const FieldName& name, bool isNumber) {
+        ++fieldNumber_;
+        while (peek() == blank || peek() == lineFeed || (isNumber && peek() == carriageReturn)) take();
+        if (peek() == endOfFile)
+            throw FatalError(fileName_ + ": input past end of file at field " + std::to_string(fieldNumber_) +
+                             " (" + describe(name) + ")");
+    }
+
+    // After a number or a quoted text: blanks, then one comma or one line break.
+    void endField() {
+        while (peek() == blank) take();
+        if (peek() == comma) {
+            take();
+        } else if (peek() == carriageReturn) {
+            take();
+            if (peek() == lineFeed) take();
+        }
+    }
+
+    [[noreturn]] void notANumber(const FieldName& name, const std::string& digits) const {
+        throw FatalError(fileName_ + ": field " + std::to_string(fieldNumber_) + " is not a number: " +
+                         quoted(digits) + " (" + describe(name) + ")");
+    }
+
+    ByteSource source_;
+    std::string fileName_;
+    std::optional<int> lookahead_;
+    int fieldNumber_ = 0;
+};
+
+// Reads every field one group visits, in order.
+template <class VisitGroup>
+void readGroup(FieldReader& in, VisitGroup&& visitGroup) {
+    visitGroup([&](const FieldName& place, auto& value) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, float>)
+            value = in.number(place);
+        else
+            value = in.text(place);
+    });
+}
+}  // namespace
+
+void writeDataGroups(const BeamData& beam, const std::function<void(std::string_view)>& put) {
+    forEachGroup(beam, [&](auto&& visitGroup) { put(groupBytes(visitGroup)); });
+    put(endMark);
+}
+
+std::string dataFileBytes(const BeamData& beam) {
+    std::string bytes;
+    writeDataGroups(beam, [&](std::string_view group) { bytes += group; });
+    return bytes;
+}
+
+void readDataGroups(const ByteSource& source, const std::string& fileName, BeamData& beam, const GroupStep& runStep) {
+    FieldReader in(source, fileName);
+    forEachGroup(beam, [&](auto&& visitGroup) { runStep([&] { readGroup(in, visitGroup); }); });
+}
+
+void readDataBytes(std::string_view bytes, const std::string& fileName, BeamData& beam) {
+    std::size_t next = 0;
+    const ByteSource source = [&]() -> int {
+        return next < bytes.size() ? static_cast<unsigned char>(bytes[next++]) : -1;
+    };
+    readDataGroups(source, fileName, beam, [](const std::function<void()>& readGroup) { readGroup(); });
+}

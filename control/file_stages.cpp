@@ -1,0 +1,67 @@
+#include "control/file_stages.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "beam/data_file_format.h"
+#include "control/recovery.h"
+#include "drawing/dxf_writer.h"
+#include "files/file_slot.h"
+#include "files/replacing_file.h"
+
+namespace {
+// Runs the steps of a file operation in order while each succeeds: after the
+// first reported failure nothing more is tried, so one full disk is reported once.
+class StepsUntilFailure {
+public:
+    StepsUntilFailure(TextScreen& screen, const FlowState& flow) : screen_(screen), flow_(flow) {}
+    bool run(const std::function<void()>& step) {
+        going_ = going_ && runFileStep(screen_, flow_, step);
+        return going_;
+    }
+    bool allSucceeded() const { return going_; }
+
+private:
+    TextScreen& screen_;
+    const FlowState& flow_;
+    bool going_ = true;
+};
+}  // namespace
+
+void writeDataFile(TextScreen& screen, const BeamData& beam, const FlowState& flow) {
+    const std::string name = beam.saveFileName + ".cad";
+    ReplacingFile file;
+    StepsUntilFailure steps(screen, flow);
+    if (!steps.run([&] { file.openTyped(name); })) return;
+    writeDataGroups(beam, [&](std::string_view group) { steps.run([&] { file.slot().write(group); }); });
+    steps.run([&] { file.finish(); });
+    steps.run([&] { file.replaceTarget(); });
+    // After a failure the destructor removes the new file; the earlier one stays.
+}
+
+void readDataFile(TextScreen& screen, BeamData& beam, const FlowState& flow) {
+    const std::string name = beam.loadFileName + ".cad";
+    FileSlot slot;
+    // The record keeps its values when the file cannot be opened.
+    if (!runFileStep(screen, flow, [&] { slot.openForReading(name); })) return;
+    readDataGroups([&slot] { return slot.readByte(); }, name, beam,
+                   [&](const std::function<void()>& readGroup) { runFileStep(screen, flow, readGroup); });
+    runFileStep(screen, flow, [&] { slot.close(); });
+}
+
+void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string name = beam.options.dxfFileName + ".DXF";
+    ReplacingFile file;
+    DxfWriter writer(file.slot());
+    StepsUntilFailure steps(screen, flow);
+    steps.run([&] { file.openTyped(name); });
+    steps.run([&] { writer.writeHeader(); });
+    steps.run([&] { writer.writeDiagrams(beam); });
+    steps.run([&] { writer.writeTrailer(); });
+    steps.run([&] { file.finish(); });
+    steps.run([&] { file.replaceTarget(); });
+    if (!steps.allSucceeded()) file.abandon();
+    flow.elapsedTimeText = elapsedTimeText(std::chrono::steady_clock::now() - started);
+}

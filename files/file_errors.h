@@ -1,0 +1,38 @@
+#pragma once
+// The kinds of file failure the program tells apart, the one mapping from this
+// platform's errors onto them, and the translation of a typed file name into a
+// path of this machine.
+
+#include <stdexcept>
+#include <string>
+
+// The kinds the recovery tells apart, with their classic error codes.
+enum class FileErrorKind {
+    invalidFileName = 64,
+    badFileNameOrNumber = 52,  // also a read or write on a file that is not open
+    driveNotReady = 71,
+    diskFull = 61,
+    pathFileAccessError = 75,
+    fileNotFound = 53,
+    pathNotFound = 76,
+    other = 0,  // never handled: ends the program with the standard report
+};
+
+// A failed file operation: the kind, the file it concerned and the system's own
+// words for the failure (for the standard report).
+struct FileError : std::runtime_error {
+    FileError(FileErrorKind kind, std::string fileName, std::string detail);
+    FileErrorKind kind;
+    std::string fileName;
+};
+
+// The one mapping from an errno value (after a failed open, read, write, close or
+// rename of hostPath) onto the kinds. EINTR never gets here: the file layer retries.
+// A missing file and a missing directory both report ENOENT; the directory of the
+// path is looked at to tell them apart.
+FileErrorKind kindForErrno(int error, const std::string& hostPath);
+
+// Turns a name typed on a screen into a path of this machine: "\" separates
+// directories. A drive prefix such as "A:" names a drive this machine does not have
+// and raises drive not ready.
+std::string hostPathOf(const std::string& typedName);

@@ -1,0 +1,51 @@
+#pragma once
+// A file that holds the user's work, written so that a failure never destroys the
+// earlier file of that name: the bytes go to a new file beside the target, under a
+// random name created afresh (never an existing file or a link), which is moved
+// over the target only once every byte is written and on the disk. Until then the
+// new file is removed on every way out: a failed step, the end of the object, and
+// the signals the program handles (removePendingFile).
+//
+// A target that is not a regular file (a device, a loop of links) is written in
+// place, and so is the file of a directory that takes no new file at all.
+
+#include <string>
+
+#include "files/file_slot.h"
+
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::size_t blockSize = FileSlot::bufferSize) : slot_(blockSize) {}
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    // Closes the file quietly and removes the new file unless it replaced the target.
+    ~ReplacingFile();
+
+    // Opens the file that will replace hostPath (symbolic links followed to the file
+    // they lead to, so a link keeps pointing where it did); reportName names the file
+    // in an error.
+    void open(const std::string& hostPath, const std::string& reportName);
+    // The same for a name typed on a screen.
+    void openTyped(const std::string& typedName);
+
+    FileSlot& slot() { return slot_; }
+    bool writesInPlace() const { return temporaryPath_.empty(); }
+
+    // Writes the waiting bytes, forces them to the disk and closes the file.
+    void finish();
+    // Moves the finished new file over the target and makes the move durable.
+    // Nothing to do for a file written in place.
+    void replaceTarget();
+    // Closes the file and removes the new file; the target stays as it was.
+    void abandon();
+
+private:
+    FileSlot slot_;
+    std::string temporaryPath_;  // empty when writing in place or once moved
+    std::string targetPath_;
+    std::string reportName_;
+};
+
+// Removes the new file of the save under way, if any: async-signal-safe, for the
+// signal handlers that end the program.
+void removePendingFile();
