@@ -1,6 +1,6 @@
-// The entry point: takes over the terminal, runs the passes of the main flow until
-// ESC or an error ends them, and puts the terminal back before anything is written
-// to stderr.
+// The entry point. With no arguments: takes over the terminal, runs the passes of
+// the main flow until ESC or an error ends them, and puts the terminal back before
+// anything is written to stderr. With a word: the command-line tool of that word.
 
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "beam/beam_data.h"
+#include "cli/command_line.h"
 #include "control/main_flow.h"
 #include "files/replacing_file.h"
 #include "base/program_end.h"
@@ -38,7 +39,10 @@ void report(const std::string& what) { std::fprintf(stderr, "veldra: %s\n", what
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // A word after the program's name asks for a command-line tool, which never
+    // opens the terminal.
+    if (argc > 1) return runCommandLine(argc, argv);
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
         report("standard input and output must be a terminal");
         return 1;

@@ -61,3 +61,17 @@ std::string hostPathOf(const std::string& typedName) {
         if (c == '\\') c = '/';
     return path;
 }
+
+const char* kindWords(FileErrorKind kind) {
+    switch (kind) {
+        case FileErrorKind::invalidFileName: return "nome di file non valido";
+        case FileErrorKind::badFileNameOrNumber: return "file non aperto";
+        case FileErrorKind::driveNotReady: return "disco non pronto";
+        case FileErrorKind::diskFull: return "disco pieno";
+        case FileErrorKind::pathFileAccessError: return "accesso negato";
+        case FileErrorKind::fileNotFound: return "file non trovato";
+        case FileErrorKind::pathNotFound: return "percorso non trovato";
+        case FileErrorKind::other: break;
+    }
+    return "errore del file";
+}

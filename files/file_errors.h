@@ -36,3 +36,6 @@ FileErrorKind kindForErrno(int error, const std::string& hostPath);
 // directories. A drive prefix such as "A:" names a drive this machine does not have
 // and raises drive not ready.
 std::string hostPathOf(const std::string& typedName);
+
+// The kind in a few Italian words, for messages outside the screens ("disco pieno").
+const char* kindWords(FileErrorKind kind);

@@ -42,14 +42,15 @@ FileSlot::~FileSlot() {
 
 void FileSlot::fail(int error) const { raise(error, name_, path_); }
 
-void FileSlot::openForReading(const std::string& typedName) {
-    if (isOpen()) throw notOpen(typedName);
-    const std::string path = hostPathOf(typedName);
+void FileSlot::openForReading(const std::string& typedName) { openHostForReading(hostPathOf(typedName), typedName); }
+
+void FileSlot::openHostForReading(const std::string& path, const std::string& reportName) {
+    if (isOpen()) throw notOpen(reportName);
     const int fd = openRetrying(path, O_RDONLY);
-    if (fd < 0) raise(errno, typedName, path);
-    refuseDirectory(fd, typedName);
+    if (fd < 0) raise(errno, reportName, path);
+    refuseDirectory(fd, reportName);
     fd_ = fd;
-    name_ = typedName;
+    name_ = reportName;
     path_ = path;
     reading_ = true;
     used_ = readEnd_ = 0;

@@ -28,6 +28,7 @@ public:
     void createForWriting(const std::string& typedName);
     // The same for a path of this machine (no name translation); reportName names
     // the file in an error.
+    void openHostForReading(const std::string& hostPath, const std::string& reportName);
     void createHostFile(const std::string& hostPath, const std::string& reportName);
     // Takes over a file descriptor already open for writing at hostPath.
     void adoptForWriting(int fd, const std::string& hostPath, const std::string& reportName);

@@ -1,0 +1,76 @@
+#include "cli/command_line.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/tool_support.h"
+#include "cli/tools.h"
+#include "files/replacing_file.h"
+
+namespace {
+constexpr const char* programVersion = "veldra 2.0";
+
+// A tool ended by a signal leaves no half-written file behind.
+void onEndingSignal(int signalNumber) {
+    removePendingFile();
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+void installEndingHandlers() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction old {};
+        if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = onEndingSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(s, &action, nullptr);
+    }
+}
+
+void printProgramHelp() {
+    std::printf(
+        "Uso: veldra              il programma a schermo intero\n"
+        "     veldra PAROLA ...   uno strumento a riga di comando:\n\n");
+    for (const Tool& tool : tools()) std::printf("  %-10s %s\n", tool.word, tool.summary);
+    std::printf(
+        "\n"
+        "NOME è un file di dati, con o senza \".cad\".\n"
+        "veldra PAROLA --help spiega ogni strumento; veldra --version dice la versione.\n");
+}
+
+const Tool* toolNamed(const std::string& word) {
+    for (const Tool& tool : tools())
+        if (word == tool.word) return &tool;
+    return nullptr;
+}
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+    const std::string word = argv[1];
+    if (word == "--help" || word == "-h" || word == "aiuto") {
+        printProgramHelp();
+        return exitSuccess;
+    }
+    if (word == "--version") {
+        std::printf("%s\n", programVersion);
+        return exitSuccess;
+    }
+    const Tool* tool = toolNamed(word);
+    if (tool == nullptr) {
+        std::fprintf(stderr, "veldra: strumento sconosciuto: %s\nProva: veldra --help\n", word.c_str());
+        return exitUsageError;
+    }
+    const std::vector<std::string> words(argv + 2, argv + argc);
+    for (const std::string& w : words) {
+        if (w == "--") break;
+        if (w == "--help" || w == "-h") {
+            std::fputs(tool->usage, stdout);
+            return exitSuccess;
+        }
+    }
+    installEndingHandlers();
+    return runTool(tool->word, [&] { return tool->run(words); });
+}

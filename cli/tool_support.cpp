@@ -1,0 +1,157 @@
+#include "cli/tool_support.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "base/number_text.h"
+#include "base/program_end.h"
+#include "beam/data_file_format.h"
+#include "cli/command_line.h"
+#include "files/file_errors.h"
+#include "files/file_slot.h"
+#include "files/replacing_file.h"
+
+namespace {
+bool contains(const std::vector<std::string>& list, const std::string& word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The files of the tools are written in blocks that suit the kernel.
+constexpr std::size_t toolBlockSize = 1 << 17;
+
+std::string fileMessage(const FileError& error, const std::string& path) {
+    const std::string name = error.fileName.empty() ? path : error.fileName;
+    return name + ": " + kindWords(error.kind);
+}
+}  // namespace
+
+bool ToolArguments::has(const std::string& option) const {
+    return contains(flags, option) || values.count(option) > 0;
+}
+
+std::optional<std::string> ToolArguments::value(const std::string& option) const {
+    const auto found = values.find(option);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+}
+
+ToolArguments parseToolArguments(const std::vector<std::string>& words, const std::vector<std::string>& valued,
+                                 const std::vector<std::string>& flags) {
+    ToolArguments arguments;
+    bool onlyPositional = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (onlyPositional || word.size() < 2 || word[0] != '-') {
+            arguments.positional.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            onlyPositional = true;
+            continue;
+        }
+        const std::size_t equals = word.find('=');
+        const std::string option = word.substr(0, equals);
+        if (contains(flags, option)) {
+            if (equals != std::string::npos) throw UsageError("l'opzione " + option + " non vuole un valore");
+            if (!contains(arguments.flags, option)) arguments.flags.push_back(option);
+        } else if (contains(valued, option)) {
+            std::string value;
+            if (equals != std::string::npos) {
+                value = word.substr(equals + 1);
+            } else {
+                if (i + 1 >= words.size()) throw UsageError("l'opzione " + option + " vuole un valore");
+                value = words[++i];
+            }
+            if (arguments.values.count(option) > 0) throw UsageError("l'opzione " + option + " è data due volte");
+            arguments.values[option] = value;
+        } else {
+            throw UsageError("opzione sconosciuta: " + option);
+        }
+    }
+    return arguments;
+}
+
+std::string dataFilePath(const std::string& name) { return endsWith(name, ".cad") ? name : name + ".cad"; }
+
+BeamData readDataFileAt(const std::string& path) {
+    FileSlot slot(toolBlockSize);
+    std::string bytes;
+    try {
+        slot.openHostForReading(path, path);
+        for (int c = slot.readByte(); c >= 0; c = slot.readByte()) bytes += static_cast<char>(c);
+        slot.close();
+    } catch (const FileError& error) {
+        throw WorkFailed(fileMessage(error, path));
+    }
+    BeamData beam;
+    beam.options.drawShear = "S";
+    beam.options.hatched = "S";
+    try {
+        readDataBytes(bytes, path, beam);
+    } catch (const FatalError& error) {
+        throw WorkFailed(error.what());
+    }
+    return beam;
+}
+
+void saveDataFileAt(const std::string& path, const BeamData& beam) {
+    try {
+        ReplacingFile file(toolBlockSize);
+        file.open(path, path);
+        file.slot().write(dataFileBytes(beam));
+        file.finish();
+        file.replaceTarget();
+    } catch (const FileError& error) {
+        throw WorkFailed(fileMessage(error, path));
+    }
+}
+
+int runTool(const std::string& tool, const std::function<int()>& work) {
+    try {
+        return work();
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "veldra %s: %s\nProva: veldra %s --help\n", tool.c_str(), error.what(), tool.c_str());
+        return exitUsageError;
+    } catch (const WorkFailed& error) {
+        std::fprintf(stderr, "veldra: %s\n", error.what());
+        return exitWorkFailed;
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "veldra: %s\n", fileMessage(error, "").c_str());
+        return exitWorkFailed;
+    } catch (const FatalError& error) {
+        std::fprintf(stderr, "veldra: %s\n", error.what());
+        return exitWorkFailed;
+    }
+}
+
+double parseOptionNumber(const std::string& text, const std::string& what) {
+    std::string plain = text;
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    float value = 0;
+    if (!parseSingle(plain, value) || !std::isfinite(value))
+        throw UsageError(what + ": \"" + text + "\" non è un numero");
+    // The value as the user wrote it, not rounded to single.
+    double exact = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), exact);
+    return exact;
+}
+
+std::vector<double> parseNumberList(const std::string& text, const std::string& what) {
+    const char separator = text.find(';') != std::string::npos ? ';' : ',';
+    std::vector<double> numbers;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        numbers.push_back(parseOptionNumber(text.substr(start, end - start), what));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return numbers;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What every command-line tool shares: its arguments, its two kinds of failure,
+// the data files it reads and writes, and the one way a failure is reported.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "beam/beam_data.h"
+
+// A wrong command line: reported with a hint to --help, exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The work could not be done (a file, a value, a beam that cannot be solved):
+// exit status 1. The text names the file and the field or span.
+struct WorkFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The words of one command line after the tool's name: positional words and
+// options. An option of `valued` takes the next word (or "=VALUE") as its value;
+// one of `flags` takes none; any other word beginning with "-" is a usage error.
+struct ToolArguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> flags;
+
+    bool has(const std::string& option) const;
+    std::optional<std::string> value(const std::string& option) const;
+};
+ToolArguments parseToolArguments(const std::vector<std::string>& words, const std::vector<std::string>& valued,
+                                 const std::vector<std::string>& flags);
+
+// NOME with or without ".cad": the path of the data file.
+std::string dataFilePath(const std::string& name);
+
+// Reads a whole data file into a fresh record (as a fresh run of the program has
+// it: hatching and the shear answer "S" until the file says otherwise).
+BeamData readDataFileAt(const std::string& path);
+
+// Writes the record's data file at path: a new file beside it, renamed over it
+// when complete; on failure the earlier file stays as it was.
+void saveDataFileAt(const std::string& path, const BeamData& beam);
+
+// Runs a tool's work and turns its failures into a message on stderr and the exit
+// status: "veldra TOOL: ..." for a usage error (with a hint to --help), "veldra: ..."
+// for failed work.
+int runTool(const std::string& tool, const std::function<int()>& work);
+
+// A number given on the command line, in the program's notation or with a decimal
+// comma; what names the option in a usage error.
+double parseOptionNumber(const std::string& text, const std::string& what);
+// A list of numbers separated by ";" or "," (a decimal comma needs ";").
+std::vector<double> parseNumberList(const std::string& text, const std::string& what);
