@@ -2,10 +2,14 @@
 // Sample beams for the data file tests, and a field-by-field comparison of the
 // parts of two records that a data file stores.
 
+#include <cstdio>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "beam/beam_data.h"
+#include "beam/data_file_fields.h"
 
 // 2 spans of 5 m and 4.5 m, one load condition, TRAVE: the file it gives is
 // exampleBytes.
@@ -79,45 +83,41 @@ inline BeamData variedBeam(int spans, int conditions) {
     return beam;
 }
 
+// The stored fields of a record in file order, by the data file's own field table:
+// each field's name (with its span and condition) and its value as exact text.
+inline std::vector<std::pair<std::string, std::string>> storedFields(const BeamData& beam) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    forEachGroup(beam, [&](auto&& visitGroup) {
+        visitGroup([&](const FieldName& place, const auto& value) {
+            std::string name = place.name;
+            if (place.span > 0) name += " of span " + std::to_string(place.span);
+            if (place.condition > 0) name += " in condition " + std::to_string(place.condition);
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, float>) {
+                char exact[32];
+                std::snprintf(exact, sizeof exact, "%a", static_cast<double>(value));
+                fields.emplace_back(name, exact);
+            } else {
+                fields.emplace_back(name, value);
+            }
+        });
+    });
+    return fields;
+}
+
 // The stored fields in which two records differ, by name; empty when they agree.
 // Only the spans and conditions the counts of a reach are compared.
 inline std::vector<std::string> storedDifferences(const BeamData& a, const BeamData& b) {
     std::vector<std::string> differences;
-    const auto check = [&](bool same, const std::string& name) {
-        if (!same) differences.push_back(name);
-    };
-    check(a.spanCount == b.spanCount, "spanCount");
-    check(a.spanCountText == b.spanCountText, "spanCountText");
-    check(a.conditionCount == b.conditionCount, "conditionCount");
-    check(a.conditionCountText == b.conditionCountText, "conditionCountText");
-    for (int s = 1; s <= a.spanCount && s <= maxSpans; ++s) {
-        const std::string span = " of span " + std::to_string(s);
-        check(a.spanLength[s] == b.spanLength[s], "spanLength" + span);
-        check(a.spanLengthText[s] == b.spanLengthText[s], "spanLengthText" + span);
-        for (int c = 1; c <= a.conditionCount && c <= maxConditions; ++c) {
-            const SpanLoad& x = a.loads(s, c);
-            const SpanLoad& y = b.loads(s, c);
-            const std::string where = span + " in condition " + std::to_string(c);
-            check(x.q == y.q, "q" + where);
-            check(x.qText == y.qText, "qText" + where);
-            check(x.ms == y.ms, "ms" + where);
-            check(x.msText == y.msText, "msText" + where);
-            check(x.md == y.md, "md" + where);
-            check(x.mdText == y.mdText, "mdText" + where);
-        }
-    }
-    const DrawingOptions& x = a.options;
-    const DrawingOptions& y = b.options;
-    check(x.drawShear == y.drawShear, "drawShear");
-    check(x.momentScale == y.momentScale, "momentScale");
-    check(x.momentScaleText == y.momentScaleText, "momentScaleText");
-    check(x.shearScale == y.shearScale, "shearScale");
-    check(x.shearScaleText == y.shearScaleText, "shearScaleText");
-    check(x.lengthScale == y.lengthScale, "lengthScale");
-    check(x.lengthScaleText == y.lengthScaleText, "lengthScaleText");
-    check(x.axisDistance == y.axisDistance, "axisDistance");
-    check(x.axisDistanceText == y.axisDistanceText, "axisDistanceText");
-    check(x.dxfFileName == y.dxfFileName, "dxfFileName");
-    check(x.reservedValue == y.reservedValue, "reservedValue");
+    if (a.spanCount != b.spanCount) differences.push_back("spanCount");
+    if (a.conditionCount != b.conditionCount) differences.push_back("conditionCount");
+    if (!isWholeCount(a.spanCount, 0, maxSpans) || !isWholeCount(a.conditionCount, 0, maxConditions))
+        return differences;
+    BeamData sameCounts = b;
+    sameCounts.spanCount = a.spanCount;
+    sameCounts.conditionCount = a.conditionCount;
+    const auto mine = storedFields(a);
+    const auto theirs = storedFields(sameCounts);
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (mine[i].second != theirs[i].second) differences.push_back(mine[i].first);
     return differences;
 }
