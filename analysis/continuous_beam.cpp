@@ -1,7 +1,6 @@
 #include "analysis/continuous_beam.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "analysis/field_number.h"
@@ -60,12 +59,6 @@ std::vector<double> solveTridiagonal(std::vector<TridiagonalRow> rows) {
         x[k] = (rows[k].right - rows[k].super * next) / rows[k].diagonal;
     }
     return x;
-}
-
-std::string fixedTwoDecimals(double v) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2).ptr;
-    return std::string(text, end);
 }
 }  // namespace
 
@@ -174,8 +167,8 @@ std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector
             const std::optional<FieldNumber> ms = loadFieldNumber(e.ms);
             const std::optional<FieldNumber> md = loadFieldNumber(e.md);
             const std::string spanWhere = where + ", span " + std::to_string(s) + ": ";
-            if (!ms) return spanWhere + "MS = " + fixedTwoDecimals(e.ms) + " kNm does not fit the six cells of its field";
-            if (!md) return spanWhere + "MD = " + fixedTwoDecimals(e.md) + " kNm does not fit the six cells of its field";
+            if (!ms) return spanWhere + "MS = " + twoDecimalText(e.ms) + " kNm does not fit the six cells of its field";
+            if (!md) return spanWhere + "MD = " + twoDecimalText(e.md) + " kNm does not fit the six cells of its field";
             fields.push_back({*ms, *md});
         }
     }

@@ -1,6 +1,7 @@
 #include "analysis/field_number.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -57,4 +58,10 @@ std::optional<FieldNumber> loadFieldNumber(double value) {
         return field;
     }
     return std::nullopt;
+}
+
+std::string twoDecimalText(double value) {
+    char text[400];  // the largest double has 309 digits before the point
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
+    return std::string(text, end);
 }

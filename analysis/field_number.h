@@ -22,3 +22,6 @@ struct FieldNumber {
 // below, gives 2.67). Empty when the value is not finite or needs more than six
 // cells even without decimals (-123456.7).
 std::optional<FieldNumber> loadFieldNumber(double value);
+
+// The value with two decimals, for a message about a value that does not fit.
+std::string twoDecimalText(double value);
