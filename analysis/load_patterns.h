@@ -47,11 +47,12 @@ struct PatternLoads {
 };
 
 // The factored loads of every pattern of the beam's spans, G and Q being the q of
-// load conditions 1 and 2.
+// load conditions 1 and 2; none when the beam has no valid span count or fewer
+// than two load conditions.
 std::vector<PatternLoads> patternLoads(const BeamData& input, const PartialFactors& factors);
 
 struct Combination {
-    std::string refusal;  // empty when done, otherwise why not
+    std::string refusal;  // empty when done, otherwise why not, and the rest means nothing
     std::vector<LoadPattern> patterns;
     BeamData beam;  // one load condition per pattern, in order, solved
 };
