@@ -1,0 +1,186 @@
+#include "analysis/continuous_beam.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "analysis/field_number.h"
+
+namespace {
+bool isPositiveNumber(double v) { return std::isfinite(v) && v > 0; }
+
+std::string spanPrefix(std::size_t index) { return "span " + std::to_string(index + 1) + ": "; }
+
+// Fewer than two supports without moment and no fixed end: the beam turns.
+std::string mechanismReason(int spans, BeamEnds ends) {
+    const int pinnedSupports =
+        (spans - 1) + (ends.left == BeamEnd::pinned ? 1 : 0) + (ends.right == BeamEnd::pinned ? 1 : 0);
+    const bool anyFixed = ends.left == BeamEnd::fixed || ends.right == BeamEnd::fixed;
+    if (pinnedSupports >= 2 || anyFixed) return {};
+    if (spans == 1 && ends.left == BeamEnd::cantilever && ends.right == BeamEnd::cantilever)
+        return "one span with cantilevers at both ends has no support";
+    if (spans == 1) return "one span with a cantilever and a pinned end is a mechanism: it turns about its only support";
+    return "two spans that are both cantilevers are a mechanism: they turn about their one support";
+}
+
+std::string refusalOf(const ContinuousBeam& beam, const std::vector<double>& load) {
+    const std::size_t n = beam.length.size();
+    if (n < 1 || n > static_cast<std::size_t>(maxSpans)) return "the beam must have 1 to 19 spans";
+    if (!beam.stiffness.empty() && beam.stiffness.size() != n) return "there must be one stiffness for each span";
+    if (load.size() != n) return "there must be one load for each span";
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!isPositiveNumber(beam.length[i])) return spanPrefix(i) + "the length must be a positive number of metres";
+        if (!beam.stiffness.empty() && !isPositiveNumber(beam.stiffness[i]))
+            return spanPrefix(i) + "the stiffness EI must be a positive number";
+        if (!std::isfinite(load[i])) return spanPrefix(i) + "the load must be a finite number";
+    }
+    return mechanismReason(static_cast<int>(n), beam.ends);
+}
+
+// One row of a tridiagonal system: sub x[k-1] + diagonal x[k] + super x[k+1] = right.
+struct TridiagonalRow {
+    double sub = 0;
+    double diagonal = 0;
+    double super = 0;
+    double right = 0;
+};
+
+// The Thomas algorithm. Every row here is diagonally dominant (the diagonal is twice
+// the sum of its neighbours' coefficients), so elimination needs no pivoting.
+std::vector<double> solveTridiagonal(std::vector<TridiagonalRow> rows) {
+    const std::size_t m = rows.size();
+    for (std::size_t k = 1; k < m; ++k) {
+        const double w = rows[k].sub / rows[k - 1].diagonal;
+        rows[k].diagonal -= w * rows[k - 1].super;
+        rows[k].right -= w * rows[k - 1].right;
+    }
+    std::vector<double> x(m);
+    for (std::size_t k = m; k-- > 0;) {
+        const double next = k + 1 < m ? x[k + 1] : 0;
+        x[k] = (rows[k].right - rows[k].super * next) / rows[k].diagonal;
+    }
+    return x;
+}
+}  // namespace
+
+std::string_view italianName(BeamEnd end) {
+    switch (end) {
+        case BeamEnd::pinned: return "appoggio";
+        case BeamEnd::fixed: return "incastro";
+        case BeamEnd::cantilever: return "sbalzo";
+    }
+    return {};
+}
+
+bool parseBeamEnd(std::string_view word, BeamEnd& end) {
+    for (BeamEnd candidate : {BeamEnd::pinned, BeamEnd::fixed, BeamEnd::cantilever}) {
+        const std::string_view name = italianName(candidate);
+        if (word.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            same = same && std::tolower(static_cast<unsigned char>(word[i])) == name[i];
+        if (same) {
+            end = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load) {
+    BeamSolution solution{refusalOf(beam, load), {}, {}};
+    if (!solution.refusal.empty()) return solution;
+
+    const int n = static_cast<int>(beam.length.size());
+    auto stiffness = [&](int span) { return beam.stiffness.empty() ? 1.0 : beam.stiffness[span - 1]; };
+    auto flexibility = [&](int span) { return beam.length[span - 1] / stiffness(span); };
+    // q L^3 / (4 EI): six times the end rotation of the span simply supported, q L^3 / (24 EI)
+    auto loadTerm = [&](int span) {
+        const double l = beam.length[span - 1];
+        return load[span - 1] * l * l * l / (4 * stiffness(span));
+    };
+    auto cantileverMoment = [&](int span) {
+        const double l = beam.length[span - 1];
+        return -load[span - 1] * l * l / 2;
+    };
+
+    std::vector<double>& m = solution.supportMoment;
+    m.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    if (beam.ends.left == BeamEnd::cantilever) m[1] = cantileverMoment(1);
+    if (beam.ends.right == BeamEnd::cantilever) m[static_cast<std::size_t>(n - 1)] = cantileverMoment(n);
+
+    // The unknown moments are those of supports first..last; the others are known.
+    const int first = beam.ends.left == BeamEnd::pinned ? 1 : beam.ends.left == BeamEnd::cantilever ? 2 : 0;
+    const int last = beam.ends.right == BeamEnd::pinned ? n - 1 : beam.ends.right == BeamEnd::cantilever ? n - 2 : n;
+    std::vector<TridiagonalRow> rows;
+    for (int k = first; k <= last; ++k) {
+        // A fixed end is a support whose outer neighbour span has no flexibility.
+        const double fLeft = k >= 1 ? flexibility(k) : 0;
+        const double fRight = k <= n - 1 ? flexibility(k + 1) : 0;
+        const double rLeft = k >= 1 ? loadTerm(k) : 0;
+        const double rRight = k <= n - 1 ? loadTerm(k + 1) : 0;
+        TridiagonalRow row{fLeft, 2 * (fLeft + fRight), fRight, -(rLeft + rRight)};
+        if (k - 1 < first && k >= 1) {
+            row.right -= row.sub * m[static_cast<std::size_t>(k - 1)];
+            row.sub = 0;
+        }
+        if (k + 1 > last && k <= n - 1) {
+            row.right -= row.super * m[static_cast<std::size_t>(k + 1)];
+            row.super = 0;
+        }
+        rows.push_back(row);
+    }
+    const std::vector<double> unknown = solveTridiagonal(rows);
+    for (std::size_t i = 0; i < unknown.size(); ++i) m[static_cast<std::size_t>(first) + i] = unknown[i];
+
+    for (int s = 1; s <= n; ++s)
+        solution.spanEnds.push_back({m[static_cast<std::size_t>(s - 1)], m[static_cast<std::size_t>(s)]});
+    return solution;
+}
+
+std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness) {
+    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return "the number of spans must be a whole number from 1 to 19";
+    if (!isWholeCount(beam.conditionCount, 0, maxConditions))
+        return "the number of load conditions must be a whole number from 0 to 57";
+    const int spans = static_cast<int>(beam.spanCount);
+    const int conditions = static_cast<int>(beam.conditionCount);
+
+    ContinuousBeam continuous{{}, stiffness, ends};
+    for (int s = 1; s <= spans; ++s) continuous.length.push_back(beam.spanLength[s]);
+    // The beam itself first, so its refusals name no load condition.
+    const BeamSolution unloaded = solveContinuousBeam(continuous, std::vector<double>(static_cast<std::size_t>(spans)));
+    if (!unloaded.refusal.empty()) return unloaded.refusal;
+
+    // Every field is worked out before any is written, so a refusal leaves the beam as it was.
+    struct SpanFields {
+        FieldNumber ms;
+        FieldNumber md;
+    };
+    std::vector<SpanFields> fields;
+    for (int c = 1; c <= conditions; ++c) {
+        std::vector<double> load;
+        for (int s = 1; s <= spans; ++s) load.push_back(beam.loads(s, c).q);
+        const BeamSolution solution = solveContinuousBeam(continuous, load);
+        const std::string where = "load condition " + std::to_string(c);
+        if (!solution.refusal.empty()) return where + ", " + solution.refusal;
+        for (int s = 1; s <= spans; ++s) {
+            const EndMoments& e = solution.spanEnds[static_cast<std::size_t>(s - 1)];
+            const std::optional<FieldNumber> ms = loadFieldNumber(e.ms);
+            const std::optional<FieldNumber> md = loadFieldNumber(e.md);
+            const std::string spanWhere = where + ", span " + std::to_string(s) + ": ";
+            if (!ms) return spanWhere + "MS = " + twoDecimalText(e.ms) + " kNm does not fit the six cells of its field";
+            if (!md) return spanWhere + "MD = " + twoDecimalText(e.md) + " kNm does not fit the six cells of its field";
+            fields.push_back({*ms, *md});
+        }
+    }
+    std::size_t next = 0;
+    for (int c = 1; c <= conditions; ++c)
+        for (int s = 1; s <= spans; ++s) {
+            SpanLoad& load = beam.loads(s, c);
+            const SpanFields& f = fields[next++];
+            load.ms = f.ms.value;
+            load.msText = f.ms.text;
+            load.md = f.md.value;
+            load.mdText = f.md.text;
+        }
+    return {};
+}

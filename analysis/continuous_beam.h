@@ -1,0 +1,59 @@
+#pragma once
+// The support moments of a continuous beam on rigid supports under a uniform load
+// on every span, by the three-moment equation. Moments are in kNm, positive when
+// they stretch the lower fibres, so a loaded continuous beam hangs on negative
+// support moments. Plain vectors count spans from 0 (span s at [s - 1]) and
+// supports from 0 (the left end) to n (the right end).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "beam/beam_data.h"
+
+// How one end of the beam is held.
+enum class BeamEnd {
+    pinned,     // appoggio: the end support takes no moment
+    fixed,      // incastro: the end does not turn
+    cantilever  // sbalzo: the end span overhangs its support and its outer end is free
+};
+
+// The Italian word of an end (appoggio, incastro, sbalzo) and back, in either case.
+std::string_view italianName(BeamEnd end);
+bool parseBeamEnd(std::string_view word, BeamEnd& end);
+
+struct BeamEnds {
+    BeamEnd left = BeamEnd::pinned;
+    BeamEnd right = BeamEnd::pinned;
+};
+
+struct ContinuousBeam {
+    std::vector<double> length;     // m, 1 to 19 spans
+    std::vector<double> stiffness;  // relative EI of each span; empty: 1 for every span
+    BeamEnds ends;
+};
+
+struct EndMoments {
+    double ms = 0;  // at the left end of the span
+    double md = 0;  // at the right end
+};
+
+struct BeamSolution {
+    std::string refusal;                // empty when solved, otherwise why not
+    std::vector<double> supportMoment;  // supports 0..n; the free end of a cantilever is 0
+    std::vector<EndMoments> spanEnds;   // MS and MD of every span
+};
+
+// The support moments under load[s - 1] kN/m (downwards) on span s. Refused, with
+// the reason, when a span's length or stiffness is not a positive finite number,
+// a load is not finite, the vectors do not match the span count, or the beam is a
+// mechanism: fewer than two supports that take no moment and no fixed end (one
+// span with a cantilever and a pinned end, one span with two cantilevers, two
+// spans that are both cantilevers).
+BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load);
+
+// Solves every load condition of the beam on its own q values and span lengths
+// and writes MS and MD of every span, with their texts, by the load field rule
+// (analysis/field_number.h); nothing else changes. stiffness as in ContinuousBeam.
+// Returns an empty text when done; otherwise why not, and the beam is untouched.
+std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness = {});

@@ -1,0 +1,108 @@
+#include "analysis/load_patterns.h"
+
+#include <algorithm>
+
+#include "analysis/field_number.h"
+
+namespace {
+void addUnlessRepeated(std::vector<LoadPattern>& patterns, LoadPattern pattern) {
+    if (std::find(pattern.loaded.begin(), pattern.loaded.end(), true) == pattern.loaded.end()) return;
+    for (const LoadPattern& earlier : patterns)
+        if (earlier.loaded == pattern.loaded) return;
+    patterns.push_back(std::move(pattern));
+}
+}  // namespace
+
+std::vector<LoadPattern> loadPatterns(int spanCount) {
+    std::vector<LoadPattern> patterns;
+    if (spanCount < 1) return patterns;
+    const std::size_t n = static_cast<std::size_t>(spanCount);
+    auto spansWhere = [&](auto isLoaded) {
+        std::vector<bool> loaded(n);
+        for (std::size_t i = 0; i < n; ++i) loaded[i] = isLoaded(static_cast<int>(i) + 1);
+        return loaded;
+    };
+    addUnlessRepeated(patterns, {PatternKind::allSpans, 0, spansWhere([](int) { return true; })});
+    addUnlessRepeated(patterns, {PatternKind::oddSpans, 0, spansWhere([](int s) { return s % 2 == 1; })});
+    addUnlessRepeated(patterns, {PatternKind::evenSpans, 0, spansWhere([](int s) { return s % 2 == 0; })});
+    for (int j = 1; j < spanCount; ++j)
+        addUnlessRepeated(patterns,
+                          {PatternKind::besideSupport, j, spansWhere([j](int s) { return s == j || s == j + 1; })});
+    return patterns;
+}
+
+std::vector<double> factoredLoads(const LoadPattern& pattern, const std::vector<double>& permanent,
+                                  const std::vector<double>& variable, const PartialFactors& factors) {
+    const double gammaGFav = factors.gammaGFav.value_or(factors.gammaG);
+    std::vector<double> q(pattern.loaded.size());
+    for (std::size_t i = 0; i < q.size(); ++i)
+        q[i] = pattern.loaded[i] ? factors.gammaG * permanent[i] + factors.gammaQ * variable[i] : gammaGFav * permanent[i];
+    return q;
+}
+
+std::vector<PatternLoads> patternLoads(const BeamData& input, const PartialFactors& factors) {
+    std::vector<PatternLoads> result;
+    if (!isWholeCount(input.spanCount, 1, maxSpans) || !isWholeCount(input.conditionCount, 2, maxConditions))
+        return result;
+    const int spans = static_cast<int>(input.spanCount);
+    std::vector<double> permanent;
+    std::vector<double> variable;
+    for (int s = 1; s <= spans; ++s) {
+        permanent.push_back(input.loads(s, 1).q);
+        variable.push_back(input.loads(s, 2).q);
+    }
+    for (LoadPattern& pattern : loadPatterns(spans)) {
+        std::vector<double> q = factoredLoads(pattern, permanent, variable, factors);
+        result.push_back({std::move(pattern), std::move(q)});
+    }
+    return result;
+}
+
+Combination combineLoadPatterns(const BeamData& input, BeamEnds ends, const std::vector<double>& stiffness,
+                                const PartialFactors& factors) {
+    Combination combination;
+    if (!isWholeCount(input.spanCount, 1, maxSpans)) {
+        combination.refusal = "the number of spans must be a whole number from 1 to 19";
+        return combination;
+    }
+    if (!isWholeCount(input.conditionCount, 2, maxConditions)) {
+        combination.refusal = "the permanent and the variable load need load conditions 1 and 2";
+        return combination;
+    }
+    const int spans = static_cast<int>(input.spanCount);
+    const std::vector<PatternLoads> loads = patternLoads(input, factors);
+
+    BeamData& beam = combination.beam;
+    beam.spanCount = input.spanCount;
+    beam.spanCountText = input.spanCountText;
+    beam.conditionCount = static_cast<float>(loads.size());
+    beam.conditionCountText = std::to_string(loads.size());
+    for (int s = 1; s <= spans; ++s) {
+        beam.spanLength[s] = input.spanLength[s];
+        beam.spanLengthText[s] = input.spanLengthText[s];
+    }
+    beam.options = input.options;
+    beam.useDataFile = input.useDataFile;
+    beam.saveDataFile = input.saveDataFile;
+    beam.loadFileName = input.loadFileName;
+    beam.saveFileName = input.saveFileName;
+
+    for (std::size_t p = 0; p < loads.size(); ++p) {
+        const int condition = static_cast<int>(p) + 1;
+        for (int s = 1; s <= spans; ++s) {
+            const double q = loads[p].q[static_cast<std::size_t>(s - 1)];
+            const std::optional<FieldNumber> field = loadFieldNumber(q);
+            if (!field) {
+                combination.refusal = "load pattern " + std::to_string(condition) + ", span " + std::to_string(s) +
+                                      ": q = " + twoDecimalText(q) + " kN/m does not fit the six cells of its field";
+                return combination;
+            }
+            SpanLoad& load = beam.loads(s, condition);
+            load.q = field->value;
+            load.qText = field->text;
+        }
+    }
+    combination.refusal = solveLoadConditions(beam, ends, stiffness);
+    for (const PatternLoads& l : loads) combination.patterns.push_back(l.pattern);
+    return combination;
+}

@@ -1,0 +1,374 @@
+// Support moments against textbook coefficients, hand solutions of the three-moment
+// equation, and for random beams the compatibility of the span end rotations
+// worked out span by span from the moments found.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/continuous_beam.h"
+#include "base/number_text.h"
+
+namespace {
+
+constexpr BeamEnd pinned = BeamEnd::pinned;
+constexpr BeamEnd fixed = BeamEnd::fixed;
+constexpr BeamEnd cantilever = BeamEnd::cantilever;
+
+void expectSupportMoments(const BeamSolution& solution, const std::vector<double>& expected) {
+    ASSERT_EQ(solution.refusal, "");
+    ASSERT_EQ(solution.supportMoment.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(solution.supportMoment[k], expected[k], 1e-9 * (1 + std::fabs(expected[k]))) << "support " << k;
+    ASSERT_EQ(solution.spanEnds.size(), expected.size() - 1);
+    for (std::size_t s = 0; s + 1 < expected.size(); ++s) {
+        EXPECT_EQ(solution.spanEnds[s].ms, solution.supportMoment[s]);
+        EXPECT_EQ(solution.spanEnds[s].md, solution.supportMoment[s + 1]);
+    }
+}
+
+// Equal spans of L = 6 m under q = 10 kN/m; moments as coefficients of q L^2.
+struct TextbookCase {
+    const char* name;
+    int spans;
+    BeamEnds ends;
+    std::vector<double> coefficient;
+};
+
+TEST(ContinuousBeam, EqualSpansGiveTheTextbookCoefficients) {
+    const TextbookCase cases[] = {
+        {"one span simply supported", 1, {pinned, pinned}, {0, 0}},
+        {"two equal spans", 2, {pinned, pinned}, {0, -1.0 / 8, 0}},
+        {"three equal spans", 3, {pinned, pinned}, {0, -0.1, -0.1, 0}},
+        {"four equal spans", 4, {pinned, pinned}, {0, -3.0 / 28, -2.0 / 28, -3.0 / 28, 0}},
+        {"five equal spans", 5, {pinned, pinned}, {0, -4.0 / 38, -3.0 / 38, -3.0 / 38, -4.0 / 38, 0}},
+        {"one span fixed at both ends", 1, {fixed, fixed}, {-1.0 / 12, -1.0 / 12}},
+        {"one span pinned and fixed", 1, {pinned, fixed}, {0, -1.0 / 8}},
+        {"one span fixed and pinned", 1, {fixed, pinned}, {-1.0 / 8, 0}},
+        {"two spans fixed at both ends", 2, {fixed, fixed}, {-1.0 / 12, -1.0 / 12, -1.0 / 12}},
+        {"cantilever fixed on the right", 1, {cantilever, fixed}, {0, -1.0 / 2}},
+        {"cantilever fixed on the left", 1, {fixed, cantilever}, {-1.0 / 2, 0}},
+        {"a span between two overhangs", 3, {cantilever, cantilever}, {0, -1.0 / 2, -1.0 / 2, 0}},
+        {"an overhang and a pinned span", 2, {cantilever, pinned}, {0, -1.0 / 2, 0}},
+        {"a pinned span and an overhang", 2, {pinned, cantilever}, {0, -1.0 / 2, 0}},
+    };
+    const double q = 10;
+    const double l = 6;
+    for (const TextbookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContinuousBeam beam{std::vector<double>(static_cast<std::size_t>(c.spans), l), {}, c.ends};
+        std::vector<double> expected;
+        for (double k : c.coefficient) expected.push_back(k * q * l * l);
+        expectSupportMoments(solveContinuousBeam(beam, std::vector<double>(static_cast<std::size_t>(c.spans), q)),
+                             expected);
+    }
+}
+
+TEST(ContinuousBeam, OneLoadedSpanOfTwoGivesASixteenth) {
+    const ContinuousBeam beam{{5, 5}, {}, {pinned, pinned}};
+    expectSupportMoments(solveContinuousBeam(beam, {8, 0}), {0, -8 * 25.0 / 16, 0});
+}
+
+// An overhang a = 2 m then two spans of 6 m, q = 10 everywhere. At support 2:
+// L M1 + 4 L M2 = -2 q L^3 / 4 with M1 = -q a^2 / 2 known, so
+// M2 = -q L^2 / 8 + q a^2 / 8 = -45 + 5 = -40.
+TEST(ContinuousBeam, AnOverhangCarriesItsMomentIntoTheBeam) {
+    const ContinuousBeam beam{{2, 6, 6}, {}, {cantilever, pinned}};
+    expectSupportMoments(solveContinuousBeam(beam, {10, 10, 10}), {0, -20, -40, 0});
+}
+
+// L1 = 4, EI1 = 1, q1 = 10; L2 = 6, EI2 = 2, q2 = 20. Flexibilities 4 and 3.
+TEST(ContinuousBeam, UnequalStiffnessesFollowTheHandSolution) {
+    // Pinned ends: 2 (4 + 3) M1 = -(10 x 64 / 4 + 20 x 216 / 8) = -700, M1 = -50.
+    expectSupportMoments(solveContinuousBeam({{4, 6}, {1, 2}, {pinned, pinned}}, {10, 20}), {0, -50, 0});
+    // Fixed left end: 8 M0 + 4 M1 = -160 and 4 M0 + 14 M1 = -700, so by Cramer
+    // M0 = (-160 x 14 + 700 x 4) / 96 = 35 / 6 and M1 = (-700 x 8 + 160 x 4) / 96 = -155 / 3.
+    expectSupportMoments(solveContinuousBeam({{4, 6}, {1, 2}, {fixed, pinned}}, {10, 20}), {35.0 / 6, 0 - 155.0 / 3, 0});
+    // Only the ratio of the stiffnesses counts.
+    expectSupportMoments(solveContinuousBeam({{4, 6}, {3, 6}, {pinned, pinned}}, {10, 20}), {0, -50, 0});
+}
+
+// Rotations of the span ends (slope of the deflection, downwards positive) from
+// the span's own load and end moments: v'' = -M / EI on a simply supported span.
+struct EndRotations {
+    double left;
+    double right;
+};
+
+EndRotations endRotations(double l, double ei, double q, double ms, double md) {
+    return {q * l * l * l / (24 * ei) + l * (2 * ms + md) / (6 * ei),
+            -q * l * l * l / (24 * ei) - l * (ms + 2 * md) / (6 * ei)};
+}
+
+TEST(ContinuousBeam, RandomBeamsTurnAlikeOnBothSidesOfEverySupport) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> spanCount(1, maxSpans);
+    std::uniform_int_distribution<int> endKind(0, 2);
+    std::uniform_real_distribution<double> length(0.5, 12);
+    std::uniform_real_distribution<double> stiffness(0.2, 5);
+    std::uniform_real_distribution<double> load(-5, 50);
+    const BeamEnd kinds[] = {pinned, fixed, cantilever};
+    int solved = 0;
+    while (solved < 500) {
+        const int n = spanCount(random);
+        ContinuousBeam beam{{}, {}, {kinds[endKind(random)], kinds[endKind(random)]}};
+        std::vector<double> q;
+        for (int s = 0; s < n; ++s) {
+            beam.length.push_back(length(random));
+            beam.stiffness.push_back(stiffness(random));
+            q.push_back(load(random));
+        }
+        const BeamSolution solution = solveContinuousBeam(beam, q);
+        if (!solution.refusal.empty()) continue;  // the mechanisms, checked on their own
+        ++solved;
+        ASSERT_EQ(solution.spanEnds.size(), static_cast<std::size_t>(n));
+
+        std::vector<EndRotations> rotation;
+        double scale = 0;
+        for (int s = 0; s < n; ++s) {
+            const EndMoments& e = solution.spanEnds[static_cast<std::size_t>(s)];
+            rotation.push_back(endRotations(beam.length[s], beam.stiffness[s], q[s], e.ms, e.md));
+            scale = std::max(scale, std::fabs(q[s]) * std::pow(beam.length[s], 3) / beam.stiffness[s]);
+        }
+        const double tolerance = 1e-10 * scale;
+        const bool leftCantilever = beam.ends.left == cantilever;
+        const bool rightCantilever = beam.ends.right == cantilever;
+        for (int k = 1; k < n; ++k) {
+            if ((k == 1 && leftCantilever) || (k == n - 1 && rightCantilever)) continue;
+            EXPECT_NEAR(rotation[static_cast<std::size_t>(k - 1)].right, rotation[static_cast<std::size_t>(k)].left,
+                        tolerance)
+                << n << " spans, support " << k;
+        }
+        const EndMoments& first = solution.spanEnds.front();
+        const EndMoments& last = solution.spanEnds.back();
+        // A fixed end does not turn; the span formulas hold only for a span with two
+        // supports, not for a single cantilever on its clamp.
+        if (beam.ends.left == fixed && !rightCantilever) {
+            EXPECT_NEAR(rotation.front().left, 0, tolerance);
+        }
+        if (beam.ends.right == fixed && !leftCantilever) {
+            EXPECT_NEAR(rotation.back().right, 0, tolerance);
+        }
+        if (beam.ends.left != fixed) {
+            EXPECT_EQ(first.ms, 0);
+        }
+        if (beam.ends.right != fixed) {
+            EXPECT_EQ(last.md, 0);
+        }
+        if (leftCantilever) {
+            EXPECT_DOUBLE_EQ(first.md, -q.front() * beam.length.front() * beam.length.front() / 2);
+        }
+        if (rightCantilever) {
+            EXPECT_DOUBLE_EQ(last.ms, -q.back() * beam.length.back() * beam.length.back() / 2);
+        }
+        for (int s = 1; s < n; ++s)
+            EXPECT_EQ(solution.spanEnds[static_cast<std::size_t>(s - 1)].md, solution.spanEnds[static_cast<std::size_t>(s)].ms);
+    }
+}
+
+// Every combination of ends for 1 to 3 spans; only these turn freely.
+TEST(ContinuousBeam, RefusesExactlyTheMechanisms) {
+    struct Mechanism {
+        int spans;
+        BeamEnds ends;
+        const char* reason;
+    };
+    const Mechanism mechanisms[] = {
+        {1, {cantilever, pinned}, "one span with a cantilever and a pinned end is a mechanism"},
+        {1, {pinned, cantilever}, "one span with a cantilever and a pinned end is a mechanism"},
+        {1, {cantilever, cantilever}, "one span with cantilevers at both ends has no support"},
+        {2, {cantilever, cantilever}, "two spans that are both cantilevers are a mechanism"},
+    };
+    for (int n = 1; n <= 3; ++n)
+        for (BeamEnd left : {pinned, fixed, cantilever})
+            for (BeamEnd right : {pinned, fixed, cantilever}) {
+                std::string expected;
+                for (const Mechanism& m : mechanisms)
+                    if (m.spans == n && m.ends.left == left && m.ends.right == right) expected = m.reason;
+                const ContinuousBeam beam{std::vector<double>(static_cast<std::size_t>(n), 4), {}, {left, right}};
+                const BeamSolution solution = solveContinuousBeam(beam, std::vector<double>(static_cast<std::size_t>(n), 1));
+                SCOPED_TRACE(std::to_string(n) + " spans, " + std::string(italianName(left)) + " - " +
+                             std::string(italianName(right)));
+                if (expected.empty()) {
+                    EXPECT_EQ(solution.refusal, "");
+                } else {
+                    EXPECT_NE(solution.refusal.find(expected), std::string::npos) << solution.refusal;
+                    EXPECT_TRUE(solution.spanEnds.empty());
+                }
+            }
+}
+
+TEST(ContinuousBeam, RefusesBadSpansNamingThem) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct BadCase {
+        std::vector<double> length;
+        std::vector<double> stiffness;
+        std::vector<double> load;
+        const char* reason;
+    };
+    const BadCase cases[] = {
+        {{4, 0, 4}, {}, {1, 1, 1}, "span 2: the length must be a positive number of metres"},
+        {{4, 4, -3}, {}, {1, 1, 1}, "span 3: the length must be a positive number of metres"},
+        {{nan, 4}, {}, {1, 1}, "span 1: the length must be a positive number of metres"},
+        {{4, inf}, {}, {1, 1}, "span 2: the length must be a positive number of metres"},
+        {{4, 4}, {1, 0}, {1, 1}, "span 2: the stiffness EI must be a positive number"},
+        {{4, 4}, {-1, 1}, {1, 1}, "span 1: the stiffness EI must be a positive number"},
+        {{4, 4}, {inf, 1}, {1, 1}, "span 1: the stiffness EI must be a positive number"},
+        {{4, 4}, {1, nan}, {1, 1}, "span 2: the stiffness EI must be a positive number"},
+        {{4, 4}, {}, {1, inf}, "span 2: the load must be a finite number"},
+        {{}, {}, {}, "the beam must have 1 to 19 spans"},
+        {std::vector<double>(20, 1), {}, std::vector<double>(20, 1), "the beam must have 1 to 19 spans"},
+        {{4, 4}, {1}, {1, 1}, "there must be one stiffness for each span"},
+        {{4, 4}, {}, {1}, "there must be one load for each span"},
+    };
+    for (const BadCase& c : cases) {
+        const BeamSolution solution = solveContinuousBeam({c.length, c.stiffness, {pinned, pinned}}, c.load);
+        EXPECT_EQ(solution.refusal, c.reason);
+        EXPECT_TRUE(solution.supportMoment.empty());
+    }
+}
+
+TEST(BeamEndWords, ReadTheItalianWordsInEitherCase) {
+    struct WordCase {
+        const char* word;
+        bool known;
+        BeamEnd end;
+    };
+    const WordCase cases[] = {{"appoggio", true, pinned},   {"INCASTRO", true, fixed}, {"Sbalzo", true, cantilever},
+                              {"incastr", false, pinned},   {"", false, pinned},       {"sbalzo ", false, pinned},
+                              {"pinned", false, pinned}};
+    for (const WordCase& c : cases) {
+        BeamEnd end = BeamEnd::pinned;
+        EXPECT_EQ(parseBeamEnd(c.word, end), c.known) << c.word;
+        if (c.known) {
+            EXPECT_EQ(end, c.end) << c.word;
+        }
+    }
+    for (BeamEnd end : {pinned, fixed, cantilever}) {
+        BeamEnd back = end == pinned ? fixed : pinned;
+        ASSERT_TRUE(parseBeamEnd(italianName(end), back));
+        EXPECT_EQ(back, end);
+    }
+}
+
+BeamData beamWithEqualSpans(int spans, float length, std::vector<float> qOfCondition) {
+    BeamData beam;
+    beam.spanCount = static_cast<float>(spans);
+    beam.spanCountText = std::to_string(spans);
+    beam.conditionCount = static_cast<float>(qOfCondition.size());
+    beam.conditionCountText = std::to_string(qOfCondition.size());
+    for (int s = 1; s <= spans; ++s) {
+        beam.spanLength[s] = length;
+        beam.spanLengthText[s] = "L" + std::to_string(s);
+        for (std::size_t c = 0; c < qOfCondition.size(); ++c)
+            beam.loads(s, static_cast<int>(c) + 1) = {qOfCondition[c], "q" + std::to_string(c), 999, "old", 999, "old"};
+    }
+    beam.options.dxfFileName = "TRAVE";
+    beam.options.reservedValue = 3;
+    beam.saveFileName = "SALVA";
+    return beam;
+}
+
+// Three spans of 5 m: -0.1 q L^2 at both interior supports.
+TEST(SolveLoadConditions, WritesEveryConditionsMomentsAndTheirTexts) {
+    BeamData beam = beamWithEqualSpans(3, 5, {10, 12.3f});
+    const BeamData before = beam;
+    ASSERT_EQ(solveLoadConditions(beam, {pinned, pinned}), "");
+    const char* expected[2][4] = {{"0", "-25", "-25", "0"}, {"0", "-30.75", "-30.75", "0"}};
+    for (int c = 1; c <= 2; ++c)
+        for (int s = 1; s <= 3; ++s) {
+            SCOPED_TRACE("condition " + std::to_string(c) + ", span " + std::to_string(s));
+            const SpanLoad& load = beam.loads(s, c);
+            EXPECT_EQ(load.msText, expected[c - 1][s - 1]);
+            EXPECT_EQ(load.mdText, expected[c - 1][s]);
+            float ms = 0;
+            float md = 0;
+            ASSERT_TRUE(parseSingle(load.msText, ms));
+            ASSERT_TRUE(parseSingle(load.mdText, md));
+            EXPECT_EQ(load.ms, ms);
+            EXPECT_EQ(load.md, md);
+            EXPECT_EQ(load.q, before.loads(s, c).q);
+            EXPECT_EQ(load.qText, before.loads(s, c).qText);
+        }
+    EXPECT_EQ(beam.loads(1, 3).msText, "");  // beyond the conditions nothing is written
+    EXPECT_EQ(beam.spanLengthText[2], "L2");
+    EXPECT_EQ(beam.options.dxfFileName, "TRAVE");
+    EXPECT_EQ(beam.options.reservedValue, 3);
+    EXPECT_EQ(beam.saveFileName, "SALVA");
+}
+
+// One span of 30 m fixed at both ends under 9000 kN/m: -675000 kNm needs 7 cells.
+TEST(SolveLoadConditions, RefusesAMomentTooWideAndLeavesTheBeamAsItWas) {
+    BeamData beam = beamWithEqualSpans(1, 30, {10, 9000});
+    const std::string reason = solveLoadConditions(beam, {fixed, fixed});
+    EXPECT_EQ(reason, "load condition 2, span 1: MS = -675000.00 kNm does not fit the six cells of its field");
+    EXPECT_EQ(beam.loads(1, 1).msText, "old");
+    EXPECT_EQ(beam.loads(1, 1).ms, 999);
+}
+
+TEST(SolveLoadConditions, RefusesTheBeamItselfWithoutNamingACondition) {
+    BeamData beam = beamWithEqualSpans(2, 4, {1});
+    EXPECT_EQ(solveLoadConditions(beam, {cantilever, cantilever}),
+              "two spans that are both cantilevers are a mechanism: they turn about their one support");
+    beam.spanLength[2] = 0;
+    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "span 2: the length must be a positive number of metres");
+    beam.spanLength[2] = 4;
+    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}, {1, 0}), "span 2: the stiffness EI must be a positive number");
+    beam.spanCount = 2.5f;
+    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "the number of spans must be a whole number from 1 to 19");
+    beam.spanCount = 2;
+    beam.conditionCount = 58;
+    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}),
+              "the number of load conditions must be a whole number from 0 to 57");
+    EXPECT_EQ(beam.loads(1, 1).msText, "old");
+}
+
+// Random beams through the BeamData path: every text is a six-cell field that reads
+// back as its number, and each number lies within the rounding of the moment found
+// by the plain solve.
+TEST(SolveLoadConditions, EveryStoredMomentIsWhatItsTextReads) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> spanCount(2, maxSpans);
+    std::uniform_real_distribution<float> length(0.5f, 15);
+    std::uniform_real_distribution<float> load(-10, 200);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int n = spanCount(random);
+        BeamData beam;
+        beam.spanCount = static_cast<float>(n);
+        beam.conditionCount = 3;
+        ContinuousBeam plain{{}, {}, {fixed, cantilever}};
+        for (int s = 1; s <= n; ++s) {
+            beam.spanLength[s] = length(random);
+            plain.length.push_back(beam.spanLength[s]);
+            for (int c = 1; c <= 3; ++c) beam.loads(s, c).q = load(random);
+        }
+        ASSERT_EQ(solveLoadConditions(beam, plain.ends), "");
+        for (int c = 1; c <= 3; ++c) {
+            std::vector<double> q;
+            for (int s = 1; s <= n; ++s) q.push_back(beam.loads(s, c).q);
+            const BeamSolution solution = solveContinuousBeam(plain, q);
+            for (int s = 1; s <= n; ++s) {
+                const SpanLoad& l = beam.loads(s, c);
+                const EndMoments& e = solution.spanEnds[static_cast<std::size_t>(s - 1)];
+                for (auto [text, value, exact] : {std::tuple{l.msText, l.ms, e.ms}, std::tuple{l.mdText, l.md, e.md}}) {
+                    ASSERT_LE(text.size(), 6u);
+                    float parsed = 0;
+                    ASSERT_TRUE(parseSingle(text, parsed)) << text;
+                    EXPECT_EQ(value, parsed) << text;
+                    const std::size_t point = text.find('.');
+                    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+                    // Rounded at the text's last decimal or further (its trailing zeros dropped).
+                    const double halfStep = 0.5 * std::pow(10.0, -decimals);
+                    EXPECT_LE(std::fabs(value - exact), halfStep * 1.0001) << text << " for " << exact;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
