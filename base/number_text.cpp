@@ -406,3 +406,13 @@ bool parseSingle(std::string_view text, float& value) {
     value = negative ? -magnitude : magnitude;
     return true;
 }
+
+std::string decimalCommaText(double value, int decimals) {
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string result(text, written.ptr);
+    if (result.find_first_not_of("-0.") == std::string::npos && result[0] == '-') result.erase(0, 1);
+    for (char& c : result)
+        if (c == '.') c = ',';
+    return result;
+}

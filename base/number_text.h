@@ -35,3 +35,7 @@ inline bool roundsToFinite(float v) { return std::fabs(v) <= largestRoundable; }
 // "e" with an optional sign and digits. Gives the nearest single. False when the
 // text is anything else.
 bool parseSingle(std::string_view text, float& value);
+
+// A value with a fixed number of decimals and a decimal comma, as Italian tables
+// and drawings write it: "-163,38". A value that rounds to zero has no minus sign.
+std::string decimalCommaText(double value, int decimals);

@@ -53,7 +53,7 @@ void readDataFile(TextScreen& screen, BeamData& beam, const FlowState& flow) {
 void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
     const auto started = std::chrono::steady_clock::now();
     const std::string name = beam.options.dxfFileName + ".DXF";
-    ReplacingFile file;
+    ReplacingFile file(FileSlot::bufferSize, Durability::toSystem);
     DxfWriter writer(file.slot());
     StepsUntilFailure steps(screen, flow);
     steps.run([&] { file.openTyped(name); });

@@ -16,36 +16,84 @@ char* put(char* out, std::string_view text) {
 }
 
 constexpr std::size_t maxEntityLength = lineHead.size() + 4 * (maxNumberTextLength + 4);
+}  // namespace
+
+// The same value comes again and again: the abscissae of a span's samples in every
+// load condition, the axis ordinate of every hatching line. Their rounding and text
+// are kept in a small direct-mapped table, keyed by the value's bits; a value is
+// worked out only when its slot holds another one.
+struct DxfWriter::NumberCache {
+    struct Slot {
+        std::uint32_t bits = 0;
+        bool used = false;
+        std::uint8_t length = 0;
+        float rounded = 0;
+        char text[maxNumberTextLength];
+    };
+    static constexpr int slotBits = 12;
+    Slot slots[1 << slotBits];
+
+    char* write(float& v, char* out) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        Slot& slot = slots[(bits * 0x9E3779B1u) >> (32 - slotBits)];
+        if (!slot.used || slot.bits != bits) {
+            float rounded = v;
+            slot.length = static_cast<std::uint8_t>(writeDxfNumber(rounded, slot.text) - slot.text);
+            slot.rounded = rounded;
+            slot.bits = bits;
+            slot.used = true;
+        }
+        v = slot.rounded;
+        std::memcpy(out, slot.text, maxNumberTextLength);
+        return out + slot.length;
+    }
+};
+
+DxfWriter::DxfWriter(ByteSink& out) : out_(out), cache_(std::make_unique<NumberCache>()) {}
+DxfWriter::~DxfWriter() = default;
 
 // One LINE entity into out, the four values rounded in place. Null when a value is
 // not finite: nothing of it is to be written.
-char* formatLine(char* out, float& x1, float& y1, float& x2, float& y2) {
+char* DxfWriter::formatLine(char* out, float& x1, float& y1, float& x2, float& y2) {
     out = put(out, lineHead);
     *out++ = '\n';
     // A vertical segment (hatching, closing lines) has x2 equal to x1: its rounding
     // and text are those of x1, taken over instead of worked again.
     const bool vertical = std::bit_cast<std::uint32_t>(x1) == std::bit_cast<std::uint32_t>(x2);
     char* const x1Text = out;
-    out = writeDxfNumber(x1, out);
+    out = cache_->write(x1, out);
     const std::size_t x1Length = static_cast<std::size_t>(out - x1Text);
     out = put(out, "\n20\n");
-    out = writeDxfNumber(y1, out);
+    // A curve goes on from where the last segment ended: y1 is that end, already
+    // rounded. Below 2^13 a rounded value rounds to itself with the same text, so
+    // the text written for it then is its text now.
+    const bool continues = std::bit_cast<std::uint32_t>(y1) == lastEndBits_ && std::fabs(y1) < 8192;
+    if (continues) {
+        std::memcpy(out, lastEndText_, maxNumberTextLength);
+        out += lastEndLength_;
+    } else {
+        out = cache_->write(y1, out);
+    }
     out = put(out, "\n11\n");
     if (vertical) {
         x2 = x1;
         std::memmove(out, x1Text, x1Length);
         out += x1Length;
     } else {
-        out = writeDxfNumber(x2, out);
+        out = cache_->write(x2, out);
     }
     out = put(out, "\n21\n");
+    // The end ordinate of a curve is new nearly every time: worked out directly.
+    char* const y2Text = out;
     out = writeDxfNumber(y2, out);
+    lastEndBits_ = std::bit_cast<std::uint32_t>(y2);
+    lastEndLength_ = static_cast<std::uint8_t>(out - y2Text);
+    std::memcpy(lastEndText_, y2Text, maxNumberTextLength);
     *out++ = '\n';
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return nullptr;
     return out;
 }
 
-}  // namespace
 
 void DxfWriter::writeLine(float& x1, float& y1, float& x2, float& y2) {
     char entity[maxEntityLength];

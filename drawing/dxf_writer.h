@@ -3,9 +3,12 @@
 // segment by segment by the diagram evaluator and written at once to a byte sink.
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/number_text.h"
 #include "beam/beam_data.h"
 #include "files/byte_sink.h"
 
@@ -19,7 +22,10 @@ constexpr std::string_view lineHead = "0\nLINE\n8\n0\n10";
 // write raises the sink's FileError; what was written stays written.
 class DxfWriter {
 public:
-    explicit DxfWriter(ByteSink& out) : out_(out) {}
+    explicit DxfWriter(ByteSink& out);
+    ~DxfWriter();
+    DxfWriter(const DxfWriter&) = delete;
+    DxfWriter& operator=(const DxfWriter&) = delete;
 
     void writeHeader() { out_.write(dxfHeader); }
     // One LINE entity from (x1, y1) to (x2, y2). Each value is rounded to thousandths
@@ -31,7 +37,15 @@ public:
     void writeTrailer() { out_.write(dxfTrailer); }
 
 private:
+    struct NumberCache;
+    char* formatLine(char* out, float& x1, float& y1, float& x2, float& y2);
+
     ByteSink& out_;
+    std::unique_ptr<NumberCache> cache_;
+    // The end ordinate of the last entity, rounded, and its text.
+    std::uint32_t lastEndBits_ = 0xFFFFFFFFu;  // no float of a written entity has these bits
+    std::uint8_t lastEndLength_ = 0;
+    char lastEndText_[maxNumberTextLength] = {};
 };
 
 // The whole drawing of the beam: header, diagrams, trailer.

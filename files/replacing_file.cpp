@@ -129,7 +129,7 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
 }
 
 void ReplacingFile::finish() {
-    slot_.flush();
+    if (durability_ == Durability::toDisk) slot_.flush();
     slot_.close();
 }
 
@@ -138,7 +138,7 @@ void ReplacingFile::replaceTarget() {
     if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) raise(errno, reportName_, targetPath_);
     temporaryPath_.clear();
     clearPending();
-    syncDirectory(directoryOf(targetPath_));
+    if (durability_ == Durability::toDisk) syncDirectory(directoryOf(targetPath_));
 }
 
 void ReplacingFile::abandon() {

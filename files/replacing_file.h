@@ -13,9 +13,16 @@
 
 #include "files/file_slot.h"
 
+// How far a finished file is pushed before it replaces the target. Either way a
+// kill, a closed terminal or a full disk leaves the old file or the whole new one;
+// only the disk also survives a power cut in the middle. Data files are the user's
+// typing and go to the disk; a drawing can always be made again from its data file.
+enum class Durability { toDisk, toSystem };
+
 class ReplacingFile {
 public:
-    explicit ReplacingFile(std::size_t blockSize = FileSlot::bufferSize) : slot_(blockSize) {}
+    explicit ReplacingFile(std::size_t blockSize = FileSlot::bufferSize, Durability durability = Durability::toDisk)
+        : slot_(blockSize), durability_(durability) {}
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     // Closes the file quietly and removes the new file unless it replaced the target.
@@ -31,7 +38,7 @@ public:
     FileSlot& slot() { return slot_; }
     bool writesInPlace() const { return temporaryPath_.empty(); }
 
-    // Writes the waiting bytes, forces them to the disk and closes the file.
+    // Writes the waiting bytes, forces them to the disk when it must, and closes the file.
     void finish();
     // Moves the finished new file over the target and makes the move durable.
     // Nothing to do for a file written in place.
@@ -41,6 +48,7 @@ public:
 
 private:
     FileSlot slot_;
+    Durability durability_;
     std::string temporaryPath_;  // empty when writing in place or once moved
     std::string targetPath_;
     std::string reportName_;

@@ -1,0 +1,193 @@
+#include "cli/drawing_tools.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "analysis/span_results.h"
+#include "base/number_text.h"
+#include "cli/command_line.h"
+#include "cli/tool_support.h"
+#include "drawing/dxf_writer.h"
+#include "files/file_errors.h"
+#include "files/replacing_file.h"
+
+const char* const drawToolUsage =
+    "Uso: veldra disegna NOME [-o FILE] [--tratteggio S|N]\n"
+    "\n"
+    "Scrive il disegno DXF dei diagrammi del momento (e del taglio, se il file lo\n"
+    "chiede) della trave di NOME.cad, come lo scrive il programma.\n"
+    "\n"
+    "  -o FILE          il file DXF (senza -o: il nome DXF del file di dati + \".DXF\")\n"
+    "  --tratteggio S|N tratteggio dei diagrammi (S se non detto)\n"
+    "\n"
+    "Esempio: veldra disegna esempi/TRAVE -o TRAVE.DXF\n";
+
+const char* const tableToolUsage =
+    "Uso: veldra tabella NOME [--csv FILE]\n"
+    "\n"
+    "Stampa per ogni campata e condizione di carico la luce, Q, MS, MD, il momento\n"
+    "massimo e la sua ascissa, i tagli alle estremità; poi l'inviluppo.\n"
+    "\n"
+    "  --csv FILE  scrive anche la tabella in FILE: campi separati da \";\",\n"
+    "              virgola decimale, una riga di intestazione, UTF-8\n"
+    "\n"
+    "Esempio: veldra tabella esempi/TRAVE --csv TRAVE.csv\n";
+
+namespace {
+// The tools write in blocks that suit the kernel, not the interactive 10240 bytes.
+constexpr std::size_t toolBlockSize = 1 << 17;
+
+bool isYes(const std::string& answer) { return answer == "S" || answer == "s"; }
+
+std::string twoDecimals(double v) { return decimalCommaText(v, 2); }
+
+std::string padLeft(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// Writes bytes through the safe replace: the target changes only when every byte is
+// on the disk; any failure leaves it as it was and reports the file.
+template <class Write>
+void writeWhole(const std::string& path, Write write) {
+    try {
+        ReplacingFile file(toolBlockSize, Durability::toSystem);
+        file.open(path, path);
+        write(file.slot());
+        file.finish();
+        file.replaceTarget();
+    } catch (const FileError& error) {
+        throw WorkFailed(path + ": " + kindWords(error.kind));
+    }
+}
+
+int spansOf(const BeamData& beam) { return static_cast<int>(beam.spanCount); }
+int conditionsOf(const BeamData& beam) { return static_cast<int>(beam.conditionCount); }
+}  // namespace
+
+std::string drawingRefusal(const BeamData& beam) {
+    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return "il numero delle campate non è un intero da 1 a 19";
+    if (!isWholeCount(beam.conditionCount, 1, maxConditions))
+        return "il numero delle condizioni di carico non è un intero da 1 a 57";
+    if (beam.options.momentScale == 0) return "la scala dei momenti è zero";
+    if (beam.options.lengthScale == 0) return "la scala delle lunghezze è zero";
+    if (beam.options.drawShear == "S" && beam.options.shearScale == 0) return "la scala dei tagli è zero";
+    return "";
+}
+
+int runDrawTool(const std::vector<std::string>& words) {
+    const ToolArguments arguments = parseToolArguments(words, {"-o", "--tratteggio"}, {});
+    if (arguments.positional.size() != 1) throw UsageError("serve un NOME, uno solo");
+    const std::string dataPath = dataFilePath(arguments.positional[0]);
+    const std::string hatching = arguments.value("--tratteggio").value_or("S");
+    if (hatching != "S" && hatching != "N" && hatching != "s" && hatching != "n")
+        throw UsageError("--tratteggio vuole S o N, non \"" + hatching + "\"");
+
+    BeamData beam = readDataFileAt(dataPath);
+    beam.options.hatched = hatching;
+    if (const std::string refusal = drawingRefusal(beam); !refusal.empty())
+        throw WorkFailed(dataPath + ": " + refusal);
+
+    std::string target;
+    if (const auto output = arguments.value("-o")) {
+        target = *output;
+    } else {
+        if (beam.options.dxfFileName.empty()) throw WorkFailed(dataPath + ": il nome del file DXF è vuoto");
+        try {
+            target = hostPathOf(beam.options.dxfFileName + ".DXF");
+        } catch (const FileError& error) {
+            throw WorkFailed(beam.options.dxfFileName + ".DXF: " + kindWords(error.kind));
+        }
+    }
+    writeWhole(target, [&](ByteSink& out) { writeDxf(out, beam); });
+    return exitSuccess;
+}
+
+std::string resultsTable(const BeamData& beam) {
+    const Envelope envelope = envelopeOf(beam);
+    if (!envelope.refusal.empty()) throw WorkFailed(envelope.refusal);
+    std::string out;
+    const auto row = [&](const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
+        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? "  " : "") + padLeft(cells[i], widths[i]);
+        out += "\n";
+    };
+    const std::vector<std::size_t> widths = {8, 10, 8, 10, 10, 10, 10, 8, 10, 10};
+    row({"Campata", "Condizione", "L [m]", "Q [kN/m]", "MS [kNm]", "MD [kNm]", "Mmax [kNm]", "x [m]", "VS [kN]",
+         "VD [kN]"},
+        widths);
+    for (int s = 1; s <= spansOf(beam); ++s)
+        for (int c = 1; c <= conditionsOf(beam); ++c) {
+            const SpanLoad& load = beam.loads(s, c);
+            const SpanResults r = spanResults({beam.spanLength[s], load.q, load.ms, load.md});
+            row({std::to_string(s), std::to_string(c), twoDecimals(beam.spanLength[s]), twoDecimals(load.q),
+                 twoDecimals(load.ms), twoDecimals(load.md), twoDecimals(r.largestMoment), twoDecimals(r.largestAt),
+                 twoDecimals(r.leftShear), twoDecimals(r.rightShear)},
+                widths);
+        }
+    out += "\nInviluppo delle campate\n";
+    const std::vector<std::size_t> spanWidths = {8, 10, 8, 10};
+    row({"Campata", "Mmax [kNm]", "x [m]", "Condizione"}, spanWidths);
+    for (std::size_t s = 0; s < envelope.span.size(); ++s) {
+        const SpanExtreme& e = envelope.span[s];
+        row({std::to_string(s + 1), twoDecimals(e.moment), twoDecimals(e.at), std::to_string(e.condition)},
+            spanWidths);
+    }
+    out += "\nInviluppo degli appoggi\n";
+    const std::vector<std::size_t> supportWidths = {8, 10, 10};
+    row({"Appoggio", "Mmin [kNm]", "Condizione"}, supportWidths);
+    for (std::size_t k = 0; k < envelope.support.size(); ++k) {
+        const SupportExtreme& e = envelope.support[k];
+        row({std::to_string(k + 1), twoDecimals(e.moment), std::to_string(e.condition)}, supportWidths);
+    }
+    return out;
+}
+
+std::string resultsCsv(const BeamData& beam) {
+    const Envelope envelope = envelopeOf(beam);
+    if (!envelope.refusal.empty()) throw WorkFailed(envelope.refusal);
+    std::string out =
+        "Riga;Campata;Appoggio;Condizione;L [m];Q [kN/m];MS [kNm];MD [kNm];Mmax [kNm];x Mmax [m];VS [kN];VD [kN];"
+        "Mmin appoggio [kNm]\r\n";
+    const auto row = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? ";" : "") + cells[i];
+        out += "\r\n";
+    };
+    for (int s = 1; s <= spansOf(beam); ++s)
+        for (int c = 1; c <= conditionsOf(beam); ++c) {
+            const SpanLoad& load = beam.loads(s, c);
+            const SpanResults r = spanResults({beam.spanLength[s], load.q, load.ms, load.md});
+            row({"campata", std::to_string(s), "", std::to_string(c), twoDecimals(beam.spanLength[s]),
+                 twoDecimals(load.q), twoDecimals(load.ms), twoDecimals(load.md), twoDecimals(r.largestMoment),
+                 twoDecimals(r.largestAt), twoDecimals(r.leftShear), twoDecimals(r.rightShear), ""});
+        }
+    for (std::size_t s = 0; s < envelope.span.size(); ++s) {
+        const SpanExtreme& e = envelope.span[s];
+        row({"inviluppo campata", std::to_string(s + 1), "", std::to_string(e.condition), "", "", "", "",
+             twoDecimals(e.moment), twoDecimals(e.at), "", "", ""});
+    }
+    for (std::size_t k = 0; k < envelope.support.size(); ++k) {
+        const SupportExtreme& e = envelope.support[k];
+        row({"inviluppo appoggio", "", std::to_string(k + 1), std::to_string(e.condition), "", "", "", "", "", "", "",
+             "", twoDecimals(e.moment)});
+    }
+    return out;
+}
+
+int runTableTool(const std::vector<std::string>& words) {
+    const ToolArguments arguments = parseToolArguments(words, {"--csv"}, {});
+    if (arguments.positional.size() != 1) throw UsageError("serve un NOME, uno solo");
+    const std::string dataPath = dataFilePath(arguments.positional[0]);
+    const BeamData beam = readDataFileAt(dataPath);
+    std::string table;
+    std::string csv;
+    try {
+        table = resultsTable(beam);
+        if (arguments.has("--csv")) csv = resultsCsv(beam);
+    } catch (const WorkFailed& refusal) {
+        throw WorkFailed(dataPath + ": " + refusal.what());
+    }
+    if (const auto csvPath = arguments.value("--csv"))
+        writeWhole(*csvPath, [&](ByteSink& out) { out.write(csv); });
+    std::fputs(table.c_str(), stdout);
+    return exitSuccess;
+}
