@@ -90,17 +90,18 @@ void drawMomentCurve(const Drawing& d, const SpanValues& s, float start) {
     float x = d.samplingStep;
     const float limit = single(static_cast<double>(s.length) + d.endTolerance);
     while (x <= limit) {
-        if (x > s.length) x = s.length;
+        // A sample on or past the span end is drawn on the end and closes the curve:
+        // far along a long span x + h may round to no more than the limit again.
+        const bool last = !(x < s.length);
+        if (last) x = s.length;
         float pX = pointX(x, start);
         float pY = momentY(d, s, x);
         d.emit(currentX, currentY, pX, pY);
+        if (last) break;
         currentX = pX;
         currentY = pY;
-        if (!advance(x, d.samplingStep)) {
-            // Stuck far along a huge span: one last sample on the span end, then stop.
-            if (!(x < s.length)) break;
-            x = s.length;
-        }
+        // Stuck far along a huge span: one last sample on the span end.
+        if (!advance(x, d.samplingStep)) x = s.length;
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,101 @@ TEST(DiagramEvaluator, EndsForASpanTooLongToSampleInSinglePrecision) {
     // 0.05 m steps up to 2^19 m, then 0.0625 m steps (rounded up) up to 2^20 m.
     EXPECT_GT(counter.count, 18000000u);
     EXPECT_LT(counter.count, 19000000u);
+}
+
+// The moment curve of a span worked out binade by binade instead of sample by
+// sample. The samples are x = h, then x + h rounded to single. From 1 m on, inside
+// one binade [2^e, 2^(e+1)) every such sum rounds by the same amount, so there the
+// samples are evenly spaced and one division counts them. The curve takes every
+// sample below the span end, then one piece onto the end when the first sample not
+// below it is within L + 0.98 h, or when the samples stop growing short of it.
+struct CurveEnd {
+    std::uint64_t pieces;
+    float lastX;  // metres into the span
+};
+
+CurveEnd expectedCurve(float length, float h) {
+    const float limit = static_cast<float>(static_cast<double>(length) + static_cast<float>(h * 0.98));
+    std::uint64_t pieces = 0;
+    float previous = 0;
+    float x = h;
+    for (;;) {
+        if (x > limit) return {pieces, previous};
+        if (!(x < length)) return {pieces + 1, length};
+        const float next = static_cast<float>(static_cast<double>(x) + h);
+        if (!(next > x)) return {pieces + 2, length};
+        if (x < 1) {
+            ++pieces;
+            previous = x;
+            x = next;
+            continue;
+        }
+        const double top = std::ldexp(1.0, std::ilogb(x) + 1);
+        const double step = static_cast<double>(next) - x;
+        const double inBinade = std::ceil((top - x) / step);
+        const double belowEnd = std::ceil((static_cast<double>(length) - x) / step);
+        const double taken = std::min(inBinade, belowEnd);
+        pieces += static_cast<std::uint64_t>(taken);
+        previous = static_cast<float>(x + (taken - 1) * step);
+        x = belowEnd < inBinade ? static_cast<float>(x + taken * step)
+                                : static_cast<float>(static_cast<double>(previous) + h);
+    }
+}
+
+// Counts segments up to a cap, so a drawing that never ends fails instead of
+// hanging, and keeps what a test of one very long span needs: where the closing
+// line at the span start (X = 0, after the curve) comes, and its neighbours. Values
+// are left unrounded; this sink looks at abscissae only.
+struct CappedRecorder {
+    struct CapReached {};
+    std::uint64_t cap;
+    std::uint64_t count = 0;
+    std::uint64_t startClosingLine = 0;
+    Segment lastPiece{};
+    Segment endClosingLine{};
+    Segment previous{};
+    void operator()(float& x1, float& y1, float& x2, float& y2) {
+        if (count == cap) throw CapReached{};
+        const Segment s{x1, y1, x2, y2};
+        if (startClosingLine != 0 && count == startClosingLine + 1) endClosingLine = s;
+        if (startClosingLine == 0 && count > 1 && s.x1 == 0 && s.x2 == 0) {
+            startClosingLine = count;
+            lastPiece = previous;
+        }
+        previous = s;
+        ++count;
+    }
+};
+
+TEST(DiagramEvaluator, EndsTheCurveOfEveryLongSpanOnItsEnd) {
+    // Far along a long span x + h, rounded to single, may no more pass L + 0.98 h; a
+    // sample moved onto the span end still closes the curve. Lengths about every
+    // power of two from 4096 m, where single precision gets coarse against h.
+    std::vector<float> lengths;
+    for (int k = 12; k <= 21; ++k) {
+        const float power = std::ldexp(1.0f, k);
+        for (float length : {std::nextafter(power, 0.0f), power, std::nextafter(power, 1e9f)}) lengths.push_back(length);
+    }
+    for (float h : {0.05f, 0.02f}) {
+        for (float length : lengths) {
+            // A second span shorter than 1 m makes h = 0.02.
+            const BeamData beam = h == 0.05f ? beamOf({length}, 1, 10, 0, 0) : beamOf({length, 0.5f}, 1, 10, 0, 0);
+            ASSERT_EQ(samplingStepFor(beam, static_cast<int>(beam.spanCount)), h);
+            const CurveEnd expected = expectedCurve(length, h);
+            CappedRecorder recorder{.cap = 4 * static_cast<std::uint64_t>(length / h) + 1000};
+            const std::string name = "L = " + std::to_string(length) + " m, h = " + std::to_string(h);
+            try {
+                evaluateDiagrams(beam, recorder);
+            } catch (const CappedRecorder::CapReached&) {
+                ADD_FAILURE() << name << ": more than " << recorder.cap << " segments";
+                continue;
+            }
+            ASSERT_NE(recorder.startClosingLine, 0u) << name;
+            EXPECT_EQ(recorder.startClosingLine - 1, expected.pieces) << name;
+            EXPECT_EQ(expected.lastX, length) << name << ": the curve reaches the span end";
+            EXPECT_EQ(recorder.lastPiece.x2, recorder.endClosingLine.x1) << name << ": the last piece ends on the span end";
+        }
+    }
 }
 
 TEST(DiagramEvaluator, CarriesTheRoundedSpanStartForward) {
