@@ -1,6 +1,7 @@
-// The full-size drawing written by writeDrawing to a real file, beside two
-// yardsticks on the same segments: copying the produced file with cat (the
-// input/output floor) and ezdxf's R12 stream writer (in its own number format).
+// The full-size drawing written by writeDrawing to a real file and by the
+// `veldra disegna` process, beside two yardsticks on the same segments: copying
+// the produced file with cat (the input/output floor) and ezdxf's R12 stream writer
+// (in its own number format).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "beam/data_file_format.h"
 #include "bench_beam.h"
 #include "drawing/diagram.h"
 #include "control/file_stages.h"
@@ -102,6 +104,21 @@ void BM_CatCopy(benchmark::State& state) {
     setRates(state, d);
 }
 
+// `veldra disegna` as a whole process, from reading the data file to the renamed
+// drawing, started through the shell as the cat copy is.
+void BM_DisegnaProcess(benchmark::State& state) {
+    Drawing& d = drawing();
+    const std::string data = d.dir.file("BENCH.cad");
+    if (!std::filesystem::exists(data)) std::ofstream(data, std::ios::binary) << dataFileBytes(d.beam);
+    const std::string command =
+        std::string("'") + VELDRA_BINARY + "' disegna '" + data + "' -o '" + d.dir.file("DISEGNA.DXF") + "'";
+    for (auto _ : state) {
+        prepare(d.dir.file("DISEGNA.DXF"), state);
+        if (std::system(command.c_str()) != 0) state.SkipWithError("veldra disegna failed");
+    }
+    setRates(state, d);
+}
+
 // The segments as the writer leaves them (rounded), four singles each, for ezdxf.
 std::string segmentFile(Drawing& d) {
     const std::string path = d.dir.file("segments.f32");
@@ -140,6 +157,7 @@ void BM_EzdxfR12Writer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WriteDrawing)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->ArgName("new")->Arg(newFile)->Arg(overwrite);
+BENCHMARK(BM_DisegnaProcess)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->ArgName("new")->Arg(newFile)->Arg(overwrite);
 BENCHMARK(BM_CatCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->ArgName("new")->Arg(newFile)->Arg(overwrite);
 BENCHMARK(BM_EzdxfR12Writer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->ArgName("new")->Arg(newFile)->Arg(overwrite);
 

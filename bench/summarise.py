@@ -26,22 +26,26 @@ first = next(iter(runs.values()))[0]
 entities, size = first["entities"], first["bytes"]
 print()
 print("drawing: %d LINE entities, %.1f MB; medians of %d runs" % (entities, size / 1e6, len(runs[("BM_EzdxfR12Writer", "new:1")])))
-print("%-46s %10s %14s %9s" % ("", "ms", "entities/s", "MB/s"))
+print("%-50s %10s %14s %9s" % ("", "ms", "entities/s", "MB/s"))
 
 
 def row(label, ms):
     t = ms / 1000
-    print("%-46s %10.1f %14.0f %9.1f" % (label, ms, entities / t, size / 1e6 / t))
+    print("%-50s %10.1f %14.0f %9.1f" % (label, ms, entities / t, size / 1e6 / t))
 
 
 checks = []
 for scenario, text in (("new:1", "a new file"), ("new:0", "overwriting the file on disk")):
     ours = median_ms(("BM_WriteDrawing", scenario))
+    process = median_ms(("BM_DisegnaProcess", scenario))
     cat = median_ms(("BM_CatCopy", scenario))
     ezdxf = median_ms(("BM_EzdxfR12Writer", scenario))
     row("writeDrawing, " + text, ours)
+    row("veldra disegna (whole process), " + text, process)
     row("cat copy, " + text, cat)
     row("ezdxf r12writer, " + text, ezdxf)
+    checks.append(("%s: veldra disegna / cat = %.2f (target <= 2)" % (text, process / cat), process / cat <= 2))
+    checks.append(("%s: ezdxf / veldra disegna = %.1f (target >= 100)" % (text, ezdxf / process), ezdxf / process >= 100))
     checks.append(("%s: writeDrawing / cat = %.2f (target <= 4)" % (text, ours / cat), ours / cat <= 4))
     checks.append(("%s: ezdxf / writeDrawing = %.1f (target >= 50)" % (text, ezdxf / ours), ezdxf / ours >= 50))
 full, half = int(sys.argv[2]), int(sys.argv[3])
