@@ -68,12 +68,20 @@ std::string randomSuffix() {
     return suffix;
 }
 
+std::function<std::string()>& suffixSource() {
+    static std::function<std::string()> source;
+    return source;
+}
+
+std::string nextSuffix() { return suffixSource() ? suffixSource()() : randomSuffix(); }
+
 // Creates a new file beside target that cannot be an existing file or a link;
-// a taken name is never reused, another one is drawn. -1 with errno on failure.
+// a taken name is never reused, another one is drawn. -1 with errno on failure;
+// EEXIST when every name drawn was taken.
 int createNewFile(const std::string& target, std::string& path) {
     constexpr int attempts = 100;
     for (int i = 0; i < attempts; ++i) {
-        path = target + ".tmp-" + randomSuffix();
+        path = target + ".tmp-" + nextSuffix();
         int fd;
         do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
@@ -92,6 +100,8 @@ void syncDirectory(const std::string& directory) {
 }  // namespace
 
 ReplacingFile::~ReplacingFile() { abandon(); }
+
+void setNameSuffixSource(std::function<std::string()> source) { suffixSource() = std::move(source); }
 
 void ReplacingFile::openTyped(const std::string& typedName) { open(hostPathOf(typedName), typedName); }
 
@@ -112,6 +122,10 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
     const int fd = createNewFile(*target, path);
     if (fd < 0) {
         const int error = errno;
+        // Names taken again and again are someone's doing, not a failure of the
+        // system: refused like a file the user may not write, never written in place.
+        if (error == EEXIST)
+            throw FileError(FileErrorKind::pathFileAccessError, reportName, "no free name beside " + *target);
         // A directory that takes no new file, holding a file that may be written:
         // that file can only be written in place.
         if (exists && (error == EACCES || error == EPERM)) {
@@ -123,8 +137,19 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
     setPending(path);
     temporaryPath_ = path;
     targetPath_ = *target;
-    // The new file keeps the old one's permissions, set on the open file itself.
-    if (exists) ::fchmod(fd, info.st_mode & 07777);
+    struct stat created {};
+    ::fstat(fd, &created);
+    temporaryDevice_ = created.st_dev;
+    temporaryInode_ = created.st_ino;
+    // The new file keeps the old one's owner where the user may give it (before
+    // the mode: a change of owner clears the set-id bits) and its permissions, set
+    // on the open file itself.
+    if (exists) {
+        if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+            // Not the user's to give: the file is the user's own, as any new one.
+        }
+        ::fchmod(fd, info.st_mode & 07777);
+    }
     slot_.adoptForWriting(fd, path, reportName);
 }
 
@@ -135,6 +160,12 @@ void ReplacingFile::finish() {
 
 void ReplacingFile::replaceTarget() {
     if (temporaryPath_.empty()) return;
+    // Whoever may write in the directory could have put something else under the
+    // new file's name meanwhile; only the file written here replaces the target.
+    struct stat now {};
+    if (::lstat(temporaryPath_.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ ||
+        now.st_ino != temporaryInode_)
+        throw FileError(FileErrorKind::pathFileAccessError, reportName_, temporaryPath_ + " is not the file written");
     if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) raise(errno, reportName_, targetPath_);
     temporaryPath_.clear();
     clearPending();

@@ -9,7 +9,9 @@
 // A target that is not a regular file (a device, a loop of links) is written in
 // place, and so is the file of a directory that takes no new file at all.
 
+#include <functional>
 #include <string>
+#include <sys/types.h>
 
 #include "files/file_slot.h"
 
@@ -50,9 +52,16 @@ private:
     FileSlot slot_;
     Durability durability_;
     std::string temporaryPath_;  // empty when writing in place or once moved
+    dev_t temporaryDevice_ = 0;  // the new file as created, to know it again
+    ino_t temporaryInode_ = 0;
     std::string targetPath_;
     std::string reportName_;
 };
+
+// Where the random part of the new file's name comes from. Tests put a source
+// they can predict in its place, to plant files under the names it gives; an
+// empty function brings the random one back.
+void setNameSuffixSource(std::function<std::string()> source);
 
 // Removes the new file of the save under way, if any: async-signal-safe, for the
 // signal handlers that end the program.

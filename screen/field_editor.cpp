@@ -245,3 +245,10 @@ void editField(TextScreen& screen, const FieldPlace& place, FieldKind kind, std:
                int& scanCode) {
     editCells({screen, place.row, place.firstColumn, place.lastColumn}, {kind, text}, keyCode, scanCode);
 }
+
+bool nameFieldTakes(std::string_view text, int width) {
+    if (text.size() > static_cast<std::size_t>(std::max(width, 0))) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return c != space && nameKeys.find(c) != std::string_view::npos;
+    });
+}

@@ -112,7 +112,9 @@ int missingOptionField(const DrawingOptions& options) {
     if (options.momentScale == 0) return momentScaleField;
     if (shearWanted(options) && options.shearScale == 0) return shearScaleField;
     if (options.lengthScale == 0) return lengthScaleField;
-    if (options.dxfFileName.empty()) return dxfNameField;
+    // A name read from a data file is held to what the name field lets be typed.
+    if (options.dxfFileName.empty() || !nameFieldTakes(options.dxfFileName, placeOf(dxfNameField).width()))
+        return dxfNameField;
     return 0;
 }
 

@@ -43,15 +43,23 @@ void drawKeyLegend(TextScreen& screen, PageKeys pages) {
     }
 }
 
+namespace {
+// A stored text may come from a data file of any length: it is shown in its field
+// only, never over what stands after it.
+std::string_view fittedTo(const FieldPlace& place, std::string_view text) {
+    return text.substr(0, static_cast<std::size_t>(place.width()));
+}
+}  // namespace
+
 void drawNumberField(TextScreen& screen, const FieldPlace& place, const std::string& text) {
     const auto shades = static_cast<std::size_t>(place.width() - 1);
     writeAt(screen, place.row, place.firstColumn, "0" + std::string(shades, cp437::shade));
-    writeAt(screen, place.row, place.firstColumn, text);
+    writeAt(screen, place.row, place.firstColumn, fittedTo(place, text));
 }
 
 void drawShadedField(TextScreen& screen, const FieldPlace& place, const std::string& text) {
     writeAt(screen, place.row, place.firstColumn, std::string(static_cast<std::size_t>(place.width()), cp437::shade));
-    writeAt(screen, place.row, place.firstColumn, text);
+    writeAt(screen, place.row, place.firstColumn, fittedTo(place, text));
 }
 
 FieldEnd fieldEnd(int keyCode, int scanCode) {

@@ -235,4 +235,19 @@ TEST(CountsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
         EXPECT_TRUE(s.endsByEscape(dataExitAttribute));
     }
 }
+// Texts from a data file may be of any length; each is shown within its field.
+TEST(CountsScreen, LongStoredCountsStayInTheirFields) {
+    CountsSession s;
+    s.beam.spanCountText = std::string(300, '1');
+    s.beam.conditionCountText = std::string(100, '2');
+    ASSERT_EQ(s.run(), Outcome::waitingForKey);
+    EXPECT_EQ(s.textAt(14, 60, 2), "11");
+    EXPECT_EQ(s.textAt(16, 60, 2), "22");
+    for (int row : {14, 16}) {
+        EXPECT_EQ(s.textAt(row, 62, 19), std::string(19, ' ')) << "row " << row;
+        EXPECT_TRUE(s.attributesAre(row, 62, 19, screenAttribute)) << "row " << row;
+    }
+    for (int row : {15, 17, 18}) EXPECT_EQ(s.textAt(row, 1, 80), std::string(80, ' ')) << "row " << row;
+}
+
 }  // namespace

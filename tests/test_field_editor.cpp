@@ -456,6 +456,40 @@ TEST(FieldEditorText, NameFieldTakesEveryListedCharacter) {
     }
 }
 
+// A text is one a name field could have produced when typing it into the field,
+// one key per character, hands back that very text.
+TEST(FieldEditorText, NameFieldTakesWhatTypingCouldHaveProduced) {
+    for (int code = 1; code <= 255; ++code) {
+        if (code == key::backspace || code == key::enter || code == key::escape) continue;
+        const std::string text = "A" + std::string(1, static_cast<char>(code)) + "B";
+        SCOPED_TRACE("code " + std::to_string(code));
+        Desk desk;
+        FieldCall call{.kind = FieldKind::name, .width = 3};
+        desk.queue(typed(text, {enterKey}));
+        desk.edit(call);
+        ASSERT_TRUE(call.returned);
+        EXPECT_EQ(nameFieldTakes(text, 3), call.compactText == text);
+    }
+    struct Row {
+        const char* name;
+        std::string text;
+        int width;
+        bool takes;
+    } rows[] = {
+        {"nothing", "", 36, true},
+        {"a drive and directories", "C:\\DISEGNI\\TRAVE", 36, true},
+        {"as long as the field", std::string(36, 'A'), 36, true},
+        {"one longer than the field", std::string(37, 'A'), 36, false},
+        {"300 characters", std::string(300, 'A'), 36, false},
+        {"an absolute path", "/etc/TRAVE", 36, false},
+        {"a way up", "..\\TRAVE", 36, false},
+        {"a blank", "TRAVE 2", 36, false},
+        {"a control byte", "TRA\x01VE", 36, false},
+        {"a nul byte", std::string("TRA\0VE", 6), 36, false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(nameFieldTakes(row.text, row.width), row.takes) << row.name;
+}
+
 // Every ordinary key, typed into an empty one-cell field: taken (no tone, the cell
 // shows it) or refused (a tone, the cell still blank).
 TEST(FieldEditorKeys, OrdinaryKeysAcceptedByKind) {

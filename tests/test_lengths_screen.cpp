@@ -122,4 +122,21 @@ TEST(LengthsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
     s.press(key::down).escape();
     EXPECT_TRUE(s.endsByEscape(dataExitAttribute));
 }
+// Texts from a data file may be of any length; each is shown within its field.
+TEST(LengthsScreen, LongStoredLengthsStayInTheirFields) {
+    LengthsSession s(3);
+    s.beam.spanLengthText[1] = std::string(300, '4');
+    s.beam.spanLengthText[3] = std::string(40, '6');
+    ASSERT_EQ(s.run(), Outcome::waitingForKey);
+    EXPECT_EQ(s.textAt(5, 50, 6), "444444");
+    EXPECT_EQ(s.textAt(7, 50, 6), "666666");
+    EXPECT_EQ(s.textAt(6, 50, 6), "0" + shades(5));
+    EXPECT_EQ(s.textAt(6, 16, 10), "Lunghezza ");
+    for (int row : {5, 6, 7}) {
+        EXPECT_EQ(s.textAt(row, 56, 25), std::string(25, ' ')) << "row " << row;
+        EXPECT_TRUE(s.attributesAre(row, 56, 25, screenAttribute)) << "row " << row;
+    }
+    EXPECT_EQ(s.textAt(8, 1, 80), std::string(80, ' '));
+}
+
 }  // namespace

@@ -156,4 +156,22 @@ TEST(LoadsScreen, EscapeClearsInLightGreyOnBlackAndEndsWithStatusZero) {
     s.press(key::pageDown).press(key::enter).escape();
     EXPECT_TRUE(s.endsByEscape(dataExitAttribute));
 }
+// Texts from a data file may be of any length; each is shown within its field.
+TEST(LoadsScreen, LongStoredLoadsStayInTheirFields) {
+    LoadsSession s(2, 1);
+    s.beam.loads(1, 1).qText = std::string(300, '1');
+    s.beam.loads(1, 1).msText = std::string(30, '2');
+    s.beam.loads(1, 1).mdText = std::string(30, '3');
+    ASSERT_EQ(s.run(), Outcome::waitingForKey);
+    EXPECT_EQ(s.textAt(5, qColumn, 6), "111111");
+    EXPECT_EQ(s.textAt(5, msColumn, 6), "222222");
+    EXPECT_EQ(s.textAt(5, mdColumn, 6), "333333");
+    EXPECT_EQ(s.textAt(5, 37, 16), std::string(16, ' '));
+    EXPECT_EQ(s.textAt(5, 59, 14), std::string(14, ' '));
+    EXPECT_EQ(s.textAt(5, 79, 2), "  ");
+    EXPECT_EQ(s.textAt(6, qColumn, 6), "0" + shades(5));
+    EXPECT_EQ(s.textAt(6, 1, 10), "Campata n" + std::string(1, cp437::degree));
+    EXPECT_EQ(s.textAt(7, 1, 80), std::string(80, ' '));
+}
+
 }  // namespace

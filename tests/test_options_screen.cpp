@@ -244,6 +244,87 @@ TEST(OptionsScreen, TheNameTakesNoBlanks) {
     EXPECT_EQ(s.beam.options.dxfFileName, "NUOVATRAVE");
 }
 
+// A data file may hold any name: one the name field could not have produced is
+// refused by PgDn like an empty one, and shown only within its field.
+TEST(OptionsScreen, PageDownRefusesADxfNameTheFieldCouldNotHaveProduced) {
+    struct Case {
+        const char* name;
+        std::string dxfName;
+        bool leaves;
+    } cases[] = {
+        {"a drive and directories", "C:\\DISEGNI\\TRAVE", true},
+        {"as long as the field", std::string(36, 'T'), true},
+        {"one longer than the field", std::string(37, 'T'), false},
+        {"300 characters", std::string(300, 'T'), false},
+        {"an absolute path", "/tmp/TRAVE", false},
+        {"a way up", "../../TRAVE", false},
+        {"a blank", "TRAVE 2", false},
+        {"control bytes", "TRAVE\x07\x1b[2J", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionsSession s;
+        s.complete();
+        s.beam.options.dxfFileName = c.dxfName;
+        s.press(key::pageDown);
+        if (c.leaves) {
+            ASSERT_EQ(s.run(), Outcome::returned);
+            EXPECT_EQ(s.tones(), 0u);
+            continue;
+        }
+        ASSERT_EQ(s.run(), Outcome::waitingForKey);
+        EXPECT_EQ(s.tones(), 1u);
+        EXPECT_EQ(s.cursor(), dxfName);
+        const std::string shown = c.dxfName.substr(0, 36);
+        EXPECT_EQ(s.textAt(18, 29, static_cast<int>(shown.size())), shown);
+        EXPECT_EQ(s.beam.options.dxfFileName, c.dxfName) << "kept until it is edited";
+        EXPECT_EQ(s.textAt(18, 65, 16), std::string(16, ' '));
+        EXPECT_TRUE(s.attributesAre(18, 65, 16, screenAttribute));
+        EXPECT_TRUE(s.attributesAre(19, 1, 80, screenAttribute) && s.textAt(19, 1, 80) == std::string(80, ' '));
+    }
+}
+
+TEST(OptionsScreen, ARefusedDxfNameCanBeMendedInItsField) {
+    OptionsSession s;
+    s.complete();
+    s.beam.options.dxfFileName = std::string(300, 'T');
+    s.press(key::pageDown).press(key::pageDown);
+    ASSERT_EQ(s.run(), Outcome::returned) << "the field hands back what it shows";
+    EXPECT_EQ(s.tones(), 1u);
+    EXPECT_EQ(s.beam.options.dxfFileName, std::string(36, 'T'));
+
+    OptionsSession slash;
+    slash.complete();
+    slash.beam.options.dxfFileName = "/TRAVE";
+    // The second PgDn still finds the slash; Del takes it away.
+    slash.press(key::pageDown).press(key::pageDown).press(key::del).press(key::pageDown);
+    ASSERT_EQ(slash.run(), Outcome::returned);
+    EXPECT_EQ(slash.tones(), 2u);
+    EXPECT_EQ(slash.beam.options.dxfFileName, "TRAVE");
+}
+
+TEST(OptionsScreen, LongStoredTextsStayInTheirFields) {
+    OptionsSession s;
+    s.complete();
+    s.beam.options.momentScaleText = std::string(300, '7');
+    s.beam.options.lengthScaleText = std::string(200, '8');
+    s.beam.options.hatched = std::string(100, 'S');
+    s.beam.options.dxfFileName = std::string(300, 'T');
+    ASSERT_EQ(s.run(), Outcome::waitingForKey);
+    EXPECT_EQ(s.textAt(8, 60, 5), "77777");
+    EXPECT_EQ(s.textAt(12, 60, 5), "88888");
+    EXPECT_EQ(s.textAt(16, 60, 1), "S");
+    EXPECT_EQ(s.textAt(18, 29, 36), std::string(36, 'T'));
+    for (int row : {8, 12, 16, 18}) {
+        const int after = row == 16 ? 61 : 65;
+        EXPECT_EQ(s.textAt(row, after, 81 - after), std::string(static_cast<std::size_t>(81 - after), ' ')) << "row " << row;
+    }
+    for (int row : {9, 11, 13, 15, 17, 19})
+        EXPECT_EQ(s.textAt(row, 1, 80), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(s.textAt(10, 60, 5), "20" + shades(3));
+    EXPECT_EQ(s.textAt(14, 2, 10), " Distanza ");
+}
+
 TEST(OptionsScreen, PageUpGoesBackToTheLastLoadCondition) {
     for (int enters : {0, 3, 6}) {
         SCOPED_TRACE("field " + std::to_string(enters + 1));

@@ -259,4 +259,21 @@ TEST(StartScreen, MonochromeDisplayClearsOnBlack) {
     EXPECT_EQ(s.attributeAt(25, 1), monochromeAttribute);
     EXPECT_TRUE(s.showsProgramHeading(monochromeAttribute));
 }
+// Names of any length are shown within their fields.
+TEST(StartScreen, LongNamesStayInTheirFields) {
+    StartSession s;
+    s.answers("S", "", "S", "");
+    s.beam.loadFileName = std::string(300, 'L');
+    s.beam.saveFileName = std::string(40, 'W');
+    ASSERT_EQ(s.run(), Outcome::waitingForKey);
+    EXPECT_EQ(s.textAt(12, 47, 33), std::string(33, 'L'));
+    EXPECT_EQ(s.textAt(16, 47, 33), std::string(33, 'W'));
+    for (int row : {12, 16}) {
+        EXPECT_EQ(s.textAt(row, 80, 1), " ") << "row " << row;
+        EXPECT_EQ(s.attributeAt(row, 80), screenAttribute) << "row " << row;
+    }
+    for (int row : {13, 15, 17}) EXPECT_EQ(s.textAt(row, 1, 80), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(s.textAt(14, 5, 10), " Vuoi regi");
+}
+
 }  // namespace

@@ -1,0 +1,253 @@
+// The saving stages on a real full disk and with names taken beside the target:
+// one report with its Enter prompt, the earlier file byte for byte, nothing left
+// behind.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "beam/data_file_format.h"
+#include "control/file_stages.h"
+#include "files/file_slot.h"
+#include "files/replacing_file.h"
+#include "screen/cp437.h"
+#include "screen/keys.h"
+#include "tests/support/beam_samples.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<std::string> filesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+const std::string enterPrompt = std::string(" Premi ") + cp437::leftTriangle + cp437::horizontalLine +
+                                cp437::lowerRightCorner + " per continuare ";
+
+// A stage run with more Enter presses queued than it should take.
+struct StageRun {
+    static constexpr std::size_t queuedEnters = 3;
+    ScriptedTerminal terminal;
+    TextScreen screen{terminal};
+    FlowState flow;
+
+    StageRun() {
+        screen.setColors(0, 15);
+        for (std::size_t i = 0; i < queuedEnters; ++i) terminal.press(key::ordinary(key::enter));
+    }
+    std::string text(int row, int column, std::size_t length) const {
+        std::string t;
+        for (std::size_t i = 0; i < length; ++i) t += static_cast<char>(screen.charAt(row, column + static_cast<int>(i)));
+        return t;
+    }
+    std::size_t entersTaken() const { return queuedEnters - terminal.keysLeft(); }
+
+    // One tone, the message on row 21 at its column, the prompt on row 23 and one
+    // Enter taken for it.
+    ::testing::AssertionResult reportedOnce(int column, const std::string& message) const {
+        if (terminal.tones() != std::vector<RecordedTone>{{500, 2}})
+            return ::testing::AssertionFailure() << terminal.toneCount() << " tones";
+        if (entersTaken() != 1) return ::testing::AssertionFailure() << entersTaken() << " Enter presses taken";
+        if (text(21, column, message.size()) != message)
+            return ::testing::AssertionFailure() << "row 21: " << text(21, 1, 80);
+        if (text(23, 27, enterPrompt.size()) != enterPrompt)
+            return ::testing::AssertionFailure() << "row 23: " << text(23, 1, 80);
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// A directory where a full disk can be had, and the way to fill it.
+struct FullDiskPlace {
+    const char* name;
+    // Prepares a directory inside dir whose disk fills; "" when this machine
+    // cannot have one.
+    std::function<std::string(const TempDir& dir)> prepare;
+    // Called just before the stage runs; what it returns lives while it runs.
+    std::function<std::shared_ptr<void>()> fill;
+};
+
+// A file that grows past limit bytes fails; the tmpfs holds tmpfsBytes in all.
+std::vector<FullDiskPlace> fullDiskPlaces(rlim_t limit, std::size_t tmpfsBytes) {
+    auto tmpfs = std::make_shared<std::unique_ptr<SmallTmpfs>>();
+    return {
+        {"a file size limit", [](const TempDir& dir) { return dir.path().string(); },
+         [limit] { return std::make_shared<FileSizeLimit>(limit); }},
+        {"a small tmpfs",
+         [tmpfs, tmpfsBytes](const TempDir& dir) {
+             *tmpfs = std::make_unique<SmallTmpfs>(dir.path() / "disk", tmpfsBytes);
+             return (*tmpfs)->mounted() ? (*tmpfs)->path().string() : std::string();
+         },
+         [] { return std::shared_ptr<void>(); }},
+    };
+}
+
+constexpr std::size_t pageSize = 4096;
+std::size_t wholePages(std::size_t bytes) { return (bytes + pageSize - 1) / pageSize * pageSize; }
+
+// The earlier file of the stage, written before the disk fills, with a mode of its own.
+void writeEarlier(const std::string& path, const std::string& bytes) {
+    writeWholeFile(path, bytes);
+    ::chmod(path.c_str(), 0640);
+}
+}  // namespace
+
+TEST(SavingStages, AFullDiskDuringTheDataFileSaveIsReportedOnceAndKeepsTheEarlierFile) {
+    struct Case {
+        const char* name;
+        BeamData beam;
+    } cases[] = {
+        {"fails when the file is forced to the disk", exampleBeam()},
+        {"fails after whole blocks", variedBeam(maxSpans, maxConditions)},
+    };
+    const std::string earlier = dataFileBytes(variedBeam(3, 2));
+    // The tmpfs holds the earlier file and nothing more.
+    for (const FullDiskPlace& place : fullDiskPlaces(40, wholePages(earlier.size()))) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(place.name) + ", " + c.name);
+            TempDir dir;
+            const std::string where = place.prepare(dir);
+            if (where.empty()) {
+                std::printf("%s: no right to mount a tmpfs here, passed over\n", place.name);
+                continue;
+            }
+            const std::string target = where + "/TRAVE.cad";
+            writeEarlier(target, earlier);
+            BeamData beam = c.beam;
+            beam.saveFileName = where + "/TRAVE";
+            StageRun run;
+            {
+                const std::shared_ptr<void> full = place.fill();
+                writeDataFile(run.screen, beam, run.flow);
+            }
+            EXPECT_TRUE(run.reportedOnce(33, " Disco pieno "));
+            EXPECT_EQ(readWholeFile(target), earlier);
+            EXPECT_EQ(modeOf(target), 0640u);
+            EXPECT_EQ(filesIn(where), std::vector<std::string>{"TRAVE.cad"});
+        }
+    }
+}
+
+TEST(SavingStages, AFullDiskInTheMiddleOfTheDrawingIsReportedOnceAndKeepsTheEarlierDrawing) {
+    BeamData beam = variedBeam(maxSpans, 4);
+    beam.options.drawShear = "S";
+    beam.options.hatched = "S";
+    TempDir sizing;
+    beam.options.dxfFileName = sizing.file("SIZE");
+    {
+        StageRun run;
+        writeDrawing(run.screen, beam, run.flow);
+        ASSERT_EQ(run.terminal.toneCount(), 0u);
+    }
+    ASSERT_GT(fs::file_size(sizing.file("SIZE.DXF")), 4 * FileSlot::bufferSize) << "the drawing must fail in its middle";
+    BeamData earlierBeam = exampleBeam();
+    earlierBeam.options.dxfFileName = sizing.file("EARLIER");
+    {
+        StageRun run;
+        writeDrawing(run.screen, earlierBeam, run.flow);
+    }
+    const std::string earlier = readWholeFile(sizing.file("EARLIER.DXF"));
+    ASSERT_FALSE(earlier.empty());
+
+    const rlim_t twoBlocks = 2 * FileSlot::bufferSize + 100;
+    for (const FullDiskPlace& place : fullDiskPlaces(twoBlocks, wholePages(earlier.size()) + wholePages(twoBlocks))) {
+        SCOPED_TRACE(place.name);
+        TempDir dir;
+        const std::string where = place.prepare(dir);
+        if (where.empty()) {
+            std::printf("%s: no right to mount a tmpfs here, passed over\n", place.name);
+            continue;
+        }
+        const std::string target = where + "/TRAVE.DXF";
+        writeEarlier(target, earlier);
+        beam.options.dxfFileName = where + "/TRAVE";
+        StageRun run;
+        run.flow.elapsedTimeText = "old";
+        {
+            const std::shared_ptr<void> full = place.fill();
+            writeDrawing(run.screen, beam, run.flow);
+        }
+        EXPECT_TRUE(run.reportedOnce(33, " Disco pieno "));
+        EXPECT_EQ(run.flow.elapsedTimeText, "00:00:00");
+        EXPECT_EQ(readWholeFile(target), earlier);
+        EXPECT_EQ(modeOf(target), 0640u);
+        EXPECT_EQ(filesIn(where), std::vector<std::string>{"TRAVE.DXF"});
+    }
+}
+
+TEST(SavingStages, NamesTakenBesideTheTargetAreNeverWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(TextScreen&, BeamData&, FlowState&)> stage;
+        std::string typedName;
+        std::function<std::string(const BeamData&)> expected;
+    } cases[] = {
+        {"the data file", [](TextScreen& s, BeamData& b, FlowState& f) { writeDataFile(s, b, f); }, "TRAVE.cad",
+         [](const BeamData& b) { return dataFileBytes(b); }},
+        {"the drawing", [](TextScreen& s, BeamData& b, FlowState& f) { writeDrawing(s, b, f); }, "TRAVE.DXF",
+         [](const BeamData&) { return std::string(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directory(dir.path() / "elsewhere");
+        const std::string victim = dir.file("elsewhere/victim");
+        writeWholeFile(victim, "the victim's own bytes");
+        ::chmod(victim.c_str(), 0600);
+        const std::string target = dir.file(c.typedName);
+        writeEarlier(target, "earlier");
+        int next = 0;
+        setNameSuffixSource([&next] { return "p" + std::to_string(next++); });
+        for (int n = 0; n < 20; ++n) fs::create_symlink(victim, target + ".tmp-p" + std::to_string(n));
+
+        BeamData beam = exampleBeam();
+        beam.saveFileName = dir.file("TRAVE");
+        beam.options.dxfFileName = dir.file("TRAVE");
+        StageRun run;
+        c.stage(run.screen, beam, run.flow);
+        setNameSuffixSource({});
+
+        EXPECT_EQ(run.terminal.toneCount(), 0u);
+        EXPECT_EQ(readWholeFile(victim), "the victim's own bytes");
+        EXPECT_EQ(modeOf(victim), 0600u);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(modeOf(target), 0640u);
+        const std::string written = readWholeFile(target);
+        if (c.expected(beam).empty()) EXPECT_NE(written, "earlier");
+        else EXPECT_EQ(written, c.expected(beam));
+        EXPECT_EQ(filesIn(dir.path()).size(), 22u);  // the target, the planted links, elsewhere
+    }
+}
+
+TEST(SavingStages, NoFreeNameBesideTheTargetIsReportedOnceAndKeepsTheEarlierFile) {
+    TempDir dir;
+    const std::string target = dir.file("TRAVE.cad");
+    writeEarlier(target, "earlier");
+    setNameSuffixSource([] { return std::string("taken"); });
+    fs::create_symlink(dir.file("victim"), target + ".tmp-taken");
+    BeamData beam = exampleBeam();
+    beam.saveFileName = dir.file("TRAVE");
+    StageRun run;
+    writeDataFile(run.screen, beam, run.flow);
+    setNameSuffixSource({});
+    EXPECT_TRUE(run.reportedOnce(14, " Errore di accesso al percorso di ricerca del file "));
+    EXPECT_EQ(readWholeFile(target), "earlier");
+    EXPECT_FALSE(fs::exists(dir.file("victim")));
+}

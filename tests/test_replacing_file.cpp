@@ -1,0 +1,408 @@
+// The safe save on real files: what stands under the new file's names, a full
+// disk, the earlier file's mode and owner, links to the target, and the removal of
+// the new file when a signal ends the process.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "files/file_errors.h"
+#include "files/replacing_file.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<std::string> filesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names in the directory that a save under way would use.
+std::vector<fs::path> newFilesIn(const fs::path& directory) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) found.push_back(entry.path());
+    return found;
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// The new files get the names "<target>.tmp-n0", "n1", ... while it lives.
+class PredictableNames {
+public:
+    PredictableNames() {
+        setNameSuffixSource([this] { return "n" + std::to_string(next_++); });
+    }
+    ~PredictableNames() { setNameSuffixSource({}); }
+    static std::string name(const std::string& target, int n) { return target + ".tmp-n" + std::to_string(n); }
+
+private:
+    int next_ = 0;
+};
+
+void save(const std::string& target, const std::string& bytes) {
+    ReplacingFile file;
+    file.open(target, "TRAVE.cad");
+    file.slot().write(bytes);
+    file.finish();
+    file.replaceTarget();
+}
+
+FileErrorKind kindOfFailedSave(const std::string& target, const std::string& bytes) {
+    try {
+        save(target, bytes);
+    } catch (const FileError& error) {
+        return error.kind;
+    }
+    ADD_FAILURE() << "the save succeeded";
+    return FileErrorKind::other;
+}
+
+// A file somewhere else that a planted name leads to, and what it held.
+struct Victim {
+    std::string path;
+    std::string bytes = "the victim's own bytes";
+    mode_t mode = 0600;
+    explicit Victim(const TempDir& dir) : path(dir.file("elsewhere/victim")) {
+        fs::create_directory(dir.path() / "elsewhere");
+        writeWholeFile(path, bytes);
+        ::chmod(path.c_str(), mode);
+    }
+    ::testing::AssertionResult untouched() const {
+        if (readWholeFile(path) != bytes) return ::testing::AssertionFailure() << "the victim was written";
+        if ((statOf(path).st_mode & 07777) != mode)
+            return ::testing::AssertionFailure() << "the victim's mode is " << std::oct << (statOf(path).st_mode & 07777);
+        return ::testing::AssertionSuccess();
+    }
+};
+
+constexpr int plantedNames = 40;
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Names taken in advance
+
+TEST(ReplacingFile, WhatStandsUnderTheNewFilesNamesIsPassedOverUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& at, const Victim& victim, int n)> plant;
+    } cases[] = {
+        {"a link to another file", [](const std::string& at, const Victim& v, int) { fs::create_symlink(v.path, at); }},
+        {"a link to a file not there yet",
+         [](const std::string& at, const Victim& v, int n) {
+             fs::create_symlink(v.path + "-new" + std::to_string(n), at);
+         }},
+        {"a second name of another file",
+         [](const std::string& at, const Victim& v, int) { fs::create_hard_link(v.path, at); }},
+        {"a directory", [](const std::string& at, const Victim&, int) { fs::create_directory(at); }},
+        {"a named pipe", [](const std::string& at, const Victim&, int) { ::mkfifo(at.c_str(), 0666); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Victim victim(dir);
+        const std::string target = dir.file("TRAVE.cad");
+        writeWholeFile(target, "earlier");
+        ::chmod(target.c_str(), 0640);
+        const ino_t earlierInode = statOf(target).st_ino;
+        PredictableNames names;
+        for (int n = 0; n < plantedNames; ++n) c.plant(PredictableNames::name(target, n), victim, n);
+        const std::vector<std::string> before = filesIn(dir.path());
+
+        save(target, "the new bytes");
+
+        EXPECT_TRUE(victim.untouched());
+        EXPECT_EQ(filesIn(dir.path() / "elsewhere"), std::vector<std::string>{"victim"});
+        const struct stat after = statOf(target);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_NE(after.st_ino, earlierInode) << "the target was written in place";
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(readWholeFile(target), "the new bytes");
+        EXPECT_EQ(filesIn(dir.path()), before);
+    }
+}
+
+TEST(ReplacingFile, EveryNameTakenRefusesTheSaveAndWritesNothingInPlace) {
+    TempDir dir;
+    const Victim victim(dir);
+    const std::string target = dir.file("TRAVE.cad");
+    writeWholeFile(target, "earlier");
+    const ino_t earlierInode = statOf(target).st_ino;
+    setNameSuffixSource([] { return std::string("taken"); });
+    fs::create_symlink(victim.path, target + ".tmp-taken");
+
+    EXPECT_EQ(kindOfFailedSave(target, "the new bytes"), FileErrorKind::pathFileAccessError);
+    setNameSuffixSource({});
+
+    EXPECT_TRUE(victim.untouched());
+    EXPECT_EQ(readWholeFile(target), "earlier");
+    EXPECT_EQ(statOf(target).st_ino, earlierInode);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"TRAVE.cad", "TRAVE.cad.tmp-taken", "elsewhere"}));
+}
+
+// Someone who may write in the directory puts something else under the new file's
+// name while the save is under way: that never becomes the target.
+TEST(ReplacingFile, ANewFileSwappedForAnotherNeverReplacesTheTarget) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& at, const Victim& victim)> swapIn;
+    } cases[] = {
+        {"a link to another file", [](const std::string& at, const Victim& v) { fs::create_symlink(v.path, at); }},
+        {"a second name of another file", [](const std::string& at, const Victim& v) { fs::create_hard_link(v.path, at); }},
+        {"a file of someone else's", [](const std::string& at, const Victim&) { writeWholeFile(at, "planted"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Victim victim(dir);
+        const std::string target = dir.file("TRAVE.cad");
+        writeWholeFile(target, "earlier");
+        {
+            ReplacingFile file;
+            file.open(target, "TRAVE.cad");
+            file.slot().write("the new bytes");
+            const std::vector<fs::path> pending = newFilesIn(dir.path());
+            ASSERT_EQ(pending.size(), 1u);
+            fs::remove(pending.front());
+            c.swapIn(pending.front().string(), victim);
+            file.finish();
+            try {
+                file.replaceTarget();
+                ADD_FAILURE() << "the swapped file replaced the target";
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
+            }
+        }
+        EXPECT_TRUE(victim.untouched());
+        EXPECT_TRUE(S_ISREG(statOf(target).st_mode));
+        EXPECT_EQ(readWholeFile(target), "earlier");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A full disk
+
+namespace {
+// Writes more than the disk takes: the failure is a full disk, the earlier file
+// stays byte for byte with its mode and nothing else is left behind.
+void expectFullDiskKeepsTheEarlierFile(const fs::path& directory, const std::function<void()>& fill) {
+    const std::string target = (directory / "TRAVE.DXF").string();
+    const std::string earlier(3000, 'e');
+    writeWholeFile(target, earlier);
+    ::chmod(target.c_str(), 0604);
+    const ino_t earlierInode = statOf(target).st_ino;
+    FileErrorKind kind = FileErrorKind::other;
+    {
+        ReplacingFile file;
+        try {
+            file.open(target, "TRAVE.DXF");
+            fill();
+            for (int block = 0; block < 20; ++block) file.slot().write(std::string(FileSlot::bufferSize, 'n'));
+            file.finish();
+            file.replaceTarget();
+            ADD_FAILURE() << "everything fitted";
+        } catch (const FileError& error) {
+            kind = error.kind;
+        }
+    }
+    EXPECT_EQ(kind, FileErrorKind::diskFull);
+    EXPECT_EQ(readWholeFile(target), earlier);
+    EXPECT_EQ(statOf(target).st_ino, earlierInode);
+    EXPECT_EQ(statOf(target).st_mode & 07777, 0604u);
+    EXPECT_EQ(filesIn(directory), std::vector<std::string>{"TRAVE.DXF"});
+}
+}  // namespace
+
+TEST(ReplacingFile, AFileSizeLimitKeepsTheEarlierFile) {
+    TempDir dir;
+    std::unique_ptr<FileSizeLimit> limit;
+    expectFullDiskKeepsTheEarlierFile(dir.path(), [&] { limit = std::make_unique<FileSizeLimit>(2 * FileSlot::bufferSize + 100); });
+}
+
+TEST(ReplacingFile, AFullSmallFileSystemKeepsTheEarlierFile) {
+    TempDir dir;
+    SmallTmpfs disk(dir.path() / "disk", 64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a tmpfs here";
+    expectFullDiskKeepsTheEarlierFile(disk.path(), [] {});
+}
+
+TEST(ReplacingFile, WritesInBlocksOf10240) {
+    TempDir dir;
+    const std::string target = dir.file("TRAVE.DXF");
+    ReplacingFile file;
+    file.open(target, "TRAVE.DXF");
+    const std::vector<fs::path> pending = newFilesIn(dir.path());
+    ASSERT_EQ(pending.size(), 1u);
+    file.slot().write(std::string(10239, 'a'));
+    EXPECT_EQ(fs::file_size(pending.front()), 0u);
+    file.slot().write("bc");
+    EXPECT_EQ(fs::file_size(pending.front()), 10240u);
+    file.finish();
+    file.replaceTarget();
+    EXPECT_EQ(readWholeFile(target), std::string(10239, 'a') + "bc");
+}
+
+// ---------------------------------------------------------------------------
+// Mode, owner, links
+
+TEST(ReplacingFile, TheEarlierFilesModeIsKept) {
+    for (const mode_t mode : {0600u, 0640u, 0604u, 0755u, 02750u, 0400u}) {
+        SCOPED_TRACE(mode);
+        if (mode == 0400u && geteuid() != 0) continue;  // refused, as writing it would be
+        TempDir dir;
+        const std::string target = dir.file("TRAVE.cad");
+        writeWholeFile(target, "earlier");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        save(target, "new");
+        EXPECT_EQ(statOf(target).st_mode & 07777, mode);
+        EXPECT_EQ(readWholeFile(target), "new");
+    }
+}
+
+TEST(ReplacingFile, ANewTargetHasTheModeOfAnyNewFile) {
+    TempDir dir;
+    const mode_t previous = ::umask(027);
+    save(dir.file("TRAVE.cad"), "new");
+    ::umask(previous);
+    EXPECT_EQ(statOf(dir.file("TRAVE.cad")).st_mode & 07777, 0640u);
+}
+
+TEST(ReplacingFile, TheEarlierFilesOwnerIsKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
+    TempDir dir;
+    const std::string target = dir.file("TRAVE.cad");
+    writeWholeFile(target, "earlier");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 02640), 0);
+    save(target, "new");
+    EXPECT_EQ(statOf(target).st_uid, 4321u);
+    EXPECT_EQ(statOf(target).st_gid, 4322u);
+    EXPECT_EQ(statOf(target).st_mode & 07777, 02640u);
+}
+
+TEST(ReplacingFile, LinksKeepLeadingToTheUpdatedFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link name, where it leads
+    } cases[] = {
+        {"a relative link", {{"TRAVE.cad", "store/REAL.cad"}}},
+        {"an absolute link", {{"TRAVE.cad", "@/store/REAL.cad"}}},
+        {"a link to a link", {{"TRAVE.cad", "MIDDLE.cad"}, {"MIDDLE.cad", "store/REAL.cad"}}},
+        {"a link in another directory", {{"TRAVE.cad", "other/HOP.cad"}, {"other/HOP.cad", "../store/REAL.cad"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directory(dir.path() / "store");
+        fs::create_directory(dir.path() / "other");
+        writeWholeFile(dir.file("store/REAL.cad"), "earlier");
+        for (auto [link, to] : c.links) {
+            if (to.front() == '@') to = dir.path().string() + to.substr(1);
+            fs::create_symlink(to, dir.path() / link);
+        }
+        save(dir.file("TRAVE.cad"), "new");
+        for (auto [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir.path() / link)) << link;
+            if (to.front() == '@') to = dir.path().string() + to.substr(1);
+            EXPECT_EQ(fs::read_symlink(dir.path() / link).string(), to) << link;
+        }
+        EXPECT_EQ(readWholeFile(dir.file("store/REAL.cad")), "new");
+        EXPECT_EQ(filesIn(dir.path() / "store"), std::vector<std::string>{"REAL.cad"});
+        EXPECT_TRUE(newFilesIn(dir.path()).empty());
+        EXPECT_TRUE(newFilesIn(dir.path() / "other").empty());
+    }
+}
+
+TEST(ReplacingFile, WhatIsNoRegularFileIsWrittenInPlace) {
+    TempDir dir;
+    fs::create_symlink("/dev/null", dir.path() / "NULL.DXF");
+    fs::create_symlink("LOOP2.DXF", dir.path() / "LOOP1.DXF");
+    fs::create_symlink("LOOP1.DXF", dir.path() / "LOOP2.DXF");
+    {
+        ReplacingFile file;
+        file.open(dir.file("NULL.DXF"), "NULL.DXF");
+        EXPECT_TRUE(file.writesInPlace());
+        file.slot().write("gone");
+        file.finish();
+        file.replaceTarget();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "NULL.DXF"));
+    EXPECT_EQ(kindOfFailedSave(dir.file("LOOP1.DXF"), "x"), FileErrorKind::pathFileAccessError);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"LOOP1.DXF", "LOOP2.DXF", "NULL.DXF"}));
+}
+
+// ---------------------------------------------------------------------------
+// A signal that ends the process in the middle of a save
+
+namespace {
+// What the program's own handlers do with a signal that ends it.
+void removeAndEnd(int signalNumber) {
+    removePendingFile();
+    ::raise(signalNumber);
+}
+
+enum class SignalAt { whileWriting, afterFinishing, afterReplacing };
+
+// Runs a save in a child process that SIGTERM ends at the given point; the
+// status it ended with.
+int saveEndedBySignal(const std::string& target, SignalAt at) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct sigaction action {};
+        action.sa_handler = removeAndEnd;
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(SIGTERM, &action, nullptr);
+        ReplacingFile file;
+        file.open(target, "TRAVE.cad");
+        file.slot().write(std::string(3 * FileSlot::bufferSize, 'n'));
+        if (at == SignalAt::whileWriting) ::raise(SIGTERM);
+        file.finish();
+        if (at == SignalAt::afterFinishing) ::raise(SIGTERM);
+        file.replaceTarget();
+        if (at == SignalAt::afterReplacing) ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+}  // namespace
+
+TEST(ReplacingFile, ASignalThatEndsTheProcessLeavesNoNewFile) {
+    struct Case {
+        const char* name;
+        SignalAt at;
+        std::string expected;
+    } cases[] = {
+        {"while writing", SignalAt::whileWriting, "earlier"},
+        {"once written, before the move", SignalAt::afterFinishing, "earlier"},
+        {"once moved", SignalAt::afterReplacing, std::string(3 * FileSlot::bufferSize, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string target = dir.file("TRAVE.cad");
+        writeWholeFile(target, "earlier");
+        const int status = saveEndedBySignal(target, c.at);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(readWholeFile(target), c.expected);
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"});
+    }
+}
