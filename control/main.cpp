@@ -10,21 +10,23 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "beam/beam_data.h"
 #include "control/main_flow.h"
 #include "files/replacing_file.h"
 #include "base/program_end.h"
+#include "base/report_words.h"
 #include "screen/curses_terminal.h"
 #include "screen/text_screen.h"
 
 namespace {
-void report(const std::string& what) { std::fprintf(stderr, "veldra: %s\n", what.c_str()); }
+void writeReport(std::string_view what) { std::fputs(report::line(what).c_str(), stderr); }
 
 // An exception that nothing catches, or one thrown while another unwinds.
 [[noreturn]] void onTerminate() {
     restoreTerminal();
-    std::string what = "unexpected error";
+    std::string what(report::unexpectedError);
     if (std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
@@ -33,14 +35,14 @@ void report(const std::string& what) { std::fprintf(stderr, "veldra: %s\n", what
         } catch (...) {
         }
     }
-    report(what);
+    writeReport(what);
     std::abort();
 }
 }  // namespace
 
 int main() {
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
-        report("standard input and output must be a terminal");
+        writeReport(report::notATerminal);
         return 1;
     }
     // Only the character set follows the user's locale: numbers are written and read
@@ -61,11 +63,11 @@ int main() {
         return programExit.status;
     } catch (const std::exception& error) {
         restoreTerminal();
-        report(error.what());
+        writeReport(error.what());
         return 1;
     } catch (...) {
         restoreTerminal();
-        report("unexpected error");
+        writeReport(report::unexpectedError);
         return 1;
     }
 }
