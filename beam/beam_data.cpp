@@ -2,7 +2,8 @@
 
 #include <string>
 
+#include "base/report_words.h"
+
 void throwIndexOutOfRange(const char* table, int index, int capacity) {
-    throw FatalError(std::string("index out of range: ") + table + " " + std::to_string(index) +
-                     " (capacity " + std::to_string(capacity) + ")");
+    throw FatalError(report::indexOutOfRange(table, index, capacity));
 }

@@ -29,7 +29,7 @@ public:
 
 private:
     static std::size_t checked(int i) {
-        if (i < 1 || i > Capacity) throwIndexOutOfRange("table", i, Capacity);
+        if (i < 1 || i > Capacity) throwIndexOutOfRange("tabella", i, Capacity);
         return static_cast<std::size_t>(i - 1);
     }
     std::array<T, Capacity> items_{};
@@ -52,9 +52,9 @@ public:
 
 private:
     static std::size_t checked(int span, int condition) {
-        if (span < 1 || span > maxSpans) throwIndexOutOfRange("span", span, maxSpans);
+        if (span < 1 || span > maxSpans) throwIndexOutOfRange("campata", span, maxSpans);
         if (condition < 1 || condition > maxConditions)
-            throwIndexOutOfRange("load condition", condition, maxConditions);
+            throwIndexOutOfRange("condizione di carico", condition, maxConditions);
         return static_cast<std::size_t>((span - 1) * maxConditions + (condition - 1));
     }
     std::array<SpanLoad, maxSpans * maxConditions> items_{};

@@ -14,19 +14,21 @@
 
 #include "beam/beam_data.h"
 
-// Which field: its name and, where it has them, its span and load condition.
+// Which field: its name in the code, its name in the reports and, where it has
+// them, its span and load condition.
 struct FieldName {
     const char* name;
+    const char* reportName;
     int span = 0;
     int condition = 0;
 };
 
 template <class Beam, class Field>
 void visitCountFields(Beam& beam, Field&& field) {
-    field(FieldName{"spanCount"}, beam.spanCount);
-    field(FieldName{"spanCountText"}, beam.spanCountText);
-    field(FieldName{"conditionCount"}, beam.conditionCount);
-    field(FieldName{"conditionCountText"}, beam.conditionCountText);
+    field(FieldName{"spanCount", "numero delle campate"}, beam.spanCount);
+    field(FieldName{"spanCountText", "testo del numero delle campate"}, beam.spanCountText);
+    field(FieldName{"conditionCount", "numero delle condizioni di carico"}, beam.conditionCount);
+    field(FieldName{"conditionCountText", "testo del numero delle condizioni di carico"}, beam.conditionCountText);
 }
 
 // The entry is looked up before its fields are visited, so a count beyond the table
@@ -35,36 +37,36 @@ template <class Beam, class Field>
 void visitSpanLengthFields(Beam& beam, int span, Field&& field) {
     auto& length = beam.spanLength[span];
     auto& lengthText = beam.spanLengthText[span];
-    field(FieldName{"spanLength", span}, length);
-    field(FieldName{"spanLengthText", span}, lengthText);
+    field(FieldName{"spanLength", "lunghezza", span}, length);
+    field(FieldName{"spanLengthText", "testo della lunghezza", span}, lengthText);
 }
 
 template <class Beam, class Field>
 void visitLoadFields(Beam& beam, int span, int condition, Field&& field) {
     auto& load = beam.loads(span, condition);
-    field(FieldName{"q", span, condition}, load.q);
-    field(FieldName{"qText", span, condition}, load.qText);
-    field(FieldName{"ms", span, condition}, load.ms);
-    field(FieldName{"msText", span, condition}, load.msText);
-    field(FieldName{"md", span, condition}, load.md);
-    field(FieldName{"mdText", span, condition}, load.mdText);
+    field(FieldName{"q", "Q", span, condition}, load.q);
+    field(FieldName{"qText", "testo di Q", span, condition}, load.qText);
+    field(FieldName{"ms", "MS", span, condition}, load.ms);
+    field(FieldName{"msText", "testo di MS", span, condition}, load.msText);
+    field(FieldName{"md", "MD", span, condition}, load.md);
+    field(FieldName{"mdText", "testo di MD", span, condition}, load.mdText);
 }
 
 // hatched is not stored.
 template <class Beam, class Field>
 void visitOptionFields(Beam& beam, Field&& field) {
     auto& o = beam.options;
-    field(FieldName{"momentScale"}, o.momentScale);
-    field(FieldName{"momentScaleText"}, o.momentScaleText);
-    field(FieldName{"lengthScale"}, o.lengthScale);
-    field(FieldName{"lengthScaleText"}, o.lengthScaleText);
-    field(FieldName{"reservedValue"}, o.reservedValue);
-    field(FieldName{"dxfFileName"}, o.dxfFileName);
-    field(FieldName{"drawShear"}, o.drawShear);
-    field(FieldName{"axisDistance"}, o.axisDistance);
-    field(FieldName{"axisDistanceText"}, o.axisDistanceText);
-    field(FieldName{"shearScale"}, o.shearScale);
-    field(FieldName{"shearScaleText"}, o.shearScaleText);
+    field(FieldName{"momentScale", "scala dei momenti"}, o.momentScale);
+    field(FieldName{"momentScaleText", "testo della scala dei momenti"}, o.momentScaleText);
+    field(FieldName{"lengthScale", "scala delle lunghezze"}, o.lengthScale);
+    field(FieldName{"lengthScaleText", "testo della scala delle lunghezze"}, o.lengthScaleText);
+    field(FieldName{"reservedValue", "valore riservato"}, o.reservedValue);
+    field(FieldName{"dxfFileName", "nome del file DXF"}, o.dxfFileName);
+    field(FieldName{"drawShear", "risposta sul diagramma del taglio"}, o.drawShear);
+    field(FieldName{"axisDistance", "distanza degli assi"}, o.axisDistance);
+    field(FieldName{"axisDistanceText", "testo della distanza degli assi"}, o.axisDistanceText);
+    field(FieldName{"shearScale", "scala dei tagli"}, o.shearScale);
+    field(FieldName{"shearScaleText", "testo della scala dei tagli"}, o.shearScaleText);
 }
 
 // Calls group(visit) once per group in file order, where visit(field) visits the

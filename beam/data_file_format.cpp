@@ -6,6 +6,7 @@
 
 #include "base/number_text.h"
 #include "base/program_end.h"
+#include "base/report_words.h"
 #include "beam/data_file_fields.h"
 
 namespace {
@@ -41,12 +42,7 @@ const std::string endMark = "EOF";
 // ---------------------------------------------------------------------------
 // Reading: fields one after another from a byte source (-1 at its end).
 
-std::string describe(const FieldName& name) {
-    std::string text = name.name;
-    if (name.span > 0) text += " of span " + std::to_string(name.span);
-    if (name.condition > 0) text += " in load condition " + std::to_string(name.condition);
-    return text;
-}
+std::string describe(const FieldName& name) { return report::fieldPlace(name.reportName, name.span, name.condition); }
 
 // The bytes of a bad field as the report shows them: printable characters as
 // they are, others as \xNN, and no more than a line's worth.
@@ -131,8 +127,7 @@ private:
         ++fieldNumber_;
         while (peek() == blank || peek() == lineFeed || (isNumber && peek() == carriageReturn)) take();
         if (peek() == endOfFile)
-            throw FatalError(fileName_ + ": input past end of file at field " + std::to_string(fieldNumber_) +
-                             " (" + describe(name) + ")");
+            throw FatalError(fileName_ + ": " + report::fileEndsBeforeField(fieldNumber_) + " " + describe(name));
     }
 
     // After a number or a quoted text: blanks, then one comma or one line break.
@@ -147,8 +142,8 @@ private:
     }
 
     [[noreturn]] void notANumber(const FieldName& name, const std::string& digits) const {
-        throw FatalError(fileName_ + ": field " + std::to_string(fieldNumber_) + " is not a number: " +
-                         quoted(digits) + " (" + describe(name) + ")");
+        throw FatalError(fileName_ + ": " + report::fieldIsNotANumber(fieldNumber_) + ": " + quoted(digits) + " " +
+                         describe(name));
     }
 
     ByteSource source_;

@@ -10,22 +10,24 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "beam/beam_data.h"
 #include "cli/command_line.h"
 #include "control/main_flow.h"
 #include "files/replacing_file.h"
 #include "base/program_end.h"
+#include "base/report_words.h"
 #include "screen/curses_terminal.h"
 #include "screen/text_screen.h"
 
 namespace {
-void report(const std::string& what) { std::fprintf(stderr, "veldra: %s\n", what.c_str()); }
+void writeReport(std::string_view what) { std::fputs(report::line(what).c_str(), stderr); }
 
 // An exception that nothing catches, or one thrown while another unwinds.
 [[noreturn]] void onTerminate() {
     restoreTerminal();
-    std::string what = "unexpected error";
+    std::string what(report::unexpectedError);
     if (std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
@@ -34,7 +36,7 @@ void report(const std::string& what) { std::fprintf(stderr, "veldra: %s\n", what
         } catch (...) {
         }
     }
-    report(what);
+    writeReport(what);
     std::abort();
 }
 }  // namespace
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
     // opens the terminal.
     if (argc > 1) return runCommandLine(argc, argv);
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
-        report("standard input and output must be a terminal");
+        writeReport(report::notATerminal);
         return 1;
     }
     // Only the character set follows the user's locale: numbers are written and read
@@ -65,11 +67,11 @@ int main(int argc, char** argv) {
         return programExit.status;
     } catch (const std::exception& error) {
         restoreTerminal();
-        report(error.what());
+        writeReport(error.what());
         return 1;
     } catch (...) {
         restoreTerminal();
-        report("unexpected error");
+        writeReport(report::unexpectedError);
         return 1;
     }
 }

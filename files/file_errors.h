@@ -18,8 +18,8 @@ enum class FileErrorKind {
     other = 0,  // never handled: ends the program with the standard report
 };
 
-// A failed file operation: the kind, the file it concerned and the system's own
-// words for the failure (for the standard report).
+// A failed file operation: the kind, the file it concerned and the words for the
+// failure (for the standard report, in Italian; see systemErrorText).
 struct FileError : std::runtime_error {
     FileError(FileErrorKind kind, std::string fileName, std::string detail);
     FileErrorKind kind;
@@ -31,6 +31,10 @@ struct FileError : std::runtime_error {
 // A missing file and a missing directory both report ENOENT; the directory of the
 // path is looked at to tell them apart.
 FileErrorKind kindForErrno(int error, const std::string& hostPath);
+
+// The Italian words for an errno value a file operation can meet, for the standard
+// report; any other value is named by its number ("errore di sistema 122").
+std::string systemErrorText(int error);
 
 // Turns a name typed on a screen into a path of this machine: "\" separates
 // directories. A drive prefix such as "A:" names a drive this machine does not have

@@ -12,7 +12,7 @@
 
 namespace {
 [[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
-    throw FileError(kindForErrno(error, path), name, std::strerror(error));
+    throw FileError(kindForErrno(error, path), name, systemErrorText(error));
 }
 
 int openRetrying(const std::string& path, int flags) {
@@ -27,12 +27,12 @@ void refuseDirectory(int fd, const std::string& name) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
-        throw FileError(FileErrorKind::pathFileAccessError, name, "is a directory");
+        throw FileError(FileErrorKind::pathFileAccessError, name, "\u00e8 una directory");
     }
 }
 
 FileError notOpen(const std::string& name) {
-    return FileError(FileErrorKind::badFileNameOrNumber, name, "file not open");
+    return FileError(FileErrorKind::badFileNameOrNumber, name, "file non aperto");
 }
 }  // namespace
 

@@ -29,7 +29,7 @@ void setPending(const std::string& path) {
 void clearPending() { pendingSet = 0; }
 
 [[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
-    throw FileError(kindForErrno(error, path), name, std::strerror(error));
+    throw FileError(kindForErrno(error, path), name, systemErrorText(error));
 }
 
 // Follows symbolic links from path to the name they finally lead to; nothing when

@@ -412,7 +412,7 @@ void CursesTerminal::waitForInput() {
         const int n = ::poll(&in, 1, -1);
         if (n < 0 && errno == EINTR) return;
         if (n < 0 || (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-            throw FatalError("the terminal was closed");
+            throw FatalError("il terminale \u00e8 stato chiuso");
         if (n > 0) return;
     }
 }
@@ -434,7 +434,7 @@ CursesTerminal::Input CursesTerminal::readInput(int timeoutMs) {
         if (result == OK) return {Input::character, value};
         if (timeoutMs >= 0) return {Input::pause, 0};
         if (errno == EINTR) continue;
-        if (++failures == failuresBeforeGivingUp) throw FatalError("cannot read the keyboard");
+        if (++failures == failuresBeforeGivingUp) throw FatalError("impossibile leggere la tastiera");
         waitForInput();
     }
 }
@@ -491,18 +491,19 @@ std::string CursesTerminal::waitKey() {
 std::unique_ptr<Terminal> openCursesTerminal() {
     installEndingHandlers();
     const char* type = std::getenv("TERM");
-    if (type == nullptr || *type == '\0') throw FatalError("TERM is not set: the terminal type is unknown");
+    if (type == nullptr || *type == '\0') throw FatalError("TERM non \u00e8 impostata: il tipo di terminale \u00e8 sconosciuto");
     if (::tcgetattr(terminalIn, &restoreState.shellMode) != 0)
-        throw FatalError("standard input is not a terminal");
+        throw FatalError("lo standard input non \u00e8 un terminale");
     SCREEN* screen = ::newterm(nullptr, stdout, stdin);
     if (screen == nullptr)
-        throw FatalError(std::string("unknown terminal type \"") + type + "\" (TERM): no usable terminal description");
+        throw FatalError(std::string("tipo di terminale \"") + type +
+                         "\" (TERM) sconosciuto: nessuna descrizione utilizzabile");
     ::set_term(screen);
     if (capability("cup") == nullptr) {
         // A terminal that cannot place the cursor cannot show the screen.
         ::endwin();
         ::delscreen(screen);
-        throw FatalError(std::string("terminal type \"") + type + "\" (TERM) cannot place the cursor");
+        throw FatalError(std::string("il tipo di terminale \"") + type + "\" (TERM) non sa posizionare il cursore");
     }
     prepareLeaveSequence(LINES);
     restoreState.active.store(true);

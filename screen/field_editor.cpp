@@ -15,8 +15,9 @@ constexpr int space = ' ';
 // Cursor scan lines: underline while overwriting, block while inserting.
 constexpr int overwriteFirstLine = 12, insertFirstLine = 1, cursorLastLine = 14;
 
-// Ordinary keys a field takes besides Backspace, Enter and ESC.
-constexpr std::string_view numberKeys = "0123456789.- ";
+// Ordinary keys a field takes besides Backspace, Enter and ESC. A number field
+// takes the decimal comma as the point it stands for.
+constexpr std::string_view numberKeys = "0123456789.,- ";
 constexpr std::string_view nameKeys = "ABCDEFGHILMNOPQRSTUVZWYJKXabcdefghilmnopqrstuvzwyjkx:\\12345678903 ";
 
 // The one field being edited: its cells are the only copy of its text meanwhile.
@@ -172,6 +173,7 @@ void editCells(const Field& field, const Edited& edited, int& keyCode, int& scan
         const std::string k = awaitKey(screen);
         keyCode = key::keyCodeOf(k);
         scanCode = key::scanCodeOf(k);
+        if (edited.kind == FieldKind::number && keyCode == ',') keyCode = scanCode = '.';
         if (!isAccepted(edited.kind, keyCode, scanCode)) {
             screen.errorTone();
             continue;

@@ -18,7 +18,7 @@ bool TextScreen::onScreen(int row, int column) {
 
 Cell& TextScreen::cellAt(int row, int column) {
     if (!onScreen(row, column))
-        throw FatalError("screen cell out of range: row " + std::to_string(row) + ", column " +
+        throw FatalError("cella dello schermo fuori dai limiti: riga " + std::to_string(row) + ", colonna " +
                          std::to_string(column));
     return cells_[indexOf(row, column)];
 }
@@ -107,7 +107,7 @@ int TextScreen::isMonochrome() const {
 }
 
 std::uint16_t& CellBuffer::operator[](int k) {
-    if (k < 1 || k > size()) throw FatalError("cell buffer index out of range: " + std::to_string(k));
+    if (k < 1 || k > size()) throw FatalError("indice della memoria delle celle fuori dai limiti: " + std::to_string(k));
     return words_[static_cast<std::size_t>(k - 1)];
 }
 

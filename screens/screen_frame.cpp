@@ -71,7 +71,7 @@ FieldEnd fieldEnd(int keyCode, int scanCode) {
         case key::down: return FieldEnd::down;
         case key::pageUp: return FieldEnd::pageUp;
         case key::pageDown: return FieldEnd::pageDown;
-        default: throw FatalError("a field ended with an unknown key: scan code " + std::to_string(scanCode));
+        default: throw FatalError("un campo \u00e8 finito con un tasto sconosciuto: codice " + std::to_string(scanCode));
     }
 }
 

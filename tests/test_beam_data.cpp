@@ -47,11 +47,11 @@ TEST(BeamData, IndexBeyondTheCapacityIsTheStandardReport) {
         std::function<void()> access;
         const char* message;
     } cases[] = {
-        {"span length 20", [&] { (void)beam.spanLength[20]; }, "index out of range: table 20 (capacity 19)"},
-        {"span length 0", [&] { (void)beam.spanLengthText[0]; }, "index out of range: table 0 (capacity 19)"},
-        {"span 20", [&] { (void)beam.loads(20, 1); }, "index out of range: span 20 (capacity 19)"},
-        {"condition 58", [&] { (void)beam.loads(1, 58); }, "index out of range: load condition 58 (capacity 57)"},
-        {"condition 0", [&] { (void)beam.loads(1, 0); }, "index out of range: load condition 0 (capacity 57)"},
+        {"span length 20", [&] { (void)beam.spanLength[20]; }, "indice fuori dai limiti: tabella 20 (al massimo 19)"},
+        {"span length 0", [&] { (void)beam.spanLengthText[0]; }, "indice fuori dai limiti: tabella 0 (al massimo 19)"},
+        {"span 20", [&] { (void)beam.loads(20, 1); }, "indice fuori dai limiti: campata 20 (al massimo 19)"},
+        {"condition 58", [&] { (void)beam.loads(1, 58); }, "indice fuori dai limiti: condizione di carico 58 (al massimo 57)"},
+        {"condition 0", [&] { (void)beam.loads(1, 0); }, "indice fuori dai limiti: condizione di carico 0 (al massimo 57)"},
     };
     for (const Case& c : cases) {
         try {

@@ -319,7 +319,7 @@ TEST_F(DataFileTest, CountsBeyondTheTablesEndTheSaveAndKeepTheEarlierFile) {
         writeDataFile(screen, beam, flow);
         FAIL() << "span 20 was written";
     } catch (const FatalError& error) {
-        EXPECT_NE(std::string(error.what()).find("index out of range"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("indice fuori dai limiti"), std::string::npos) << error.what();
     }
     EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), exampleBytes);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"});
@@ -402,11 +402,11 @@ TEST_F(DataFileTest, BadFilesEndTheProgramWithAReportNamingTheFile) {
         const char* fixture;
         std::string report;
     } cases[] = {
-        {"truncated", "truncated.cad: input past end of file at field 7 (spanLength of span 2)"},
-        {"empty", "empty.cad: input past end of file at field 1 (spanCount)"},
-        {"too_many_spans", "index out of range: table 20 (capacity 19)"},
-        {"too_many_conditions", "index out of range: load condition 58 (capacity 57)"},
-        {"not_a_number", "not_a_number.cad: field 7 is not a number: \"4.5x\" (spanLength of span 2)"},
+        {"truncated", "truncated.cad: il file finisce prima del campo 7 (lunghezza della campata 2)"},
+        {"empty", "empty.cad: il file finisce prima del campo 1 (numero delle campate)"},
+        {"too_many_spans", "indice fuori dai limiti: tabella 20 (al massimo 19)"},
+        {"too_many_conditions", "indice fuori dai limiti: condizione di carico 58 (al massimo 57)"},
+        {"not_a_number", "not_a_number.cad: il campo 7 non \u00e8 un numero: \"4.5x\" (lunghezza della campata 2)"},
     };
     for (const Case& c : cases) {
         BeamData beam;
@@ -431,18 +431,22 @@ TEST(DataFileReading, NumberFieldsOutsideTheNotationAreReported) {
     ASSERT_EQ(sound.spanLength[1], 5.0f);
     ASSERT_EQ(sound.spanLengthText[1], "len");
 
+    const std::string place = " (lunghezza della campata 1)";
     struct Case {
         const char* name;
         std::string field;
+        std::string report;
     } cases[] = {
-        {"a decimal comma splits the field, leaving a text where a number belongs", "4,5 "},
-        {"letters", "abc "},
-        {"an empty field", ""},
-        {"two points", "4.5.1 "},
-        {"a sign alone", "- "},
-        {"beyond the range of a single", "1E+39 "},
-        {"not a number by name", "nan "},
-        {"an endless run of digits", std::string(100000, '9')},
+        {"a decimal comma splits the field, leaving a text where a number belongs", "4,5 ",
+         "BAD.cad: il campo 7 non \u00e8 un numero: \"len\" (scala dei momenti)"},
+        {"letters", "abc ", "BAD.cad: il campo 5 non \u00e8 un numero: \"abc\"" + place},
+        {"an empty field", "", "BAD.cad: il campo 5 non \u00e8 un numero: \"\"" + place},
+        {"two points", "4.5.1 ", "BAD.cad: il campo 5 non \u00e8 un numero: \"4.5.1\"" + place},
+        {"a sign alone", "- ", "BAD.cad: il campo 5 non \u00e8 un numero: \"-\"" + place},
+        {"beyond the range of a single", "1E+39 ", "BAD.cad: il campo 5 non \u00e8 un numero: \"1E+39\"" + place},
+        {"not a number by name", "nan ", "BAD.cad: il campo 5 non \u00e8 un numero: \"nan\"" + place},
+        {"an endless run of digits", std::string(100000, '9'),
+         "BAD.cad: il campo 5 non \u00e8 un numero: \"9999999999999999999999999999999999999999...\"" + place},
     };
     for (const Case& c : cases) {
         BeamData beam;
@@ -450,10 +454,87 @@ TEST(DataFileReading, NumberFieldsOutsideTheNotationAreReported) {
             readDataBytes(fileWithSpanLength(c.field), "BAD.cad", beam);
             ADD_FAILURE() << c.name << ": read as " << beam.spanLength[1];
         } catch (const FatalError& error) {
-            const std::string what = error.what();
-            EXPECT_EQ(what.rfind("BAD.cad: field ", 0), 0u) << c.name << ": " << what;
-            EXPECT_NE(what.find(" is not a number: "), std::string::npos) << c.name << ": " << what;
-            EXPECT_LT(what.size(), 200u) << c.name << ": the report repeats the whole field";
+            EXPECT_EQ(std::string(error.what()), c.report) << c.name;
+        }
+    }
+}
+
+// The bytes of a file up to the start of field n: its first n - 1 fields.
+std::string cutBeforeField(const std::string& bytes, int field) {
+    std::size_t at = 0;
+    for (int f = 1; f < field; ++f) at = bytes.find(',', at) + 1;
+    return bytes.substr(0, at);
+}
+
+// The example file cut before each of its fields: the report names the field in
+// the words of the screens.
+TEST(DataFileReading, EveryFieldIsNamedInTheReport) {
+    const struct {
+        int field;
+        const char* place;
+    } rows[] = {
+        {1, "(numero delle campate)"},
+        {2, "(testo del numero delle campate)"},
+        {3, "(numero delle condizioni di carico)"},
+        {4, "(testo del numero delle condizioni di carico)"},
+        {5, "(lunghezza della campata 1)"},
+        {6, "(testo della lunghezza della campata 1)"},
+        {7, "(lunghezza della campata 2)"},
+        {8, "(testo della lunghezza della campata 2)"},
+        {9, "(Q della campata 1, condizione di carico 1)"},
+        {10, "(testo di Q della campata 1, condizione di carico 1)"},
+        {11, "(MS della campata 1, condizione di carico 1)"},
+        {12, "(testo di MS della campata 1, condizione di carico 1)"},
+        {13, "(MD della campata 1, condizione di carico 1)"},
+        {14, "(testo di MD della campata 1, condizione di carico 1)"},
+        {15, "(Q della campata 2, condizione di carico 1)"},
+        {16, "(testo di Q della campata 2, condizione di carico 1)"},
+        {17, "(MS della campata 2, condizione di carico 1)"},
+        {18, "(testo di MS della campata 2, condizione di carico 1)"},
+        {19, "(MD della campata 2, condizione di carico 1)"},
+        {20, "(testo di MD della campata 2, condizione di carico 1)"},
+        {21, "(scala dei momenti)"},
+        {22, "(testo della scala dei momenti)"},
+        {23, "(scala delle lunghezze)"},
+        {24, "(testo della scala delle lunghezze)"},
+        {25, "(valore riservato)"},
+        {26, "(nome del file DXF)"},
+        {27, "(risposta sul diagramma del taglio)"},
+        {28, "(distanza degli assi)"},
+        {29, "(testo della distanza degli assi)"},
+        {30, "(scala dei tagli)"},
+        {31, "(testo della scala dei tagli)"},
+    };
+    for (const auto& row : rows) {
+        BeamData beam;
+        try {
+            readDataBytes(cutBeforeField(exampleBytes, row.field), "CUT.cad", beam);
+            ADD_FAILURE() << "field " << row.field << " was not missed";
+        } catch (const FatalError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "CUT.cad: il file finisce prima del campo " + std::to_string(row.field) + " " + row.place);
+        }
+    }
+}
+
+TEST(DataFileReading, ReportNamesTheSpanAndTheLoadCondition) {
+    const std::string bytes = dataFileBytes(variedBeam(3, 2));
+    const struct {
+        std::string bytes;
+        std::string report;
+    } rows[] = {
+        {cutBeforeField(bytes, 27),
+         "CUT.cad: il file finisce prima del campo 27 (MD della campata 3, condizione di carico 1)"},
+        {cutBeforeField(bytes, 35) + " x ,",
+         "CUT.cad: il campo 35 non \u00e8 un numero: \"x\" (Q della campata 2, condizione di carico 2)"},
+    };
+    for (const auto& row : rows) {
+        BeamData beam;
+        try {
+            readDataBytes(row.bytes, "CUT.cad", beam);
+            ADD_FAILURE() << row.report << ": read";
+        } catch (const FatalError& error) {
+            EXPECT_EQ(std::string(error.what()), row.report);
         }
     }
 }
@@ -484,7 +565,7 @@ TEST_F(DataFileTest, AFileThatNeverEndsIsRefused) {
         load(beam, dir.file("ZERO"));
         FAIL() << "read an endless file";
     } catch (const FatalError& error) {
-        EXPECT_NE(std::string(error.what()).find("ZERO.cad: field 1 is not a number"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("ZERO.cad: il campo 1 non \u00e8 un numero: "), std::string::npos)
             << error.what();
     }
 }

@@ -125,8 +125,8 @@ TEST(DataFileCorruption, EveryTruncationOfASoundFile) {
             if (!report.empty()) {
                 ++reports;
                 // A cut inside an exponent leaves a number text such as "1E-".
-                const bool expected = report.rfind("FUZZ.cad: input past end of file", 0) == 0 ||
-                                      report.find(" is not a number: ") != std::string::npos;
+                const bool expected = report.rfind("FUZZ.cad: il file finisce prima del campo ", 0) == 0 ||
+                                      report.rfind("FUZZ.cad: il campo ", 0) == 0;
                 EXPECT_TRUE(expected) << base.name << " cut to " << length << " bytes: " << report;
             } else {
                 checkReadRecord(beam, std::string(base.name) + " cut to " + std::to_string(length));

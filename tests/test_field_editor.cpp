@@ -201,6 +201,78 @@ TEST(FieldEditorNumber, InvalidNumbersSoundOneToneEachAndKeepEditing) {
     }
 }
 
+// The decimal comma enters a point: the field shows it and hands it back, and the
+// check at the end counts it as one.
+TEST(FieldEditorNumber, DecimalCommaEntersAPoint) {
+    struct Row {
+        const char* name;
+        std::string start;
+        Script keys;
+        float value;
+        std::string numberText;
+        std::string cells;
+    };
+    const std::vector<Row> rows = {
+        {"1,5", "", typed("1,5", {enterKey}), 1.5f, "1.5", "1.5###"},
+        {"leading comma", "", typed(",25", {enterKey}), 0.25f, ".25", ".25###"},
+        {"negative", "", typed("-4,75", {enterKey}), -4.75f, "-4.75", "-4.75#"},
+        {"comma alone reads as 0", "", typed(",", {enterKey}), 0.0f, "0", "0#####"},
+        {"comma inserted into a start text", "15", {rightKey, insKey, ",", enterKey}, 1.5f, "1.5", "1.5###"},
+        {"comma overwrites a point", "2.5", {rightKey, ",", enterKey}, 2.5f, "2.5", "2.5###"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Desk desk;
+        FieldCall call{.kind = FieldKind::number, .width = 6, .numberText = row.start};
+        desk.queue(row.keys);
+        desk.edit(call);
+        ASSERT_TRUE(call.returned);
+        EXPECT_EQ(desk.tones(), 0);
+        EXPECT_EQ(call.value, row.value);
+        EXPECT_EQ(call.numberText, row.numberText);
+        EXPECT_EQ(desk.cells(6), row.cells);
+        EXPECT_EQ(call.keyCode, key::enter);
+    }
+}
+
+// A comma beside a point, or a second comma, is two points: refused at the end.
+TEST(FieldEditorNumber, SecondCommaIsRefusedAtTheEndLikeASecondPoint) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string cells;
+        Script correction;
+    };
+    const std::vector<Row> rows = {
+        {"1,5,", "1,5,", "1.5.##", {endKey, delKey}},
+        {"1.5,", "1.5,", "1.5.##", {endKey, delKey}},
+        {"1,,5", "1,,5", "1..5##", {homeKey, rightKey, delKey}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Desk desk;
+        FieldCall call{.kind = FieldKind::number, .width = 6, .value = -99.0f};
+        desk.queue(typed(row.text, {enterKey}));
+        desk.edit(call);
+        ASSERT_FALSE(call.returned) << "two points must not end editing";
+        EXPECT_EQ(desk.tones(), 1);
+        EXPECT_EQ(desk.cells(6), row.cells);
+        EXPECT_EQ(call.value, -99.0f);
+
+        Desk fixed;
+        FieldCall again{.kind = FieldKind::number, .width = 6};
+        Script keys = typed(row.text, {enterKey});
+        keys.insert(keys.end(), row.correction.begin(), row.correction.end());
+        keys.push_back(enterKey);
+        fixed.queue(keys);
+        fixed.edit(again);
+        ASSERT_TRUE(again.returned);
+        EXPECT_EQ(fixed.tones(), 1);
+        EXPECT_EQ(again.value, 1.5f);
+        EXPECT_EQ(again.numberText, "1.5");
+    }
+}
+
 // After the refused Enter the same call goes on: the corrected text ends editing.
 TEST(FieldEditorNumber, CorrectedNumberEndsEditing) {
     struct Row {
@@ -499,7 +571,8 @@ TEST(FieldEditorKeys, OrdinaryKeysAcceptedByKind) {
         bool (*takes)(int);
     };
     const std::vector<Kind> kinds = {
-        {"number", FieldKind::number, [](int c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ' '; }},
+        {"number", FieldKind::number,
+         [](int c) { return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == ' '; }},
         {"name", FieldKind::name,
          [](int c) {
              return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ':' ||
@@ -520,7 +593,8 @@ TEST(FieldEditorKeys, OrdinaryKeysAcceptedByKind) {
             EXPECT_EQ(desk.tones(), taken ? 0 : 1);
             const int shown = desk.screen.charAt(fieldRow, fieldFirst);
             const int blank = static_cast<unsigned char>(cp437::shade);
-            EXPECT_EQ(shown, taken && code != ' ' ? code : blank);
+            const int comma = kind.kind == FieldKind::number && code == ',' ? '.' : code;
+            EXPECT_EQ(shown, taken && code != ' ' ? comma : blank);
         }
     }
 }
@@ -537,7 +611,8 @@ TEST(FieldEditorKeys, NamedRefusals) {
         {"name: underscore", FieldKind::name, "_", true},   {"name: Tab", FieldKind::name, tabKey, true},
         {"free text: point", FieldKind::freeText, ".", false}, {"free text: minus", FieldKind::freeText, "-", false},
         {"free text: underscore", FieldKind::freeText, "_", false}, {"free text: Tab", FieldKind::freeText, tabKey, true},
-        {"number: letter", FieldKind::number, "a", true},   {"number: comma", FieldKind::number, ",", true},
+        {"number: letter", FieldKind::number, "a", true},   {"number: semicolon", FieldKind::number, ";", true},
+        {"name: comma", FieldKind::name, ",", true},        {"free text: comma", FieldKind::freeText, ",", false},
         {"name: F2", FieldKind::name, f2Key, true},         {"number: F2", FieldKind::number, f2Key, true},
         {"free text: F2", FieldKind::freeText, f2Key, true},
     };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "control/recovery.h"
@@ -94,10 +98,10 @@ TEST_F(Recovery, EveryHandledKindAtEveryStage) {
 TEST_F(Recovery, AnyOtherErrorEndsTheProgramWithItsReport) {
     flow.fileStage = FileStage::dataFileToRead;
     try {
-        handleFileError(screen, flow, FileError(FileErrorKind::other, "TRAVE.cad", "Too many open files"));
+        handleFileError(screen, flow, FileError(FileErrorKind::other, "TRAVE.cad", systemErrorText(EMFILE)));
         FAIL() << "no report";
     } catch (const FatalError& error) {
-        EXPECT_STREQ(error.what(), "TRAVE.cad: Too many open files");
+        EXPECT_STREQ(error.what(), "TRAVE.cad: troppi file aperti");
     }
     EXPECT_EQ(terminal.toneCount(), 0u);
 }
@@ -132,20 +136,26 @@ TEST(FileErrorMapping, RealFailures) {
         const char* name;
         std::function<void()> operation;
         FileErrorKind kind;
+        std::string report;  // the standard report, after "veldra: "
     } cases[] = {
-        {"missing file", [&] { probeFile(base + "/missing.cad"); }, FileErrorKind::fileNotFound},
-        {"missing directory", [&] { probeFile(base + "/nodir/missing.cad"); }, FileErrorKind::pathNotFound},
-        {"file used as a directory", [&] { probeFile(base + "/plain/x.cad"); }, FileErrorKind::pathNotFound},
-        {"directory probed as a file", [&] { probeFile(base + "/folder"); }, FileErrorKind::pathFileAccessError},
+        {"missing file", [&] { probeFile(base + "/missing.cad"); }, FileErrorKind::fileNotFound,
+         base + "/missing.cad: file o directory inesistente (errore 53)"},
+        {"missing directory", [&] { probeFile(base + "/nodir/missing.cad"); }, FileErrorKind::pathNotFound,
+         base + "/nodir/missing.cad: file o directory inesistente (errore 76)"},
+        {"file used as a directory", [&] { probeFile(base + "/plain/x.cad"); }, FileErrorKind::pathNotFound,
+         base + "/plain/x.cad: non \u00e8 una directory (errore 76)"},
+        {"directory probed as a file", [&] { probeFile(base + "/folder"); }, FileErrorKind::pathFileAccessError,
+         base + "/folder: \u00e8 una directory (errore 75)"},
         {"directory created as a file",
          [&] {
              FileSlot slot;
              slot.createForWriting(base + "/folder");
          },
-         FileErrorKind::pathFileAccessError},
+         FileErrorKind::pathFileAccessError, base + "/folder: \u00e8 una directory (errore 75)"},
         {"name too long", [&] { probeFile(base + "/" + std::string(300, 'A') + ".cad"); },
-         FileErrorKind::invalidFileName},
-        {"drive letter", [&] { probeFile("A:\\TRAVE.cad"); }, FileErrorKind::driveNotReady},
+         FileErrorKind::invalidFileName, base + "/" + std::string(300, 'A') + ".cad: nome del file troppo lungo (errore 64)"},
+        {"drive letter", [&] { probeFile("A:\\TRAVE.cad"); }, FileErrorKind::driveNotReady,
+         "A:\\TRAVE.cad: nessuna unit\u00e0 A: su questa macchina (errore 71)"},
         {"full disk at close",
          [&] {
              FileSlot slot;
@@ -153,19 +163,19 @@ TEST(FileErrorMapping, RealFailures) {
              slot.write("0\nSECTION\n");
              slot.close();
          },
-         FileErrorKind::diskFull},
+         FileErrorKind::diskFull, base + "/full.DXF: spazio esaurito sul dispositivo (errore 61)"},
         {"read of a file not open",
          [&] {
              FileSlot slot;
              slot.readByte();
          },
-         FileErrorKind::badFileNameOrNumber},
+         FileErrorKind::badFileNameOrNumber, "file non aperto (errore 52)"},
         {"write of a file not open",
          [&] {
              FileSlot slot;
              slot.write("x");
          },
-         FileErrorKind::badFileNameOrNumber},
+         FileErrorKind::badFileNameOrNumber, "file non aperto (errore 52)"},
     };
     for (const Case& c : cases) {
         try {
@@ -173,8 +183,56 @@ TEST(FileErrorMapping, RealFailures) {
             ADD_FAILURE() << c.name << ": no failure";
         } catch (const FileError& error) {
             EXPECT_EQ(error.kind, c.kind) << c.name << ": " << error.what();
+            EXPECT_EQ(std::string(error.what()), c.report) << c.name;
         }
     }
+}
+
+// An error the recovery does not handle ends the program with the Italian words of
+// its errno: too many open files, on a real file.
+TEST(FileErrorMapping, TooManyOpenFilesIsReportedInItalian) {
+    TempDir dir;
+    writeWholeFile(dir.file("TRAVE.cad"), "x");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    // The lowest free descriptor becomes the limit: the next open has no room.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::string report;
+    FileErrorKind kind = FileErrorKind::fileNotFound;
+    try {
+        probeFile(dir.file("TRAVE.cad"));
+    } catch (const FileError& error) {
+        report = error.what();
+        kind = error.kind;
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_EQ(kind, FileErrorKind::other);
+    EXPECT_EQ(report, dir.file("TRAVE.cad") + ": troppi file aperti");
+}
+
+TEST(FileErrorMapping, SystemErrorsInItalian) {
+    const struct {
+        int error;
+        const char* text;
+    } rows[] = {
+        {ENOENT, "file o directory inesistente"},
+        {EACCES, "permesso negato"},
+        {EROFS, "file system in sola lettura"},
+        {ENOSPC, "spazio esaurito sul dispositivo"},
+        {EIO, "errore di input/output"},
+        {EMFILE, "troppi file aperti"},
+        {EEXIST, "il file esiste gi\u00e0"},
+        {EXDEV, "collegamento tra dispositivi diversi non permesso"},
+        {ESTALE, "riferimento al file non pi\u00f9 valido"},
+        {EDOM, "errore di sistema 33"},
+        {0, "errore di sistema 0"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(systemErrorText(row.error), row.text) << "errno " << row.error;
 }
 
 TEST(FileErrorMapping, BackslashSeparatesDirectories) {

@@ -86,12 +86,75 @@ TEST(LengthsScreen, PageDownLeavesEvenWithEveryLengthZero) {
     EXPECT_EQ(s.tones(), 0u);
 }
 
-TEST(LengthsScreen, ZeroAndNegativeLengthsAreTaken) {
+TEST(LengthsScreen, ZeroLengthIsTaken) {
     LengthsSession s(2);
-    s.type("0").enter().type("-3").press(key::pageDown);
+    s.type("0").enter().type("-0").press(key::pageDown);
     ASSERT_EQ(s.run(), Outcome::returned);
     EXPECT_EQ(s.beam.spanLengthText[1], "0");
-    EXPECT_EQ(s.beam.spanLength[2], -3.0f);
+    EXPECT_EQ(s.beam.spanLength[2], 0.0f);
+    EXPECT_EQ(s.beam.spanLengthText[2], "0");
+    EXPECT_EQ(s.tones(), 0u);
+}
+
+// A negative length keeps editing on its span, as a negative count does: Up, Down
+// and PgDn sound the tone, Enter edits it again silently.
+TEST(LengthsScreen, NegativeLengthKeepsEditingOnItsSpan) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> keys;
+        int spanEditedNext;
+        std::size_t tones;
+    };
+    const std::vector<Row> rows = {
+        {"Enter", {"-", "3", enterKey}, 1, 0},
+        {"Down", {"-", "3", downKey}, 1, 1},
+        {"Up", {"-", "3", upKey}, 1, 1},
+        {"PgDn", {"-", "3", pageDownKey}, 1, 1},
+        {"on the second span", {enterKey, "-", ".", "5", downKey}, 2, 1},
+        {"twice", {"-", "3", downKey, pageDownKey}, 1, 2},
+        {"F1 and back", {"-", "3", f1Key, f1Key}, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LengthsSession s(3);
+        s.keys(row.keys);
+        ASSERT_EQ(s.run(), Outcome::waitingForKey);
+        EXPECT_EQ(s.cursor(), lengthField(row.spanEditedNext));
+        EXPECT_EQ(s.tones(), row.tones);
+    }
+}
+
+TEST(LengthsScreen, CorrectedNegativeLengthMovesOn) {
+    LengthsSession s(2);
+    s.type("-3").press(key::down).keys({delKey}).press(key::down).type("2").press(key::pageDown);
+    ASSERT_EQ(s.run(), Outcome::returned);
+    EXPECT_EQ(s.beam.spanLength[1], 3.0f);
+    EXPECT_EQ(s.beam.spanLengthText[1], "3");
+    EXPECT_EQ(s.beam.spanLength[2], 2.0f);
+    EXPECT_EQ(s.tones(), 1u);
+}
+
+// Lengths read from a data file: PgDn on a valid first span moves to the first
+// negative one with the tone.
+TEST(LengthsScreen, PageDownMovesToANegativeLengthOnAnotherSpan) {
+    LengthsSession s(4);
+    for (int span : {3, 4}) {
+        s.beam.spanLength[span] = -2.0f;
+        s.beam.spanLengthText[span] = "-2";
+    }
+    s.press(key::pageDown);
+    ASSERT_EQ(s.run(), Outcome::waitingForKey);
+    EXPECT_EQ(s.cursor(), lengthField(3));
+    EXPECT_EQ(s.tones(), 1u);
+    EXPECT_EQ(s.textAt(7, 50, 6), "-2" + shades(4));
+}
+
+TEST(LengthsScreen, PageUpLeavesEvenFromANegativeLength) {
+    LengthsSession s(2);
+    s.type("-3").press(key::pageUp);
+    ASSERT_EQ(s.run(), Outcome::returned);
+    EXPECT_TRUE(s.leftWith(key::pageUp));
+    EXPECT_EQ(s.beam.spanLength[1], -3.0f);
     EXPECT_EQ(s.tones(), 0u);
 }
 

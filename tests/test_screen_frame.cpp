@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/program_end.h"
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@ TEST(ScreenFrame, CountsGiveTheirWholeNumbersFromOne) {
     };
     const std::vector<Case> cases = {{0, 0}, {-2, 0}, {0.5f, 0}, {1, 1}, {2.5f, 2}, {19, 19}, {57, 57}, {1e30f, 1000}};
     for (const Case& c : cases) EXPECT_EQ(wholeNumbersUpTo(c.count), c.whole) << c.count;
+}
+
+TEST(ScreenFrame, FieldEndOfAnUnknownExtendedKeyEndsTheProgram) {
+    try {
+        (void)fieldEnd(0, 60);
+        FAIL() << "F2 ended a field";
+    } catch (const FatalError& error) {
+        EXPECT_STREQ(error.what(), "un campo \u00e8 finito con un tasto sconosciuto: codice 60");
+    }
 }
 
 TEST(ScreenFrame, UpperCaseChangesOnlyTheLettersAToZ) {

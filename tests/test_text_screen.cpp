@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/program_end.h"
 #include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
@@ -171,4 +173,14 @@ TEST_F(ScreenFixture, OffScreenCellAndBufferIndexAreErrors) {
     CellBuffer buffer(4);
     EXPECT_THROW(buffer[0], FatalError);
     EXPECT_THROW(buffer[5], FatalError);
+    const auto reportOf = [](const std::function<void()>& access) -> std::string {
+        try {
+            access();
+        } catch (const FatalError& error) {
+            return error.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(reportOf([&] { (void)screen.cellAt(26, 1); }), "cella dello schermo fuori dai limiti: riga 26, colonna 1");
+    EXPECT_EQ(reportOf([&] { (void)buffer[5]; }), "indice della memoria delle celle fuori dai limiti: 5");
 }

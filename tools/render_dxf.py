@@ -7,8 +7,11 @@ program importing the file gets.
 
     /usr/bin/python3 tools/render_dxf.py TRAVE.DXF docs/trave.png
 
+tools/make_pictures.sh renders every sample of esempi/ this way.
+
 Needs Debian's python3-ezdxf and python3-matplotlib.
 """
+import os
 import sys
 
 import ezdxf
@@ -36,7 +39,7 @@ def main(source: str, target: str) -> None:
     axes.set_ylim(min(ys) - 0.05 * height, max(ys) + 0.05 * height)
     axes.set_aspect("equal")
     axes.axis("off")
-    axes.set_title(f"{source}: {len(segments)} LINE entities", fontsize=9)
+    axes.set_title(f"{os.path.basename(source)}: {len(segments)} LINE entities", fontsize=9)
     figure.savefig(target, facecolor="white", bbox_inches="tight", pad_inches=0.1)
 
 

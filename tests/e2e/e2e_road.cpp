@@ -416,6 +416,29 @@ TEST(Road, SavedBeamIsReadBackInANewRunAndDrawnAgain) {
     ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(second));
 }
 
+// An Italian engineer types the decimal comma: the field shows a point and the data
+// file and the drawing are those of "4.5".
+TEST(Road, DecimalCommaInASpanLengthIsSavedAsAPoint) {
+    const std::string expectedDxf = fixtureBytes("TRAVE.DXF");
+    ASSERT_FALSE(expectedDxf.empty()) << "no fixture in " << fixtures;
+    TypedBeam beam = overviewBeam();
+    beam.lengths = {"5", "4,5"};
+    Session session;
+    ASSERT_NO_FATAL_FAILURE(expectStartScreen(session));
+    ASSERT_NO_FATAL_FAILURE(answerStartScreen(session, "", "TRAVE"));
+    ASSERT_NO_FATAL_FAILURE(typeCounts(session, beam));
+    ASSERT_NO_FATAL_FAILURE(typeLengths(session, beam, "Enter"));
+    ASSERT_TRUE(shows(session, 6, 50, inField("4.5", 6)));
+    session.press("NPage");
+    ASSERT_NO_FATAL_FAILURE(typeLoads(session, beam));
+    ASSERT_NO_FATAL_FAILURE(typeOptions(session, beam));
+    ASSERT_NO_FATAL_FAILURE(expectElapsedTime(session));
+    EXPECT_EQ(session.readFile("TRAVE.cad"), overviewDataFile);
+    EXPECT_TRUE(sameBytes(session.readFile("TRAVE.DXF"), expectedDxf));
+    EXPECT_EQ(session.bellCount(), 0) << "the comma is taken without the tone";
+    ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
+}
+
 // --- paging back ------------------------------------------------------------------
 
 TEST(Navigation, PageUpFromEveryScreenLandsOnTheScreenBeforeWithAllInputKept) {
@@ -590,11 +613,8 @@ TEST(FileErrors, TruncatedDataFileStopsTheProgramWithTheStandardReport) {
     const std::optional<int> status = session.waitForExit();
     ASSERT_TRUE(status.has_value()) << session.describe();
     EXPECT_NE(*status, 0);
-    const std::string report = session.stderrText();
-    EXPECT_EQ(report.rfind("veldra: ", 0), 0u) << report;
-    EXPECT_NE(report.find("BAD.cad"), std::string::npos) << report;
-    EXPECT_NE(report.find("input past end of file"), std::string::npos) << report;
-    EXPECT_EQ(report.find('\x1b'), std::string::npos) << "terminal output in the report: " << report;
+    EXPECT_EQ(session.stderrText(),
+              "veldra: BAD.cad: il file finisce prima del campo 7 (lunghezza della campata 2)\n");
     EXPECT_EQ(session.bellCount(), 0) << "no Italian message, no tone";
     expectTerminalRestored(session);
 }

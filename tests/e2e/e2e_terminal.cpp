@@ -358,7 +358,7 @@ TEST(Terminal, WaitingForAKeyUsesNoProcessorAndClosingThePaneEndsTheProgram) {
 TEST(Terminal, WithoutATerminalTheProgramSaysSoAndEnds) {
     const CommandResult result = runWithoutTerminal();
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, "veldra: standard input and output must be a terminal\n");
+    EXPECT_EQ(result.output, "veldra: lo standard input e lo standard output devono essere un terminale\n");
 }
 
 struct UnusableTerm {
@@ -385,10 +385,10 @@ TEST_P(UnusableTerminalType, ReportedByTheProgramWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Terms, UnusableTerminalType,
     testing::Values(UnusableTerm{"bogus", std::string("bogus"),
-                                 "veldra: unknown terminal type \"bogus\" (TERM): no usable terminal description\n"},
-                    UnusableTerm{"unset", std::nullopt, "veldra: TERM is not set: the terminal type is unknown\n"},
+                                 "veldra: tipo di terminale \"bogus\" (TERM) sconosciuto: nessuna descrizione utilizzabile\n"},
+                    UnusableTerm{"unset", std::nullopt, "veldra: TERM non \u00e8 impostata: il tipo di terminale \u00e8 sconosciuto\n"},
                     UnusableTerm{"dumb", std::string("dumb"),
-                                 "veldra: terminal type \"dumb\" (TERM) cannot place the cursor\n"}),
+                                 "veldra: il tipo di terminale \"dumb\" (TERM) non sa posizionare il cursore\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Terminal, BrightColoursAreBoldOnAnEightColourTerminal) {

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a set of tasks needs, only those dpkg says are
+# missing; as root, or through sudo otherwise. The one package list of the project:
+#   tools/install-packages.sh            build and run the program
+#   tools/install-packages.sh tests      and run every test (the README's test command)
+#   tools/install-packages.sh ci         and the benchmarks, the sanitizers, the fuzzer
+#   tools/install-packages.sh pictures   and draw the README's pictures
+set -euo pipefail
+
+build=(cmake g++ make libncurses-dev libgtest-dev ncurses-base ncurses-bin)
+# tmux drives the program in the end-to-end tests; locales gives localedef the
+# Italian locale; ezdxf and numpy are the independent DXF reader and reference.
+tests=(tmux locales python3 python3-ezdxf python3-numpy)
+ci=(libbenchmark-dev clang libclang-rt-14-dev)
+pictures=(python3 python3-ezdxf python3-matplotlib)
+
+wanted=("${build[@]}")
+case "${1:-}" in
+  "") ;;
+  tests) wanted+=("${tests[@]}") ;;
+  ci) wanted+=("${tests[@]}" "${ci[@]}") ;;
+  pictures) wanted+=("${pictures[@]}") ;;
+  *) echo "usage: $0 [tests|ci|pictures]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == "install ok installed" ]] || missing+=("$p")
+done
+if ((${#missing[@]} == 0)); then exit 0; fi
+echo "installing: ${missing[*]}" >&2
+
+as_root=()
+if ((EUID != 0)); then
+  command -v sudo >/dev/null || { echo "$0: not root and no sudo: install ${missing[*]} as root" >&2; exit 1; }
+  as_root=(sudo)
+fi
+install() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; }
+# The package lists of a fresh machine are empty or old: fetch them only when the
+# install cannot do without.
+install || { "${as_root[@]}" apt-get update -qq && install; }
