@@ -8,7 +8,7 @@
 namespace {
 bool isPositiveNumber(double v) { return std::isfinite(v) && v > 0; }
 
-std::string spanPrefix(std::size_t index) { return "span " + std::to_string(index + 1) + ": "; }
+std::string spanPrefix(std::size_t index) { return "campata " + std::to_string(index + 1) + ": "; }
 
 // Fewer than two supports without moment and no fixed end: the beam turns.
 std::string mechanismReason(int spans, BeamEnds ends) {
@@ -17,21 +17,21 @@ std::string mechanismReason(int spans, BeamEnds ends) {
     const bool anyFixed = ends.left == BeamEnd::fixed || ends.right == BeamEnd::fixed;
     if (pinnedSupports >= 2 || anyFixed) return {};
     if (spans == 1 && ends.left == BeamEnd::cantilever && ends.right == BeamEnd::cantilever)
-        return "one span with cantilevers at both ends has no support";
-    if (spans == 1) return "one span with a cantilever and a pinned end is a mechanism: it turns about its only support";
-    return "two spans that are both cantilevers are a mechanism: they turn about their one support";
+        return "una campata con due sbalzi non ha appoggi";
+    if (spans == 1) return "una campata con uno sbalzo e un appoggio è un meccanismo: ruota attorno al suo unico appoggio";
+    return "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio";
 }
 
 std::string refusalOf(const ContinuousBeam& beam, const std::vector<double>& load) {
     const std::size_t n = beam.length.size();
-    if (n < 1 || n > static_cast<std::size_t>(maxSpans)) return "the beam must have 1 to 19 spans";
-    if (!beam.stiffness.empty() && beam.stiffness.size() != n) return "there must be one stiffness for each span";
-    if (load.size() != n) return "there must be one load for each span";
+    if (n < 1 || n > static_cast<std::size_t>(maxSpans)) return "la trave deve avere da 1 a 19 campate";
+    if (!beam.stiffness.empty() && beam.stiffness.size() != n) return "ci vuole una rigidezza per ogni campata";
+    if (load.size() != n) return "ci vuole un carico per ogni campata";
     for (std::size_t i = 0; i < n; ++i) {
-        if (!isPositiveNumber(beam.length[i])) return spanPrefix(i) + "the length must be a positive number of metres";
+        if (!isPositiveNumber(beam.length[i])) return spanPrefix(i) + "la lunghezza deve essere positiva";
         if (!beam.stiffness.empty() && !isPositiveNumber(beam.stiffness[i]))
-            return spanPrefix(i) + "the stiffness EI must be a positive number";
-        if (!std::isfinite(load[i])) return spanPrefix(i) + "the load must be a finite number";
+            return spanPrefix(i) + "la rigidezza EI deve essere positiva";
+        if (!std::isfinite(load[i])) return spanPrefix(i) + "il carico deve essere un numero finito";
     }
     return mechanismReason(static_cast<int>(n), beam.ends);
 }
@@ -138,9 +138,9 @@ BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<d
 }
 
 std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness) {
-    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return "the number of spans must be a whole number from 1 to 19";
+    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return "il numero delle campate deve essere un intero da 1 a 19";
     if (!isWholeCount(beam.conditionCount, 0, maxConditions))
-        return "the number of load conditions must be a whole number from 0 to 57";
+        return "il numero delle condizioni di carico deve essere un intero da 0 a 57";
     const int spans = static_cast<int>(beam.spanCount);
     const int conditions = static_cast<int>(beam.conditionCount);
 
@@ -160,15 +160,15 @@ std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector
         std::vector<double> load;
         for (int s = 1; s <= spans; ++s) load.push_back(beam.loads(s, c).q);
         const BeamSolution solution = solveContinuousBeam(continuous, load);
-        const std::string where = "load condition " + std::to_string(c);
+        const std::string where = "condizione di carico " + std::to_string(c);
         if (!solution.refusal.empty()) return where + ", " + solution.refusal;
         for (int s = 1; s <= spans; ++s) {
             const EndMoments& e = solution.spanEnds[static_cast<std::size_t>(s - 1)];
             const std::optional<FieldNumber> ms = loadFieldNumber(e.ms);
             const std::optional<FieldNumber> md = loadFieldNumber(e.md);
-            const std::string spanWhere = where + ", span " + std::to_string(s) + ": ";
-            if (!ms) return spanWhere + "MS = " + twoDecimalText(e.ms) + " kNm does not fit the six cells of its field";
-            if (!md) return spanWhere + "MD = " + twoDecimalText(e.md) + " kNm does not fit the six cells of its field";
+            const std::string spanWhere = where + ", campata " + std::to_string(s) + ": ";
+            if (!ms) return spanWhere + "MS = " + twoDecimalText(e.ms) + " kNm non entra nei sei caratteri del suo campo";
+            if (!md) return spanWhere + "MD = " + twoDecimalText(e.md) + " kNm non entra nei sei caratteri del suo campo";
             fields.push_back({*ms, *md});
         }
     }

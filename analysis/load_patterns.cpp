@@ -62,11 +62,11 @@ Combination combineLoadPatterns(const BeamData& input, BeamEnds ends, const std:
                                 const PartialFactors& factors) {
     Combination combination;
     if (!isWholeCount(input.spanCount, 1, maxSpans)) {
-        combination.refusal = "the number of spans must be a whole number from 1 to 19";
+        combination.refusal = "il numero delle campate deve essere un intero da 1 a 19";
         return combination;
     }
     if (!isWholeCount(input.conditionCount, 2, maxConditions)) {
-        combination.refusal = "the permanent and the variable load need load conditions 1 and 2";
+        combination.refusal = "servono due condizioni di carico: il permanente G nella 1 e il variabile Q nella 2";
         return combination;
     }
     const int spans = static_cast<int>(input.spanCount);
@@ -93,8 +93,8 @@ Combination combineLoadPatterns(const BeamData& input, BeamEnds ends, const std:
             const double q = loads[p].q[static_cast<std::size_t>(s - 1)];
             const std::optional<FieldNumber> field = loadFieldNumber(q);
             if (!field) {
-                combination.refusal = "load pattern " + std::to_string(condition) + ", span " + std::to_string(s) +
-                                      ": q = " + twoDecimalText(q) + " kN/m does not fit the six cells of its field";
+                combination.refusal = "schema di carico " + std::to_string(condition) + ", campata " + std::to_string(s) +
+                                      ": q = " + twoDecimalText(q) + " kN/m non entra nei sei caratteri del suo campo";
                 return combination;
             }
             SpanLoad& load = beam.loads(s, condition);

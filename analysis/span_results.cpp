@@ -38,18 +38,18 @@ SpanResults spanResults(const SpanState& span) {
 Envelope envelopeOf(const BeamData& beam) {
     Envelope envelope;
     if (!isWholeCount(beam.spanCount, 1, maxSpans)) {
-        envelope.refusal = "the number of spans must be a whole number from 1 to 19";
+        envelope.refusal = "il numero delle campate deve essere un intero da 1 a 19";
         return envelope;
     }
     if (!isWholeCount(beam.conditionCount, 1, maxConditions)) {
-        envelope.refusal = "the number of load conditions must be a whole number from 1 to 57";
+        envelope.refusal = "il numero delle condizioni di carico deve essere un intero da 1 a 57";
         return envelope;
     }
     const int spans = static_cast<int>(beam.spanCount);
     const int conditions = static_cast<int>(beam.conditionCount);
     for (int s = 1; s <= spans; ++s)
         if (!(std::isfinite(beam.spanLength[s]) && beam.spanLength[s] > 0)) {
-            envelope.refusal = "span " + std::to_string(s) + ": the length must be a positive number of metres";
+            envelope.refusal = "campata " + std::to_string(s) + ": la lunghezza deve essere positiva";
             return envelope;
         }
 

@@ -137,7 +137,7 @@ std::string resultsTable(const BeamData& beam) {
     row({"Appoggio", "Mmin [kNm]", "Condizione"}, supportWidths);
     for (std::size_t k = 0; k < envelope.support.size(); ++k) {
         const SupportExtreme& e = envelope.support[k];
-        row({std::to_string(k + 1), twoDecimals(e.moment), std::to_string(e.condition)}, supportWidths);
+        row({std::to_string(k), twoDecimals(e.moment), std::to_string(e.condition)}, supportWidths);
     }
     return out;
 }
@@ -167,7 +167,7 @@ std::string resultsCsv(const BeamData& beam) {
     }
     for (std::size_t k = 0; k < envelope.support.size(); ++k) {
         const SupportExtreme& e = envelope.support[k];
-        row({"inviluppo appoggio", "", std::to_string(k + 1), std::to_string(e.condition), "", "", "", "", "", "", "",
+        row({"inviluppo appoggio", "", std::to_string(k), std::to_string(e.condition), "", "", "", "", "", "", "",
              "", twoDecimals(e.moment)});
     }
     return out;

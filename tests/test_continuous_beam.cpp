@@ -178,10 +178,10 @@ TEST(ContinuousBeam, RefusesExactlyTheMechanisms) {
         const char* reason;
     };
     const Mechanism mechanisms[] = {
-        {1, {cantilever, pinned}, "one span with a cantilever and a pinned end is a mechanism"},
-        {1, {pinned, cantilever}, "one span with a cantilever and a pinned end is a mechanism"},
-        {1, {cantilever, cantilever}, "one span with cantilevers at both ends has no support"},
-        {2, {cantilever, cantilever}, "two spans that are both cantilevers are a mechanism"},
+        {1, {cantilever, pinned}, "una campata con uno sbalzo e un appoggio è un meccanismo"},
+        {1, {pinned, cantilever}, "una campata con uno sbalzo e un appoggio è un meccanismo"},
+        {1, {cantilever, cantilever}, "una campata con due sbalzi non ha appoggi"},
+        {2, {cantilever, cantilever}, "due campate entrambe a sbalzo sono un meccanismo"},
     };
     for (int n = 1; n <= 3; ++n)
         for (BeamEnd left : {pinned, fixed, cantilever})
@@ -212,19 +212,19 @@ TEST(ContinuousBeam, RefusesBadSpansNamingThem) {
         const char* reason;
     };
     const BadCase cases[] = {
-        {{4, 0, 4}, {}, {1, 1, 1}, "span 2: the length must be a positive number of metres"},
-        {{4, 4, -3}, {}, {1, 1, 1}, "span 3: the length must be a positive number of metres"},
-        {{nan, 4}, {}, {1, 1}, "span 1: the length must be a positive number of metres"},
-        {{4, inf}, {}, {1, 1}, "span 2: the length must be a positive number of metres"},
-        {{4, 4}, {1, 0}, {1, 1}, "span 2: the stiffness EI must be a positive number"},
-        {{4, 4}, {-1, 1}, {1, 1}, "span 1: the stiffness EI must be a positive number"},
-        {{4, 4}, {inf, 1}, {1, 1}, "span 1: the stiffness EI must be a positive number"},
-        {{4, 4}, {1, nan}, {1, 1}, "span 2: the stiffness EI must be a positive number"},
-        {{4, 4}, {}, {1, inf}, "span 2: the load must be a finite number"},
-        {{}, {}, {}, "the beam must have 1 to 19 spans"},
-        {std::vector<double>(20, 1), {}, std::vector<double>(20, 1), "the beam must have 1 to 19 spans"},
-        {{4, 4}, {1}, {1, 1}, "there must be one stiffness for each span"},
-        {{4, 4}, {}, {1}, "there must be one load for each span"},
+        {{4, 0, 4}, {}, {1, 1, 1}, "campata 2: la lunghezza deve essere positiva"},
+        {{4, 4, -3}, {}, {1, 1, 1}, "campata 3: la lunghezza deve essere positiva"},
+        {{nan, 4}, {}, {1, 1}, "campata 1: la lunghezza deve essere positiva"},
+        {{4, inf}, {}, {1, 1}, "campata 2: la lunghezza deve essere positiva"},
+        {{4, 4}, {1, 0}, {1, 1}, "campata 2: la rigidezza EI deve essere positiva"},
+        {{4, 4}, {-1, 1}, {1, 1}, "campata 1: la rigidezza EI deve essere positiva"},
+        {{4, 4}, {inf, 1}, {1, 1}, "campata 1: la rigidezza EI deve essere positiva"},
+        {{4, 4}, {1, nan}, {1, 1}, "campata 2: la rigidezza EI deve essere positiva"},
+        {{4, 4}, {}, {1, inf}, "campata 2: il carico deve essere un numero finito"},
+        {{}, {}, {}, "la trave deve avere da 1 a 19 campate"},
+        {std::vector<double>(20, 1), {}, std::vector<double>(20, 1), "la trave deve avere da 1 a 19 campate"},
+        {{4, 4}, {1}, {1, 1}, "ci vuole una rigidezza per ogni campata"},
+        {{4, 4}, {}, {1}, "ci vuole un carico per ogni campata"},
     };
     for (const BadCase& c : cases) {
         const BeamSolution solution = solveContinuousBeam({c.length, c.stiffness, {pinned, pinned}}, c.load);
@@ -306,7 +306,7 @@ TEST(SolveLoadConditions, WritesEveryConditionsMomentsAndTheirTexts) {
 TEST(SolveLoadConditions, RefusesAMomentTooWideAndLeavesTheBeamAsItWas) {
     BeamData beam = beamWithEqualSpans(1, 30, {10, 9000});
     const std::string reason = solveLoadConditions(beam, {fixed, fixed});
-    EXPECT_EQ(reason, "load condition 2, span 1: MS = -675000.00 kNm does not fit the six cells of its field");
+    EXPECT_EQ(reason, "condizione di carico 2, campata 1: MS = -675000,00 kNm non entra nei sei caratteri del suo campo");
     EXPECT_EQ(beam.loads(1, 1).msText, "old");
     EXPECT_EQ(beam.loads(1, 1).ms, 999);
 }
@@ -314,17 +314,17 @@ TEST(SolveLoadConditions, RefusesAMomentTooWideAndLeavesTheBeamAsItWas) {
 TEST(SolveLoadConditions, RefusesTheBeamItselfWithoutNamingACondition) {
     BeamData beam = beamWithEqualSpans(2, 4, {1});
     EXPECT_EQ(solveLoadConditions(beam, {cantilever, cantilever}),
-              "two spans that are both cantilevers are a mechanism: they turn about their one support");
+              "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio");
     beam.spanLength[2] = 0;
-    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "span 2: the length must be a positive number of metres");
+    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "campata 2: la lunghezza deve essere positiva");
     beam.spanLength[2] = 4;
-    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}, {1, 0}), "span 2: the stiffness EI must be a positive number");
+    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}, {1, 0}), "campata 2: la rigidezza EI deve essere positiva");
     beam.spanCount = 2.5f;
-    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "the number of spans must be a whole number from 1 to 19");
+    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "il numero delle campate deve essere un intero da 1 a 19");
     beam.spanCount = 2;
     beam.conditionCount = 58;
     EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}),
-              "the number of load conditions must be a whole number from 0 to 57");
+              "il numero delle condizioni di carico deve essere un intero da 0 a 57");
     EXPECT_EQ(beam.loads(1, 1).msText, "old");
 }
 

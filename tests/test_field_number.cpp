@@ -114,8 +114,8 @@ TEST(LoadFieldNumber, MatchesTheExactDecimalReference) {
 }
 
 TEST(TwoDecimalText, WritesTwoDecimalsWithoutTheLocale) {
-    EXPECT_EQ(twoDecimalText(-123456.7), "-123456.70");
-    EXPECT_EQ(twoDecimalText(1e7), "10000000.00");
+    EXPECT_EQ(twoDecimalText(-123456.7), "-123456,70");
+    EXPECT_EQ(twoDecimalText(1e7), "10000000,00");
 }
 
 }  // namespace

@@ -209,14 +209,14 @@ TEST(CombineLoadPatterns, Refusals) {
     BeamData noSpans = inputBeam({5}, {10}, {4});
     noSpans.spanCount = 0;
     const RefusalCase cases[] = {
-        {"one load condition", oneCondition, {}, "the permanent and the variable load need load conditions 1 and 2"},
-        {"no spans", noSpans, {}, "the number of spans must be a whole number from 1 to 19"},
+        {"one load condition", oneCondition, {}, "servono due condizioni di carico: il permanente G nella 1 e il variabile Q nella 2"},
+        {"no spans", noSpans, {}, "il numero delle campate deve essere un intero da 1 a 19"},
         {"a q too wide", inputBeam({5, 5}, {10, 800000}, {4, 4}), {},
-         "load pattern 1, span 2: q = 1040006.00 kN/m does not fit the six cells of its field"},
+         "schema di carico 1, campata 2: q = 1040006,00 kN/m non entra nei sei caratteri del suo campo"},
         {"a moment too wide", inputBeam({30}, {1000}, {1000}), {BeamEnd::pinned, BeamEnd::fixed},
-         "load condition 1, span 1: MD = -315000.00 kNm does not fit the six cells of its field"},
+         "condizione di carico 1, campata 1: MD = -315000,00 kNm non entra nei sei caratteri del suo campo"},
         {"a mechanism", inputBeam({5, 5}, {10, 10}, {4, 4}), {BeamEnd::cantilever, BeamEnd::cantilever},
-         "two spans that are both cantilevers are a mechanism: they turn about their one support"},
+         "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio"},
     };
     for (const RefusalCase& c : cases)
         EXPECT_EQ(combineLoadPatterns(c.input, c.ends).refusal, c.reason) << c.name;

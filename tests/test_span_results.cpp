@@ -154,13 +154,13 @@ TEST(Envelope, Refusals) {
         const char* reason;
     };
     const RefusalCase cases[] = {
-        {0, 3, 5, "the number of spans must be a whole number from 1 to 19"},
-        {20, 3, 5, "the number of spans must be a whole number from 1 to 19"},
-        {2, 0, 5, "the number of load conditions must be a whole number from 1 to 57"},
-        {2, 1.5f, 5, "the number of load conditions must be a whole number from 1 to 57"},
-        {2, 3, 0, "span 2: the length must be a positive number of metres"},
-        {2, 3, -1, "span 2: the length must be a positive number of metres"},
-        {2, 3, INFINITY, "span 2: the length must be a positive number of metres"},
+        {0, 3, 5, "il numero delle campate deve essere un intero da 1 a 19"},
+        {20, 3, 5, "il numero delle campate deve essere un intero da 1 a 19"},
+        {2, 0, 5, "il numero delle condizioni di carico deve essere un intero da 1 a 57"},
+        {2, 1.5f, 5, "il numero delle condizioni di carico deve essere un intero da 1 a 57"},
+        {2, 3, 0, "campata 2: la lunghezza deve essere positiva"},
+        {2, 3, -1, "campata 2: la lunghezza deve essere positiva"},
+        {2, 3, INFINITY, "campata 2: la lunghezza deve essere positiva"},
     };
     for (const RefusalCase& c : cases) {
         BeamData beam = envelopeBeam();
