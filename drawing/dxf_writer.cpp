@@ -75,7 +75,7 @@ void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
     bool going = runFileStep(screen, flow, [&] { slot.createForWriting(name); });
     going = going && runFileStep(screen, flow, [&] { slot.write(dxfHeader); });
     going = going && runFileStep(screen, flow, [&] {
-                auto sink = [&slot](float& x1, float& y1, float& x2, float& y2) { writeLine(slot, x1, y1, x2, y2); };
+                auto sink = [&slot](SegmentKind, float& x1, float& y1, float& x2, float& y2) { writeLine(slot, x1, y1, x2, y2); };
                 evaluateDiagrams(beam, sink);
             });
     going = going && runFileStep(screen, flow, [&] { slot.write(dxfTrailer); });
