@@ -45,7 +45,7 @@ Drawing& drawing() {
     if (d.segments == 0) {
         struct Counter {
             std::size_t n = 0;
-            void operator()(float&, float&, float&, float&) { ++n; }
+            void operator()(SegmentKind, float&, float&, float&, float&) { ++n; }
         } counter;
         evaluateDiagrams(d.beam, counter);
         d.segments = counter.n;
@@ -126,7 +126,7 @@ std::string segmentFile(Drawing& d) {
     std::ofstream out(path, std::ios::binary);
     struct Dump {
         std::ofstream& out;
-        void operator()(float& x1, float& y1, float& x2, float& y2) {
+        void operator()(SegmentKind, float& x1, float& y1, float& x2, float& y2) {
             for (float* v : {&x1, &y1, &x2, &y2}) {
                 *v = roundToThousandths(*v);
                 out.write(reinterpret_cast<const char*>(v), sizeof(float));

@@ -102,7 +102,7 @@ void DxfWriter::writeLine(float& x1, float& y1, float& x2, float& y2) {
 }
 
 void DxfWriter::writeDiagrams(const BeamData& beam) {
-    auto sink = [this](float& x1, float& y1, float& x2, float& y2) { writeLine(x1, y1, x2, y2); };
+    auto sink = [this](SegmentKind, float& x1, float& y1, float& x2, float& y2) { writeLine(x1, y1, x2, y2); };
     evaluateDiagrams(beam, sink);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -25,20 +26,24 @@ std::ostream& operator<<(std::ostream& out, const Segment& s) {
 
 struct Recorder {
     std::vector<Segment> segments;
-    void operator()(float& x1, float& y1, float& x2, float& y2) {
+    std::vector<SegmentKind> kinds;
+    void operator()(SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
         x1 = roundToThousandths(x1);
         y1 = roundToThousandths(y1);
         x2 = roundToThousandths(x2);
         y2 = roundToThousandths(y2);
         segments.push_back({x1, y1, x2, y2});
+        kinds.push_back(kind);
     }
 };
 
-std::vector<Segment> segmentsOf(const BeamData& beam) {
+Recorder recordingOf(const BeamData& beam) {
     Recorder recorder;
     evaluateDiagrams(beam, recorder);
-    return recorder.segments;
+    return recorder;
 }
+
+std::vector<Segment> segmentsOf(const BeamData& beam) { return recordingOf(beam).segments; }
 
 // Spans of the given lengths, every condition with the same loads, moment scale 10,
 // length scale 50 (5 drawing units per kNm), no hatching, no shear.
@@ -151,6 +156,78 @@ TEST(DiagramEvaluator, HatchesAtTwoAndAHalfSteps) {
     EXPECT_EQ(segmentsOf(beam), s);
     beam.options.hatched = "N";
     EXPECT_EQ(segmentsOf(beam).size(), 1u + 50 + 2);
+}
+
+TEST(DiagramEvaluator, TellsTheKindOfEverySegment) {
+    // Spans of 2 m and 1 m (40 and 20 pieces, 16 and 8 hatching lines), two
+    // conditions, hatching and shear; the moment axis at 50, the shear axis at -50.
+    BeamData beam = beamOf({2, 1}, 2, 10, -5, -5);
+    beam.options.hatched = "S";
+    beam.options.drawShear = "S";
+    const Recorder r = recordingOf(beam);
+    ASSERT_EQ(r.kinds.size(), r.segments.size());
+    EXPECT_EQ(r.segments, segmentsOf(beam)) << "the same segments in the same order";
+
+    using K = SegmentKind;
+    struct Run {
+        K kind;
+        std::size_t count;
+    };
+    std::vector<Run> runs;
+    for (K kind : r.kinds) {
+        if (runs.empty() || runs.back().kind != kind) runs.push_back({kind, 0});
+        ++runs.back().count;
+    }
+    const std::vector<Run> expected = {
+        {K::axis, 1},
+        {K::momentCurve, 40}, {K::momentHatching, 16}, {K::momentClosing, 2},  // span 1, condition 1
+        {K::momentCurve, 40}, {K::momentHatching, 16}, {K::momentClosing, 2},  // condition 2
+        {K::momentCurve, 20}, {K::momentHatching, 8}, {K::momentClosing, 2},   // span 2
+        {K::momentCurve, 20}, {K::momentHatching, 8}, {K::momentClosing, 2},
+        {K::axis, 1},
+        // The sloped line, the hatching, the two end lines; the next sloped line
+        // joins the end lines before it in one run.
+        {K::shearLine, 1}, {K::shearHatching, 16}, {K::shearLine, 2 + 1}, {K::shearHatching, 16},
+        {K::shearLine, 2 + 1}, {K::shearHatching, 8}, {K::shearLine, 2 + 1}, {K::shearHatching, 8},
+        {K::shearLine, 2},
+    };
+    ASSERT_EQ(runs.size(), expected.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].kind, expected[i].kind) << "run " << i;
+        EXPECT_EQ(runs[i].count, expected[i].count) << "run " << i;
+    }
+
+    // What each kind looks like, from the geometry alone.
+    for (std::size_t i = 0; i < r.segments.size(); ++i) {
+        const Segment& s = r.segments[i];
+        switch (r.kinds[i]) {
+            case K::axis:
+                EXPECT_TRUE(s.y1 == s.y2 && s.x1 == 0 && s.x2 == 300) << i << ": " << s;
+                break;
+            case K::momentCurve:
+                EXPECT_GT(s.x2, s.x1) << i << ": " << s;
+                break;
+            case K::momentHatching:
+            case K::momentClosing:
+                EXPECT_TRUE(isVertical(s) && s.y1 == 50) << i << ": " << s;
+                break;
+            case K::shearHatching:
+                EXPECT_TRUE(isVertical(s) && s.y1 == -50) << i << ": " << s;
+                break;
+            case K::shearLine:
+                EXPECT_TRUE(isVertical(s) ? s.y1 == -50 && (s.x1 == 0 || s.x1 == 200 || s.x1 == 300) : s.x2 > s.x1)
+                    << i << ": " << s;
+                break;
+            default:
+                ADD_FAILURE() << i << ": an envelope segment in the drawing";
+        }
+    }
+    for (std::size_t i = 0; i < r.segments.size(); ++i) {
+        if (r.kinds[i] != K::momentClosing) continue;
+        EXPECT_TRUE(r.segments[i].x1 == 0 || r.segments[i].x1 == 200 || r.segments[i].x1 == 300)
+            << "a closing line stands at a span end: " << r.segments[i];
+        EXPECT_EQ(r.segments[i].y2, 75) << "from the axis to the end moment of -5 kNm";
+    }
 }
 
 TEST(DiagramEvaluator, PutsNegativeEndMomentsAboveTheAxis) {
@@ -277,42 +354,49 @@ TEST(DiagramEvaluator, RefusesCountsThatAreNotWholeNumbersInRange) {
     }
 }
 
-TEST(DiagramEvaluator, EndsForASpanTooLongToSampleInSinglePrecision) {
-    // From 2^20 m on, x + 0.05 no longer changes x in single precision; the curve
-    // stops there with one last piece onto the span end.
-    const float length = 3e6f;
-    const BeamData beam = beamOf({length}, 1, 0, 0, 0);
-    struct Counter {
-        std::size_t count = 0;
-        Segment last{};
-        void operator()(float& x1, float& y1, float& x2, float& y2) {
-            ++count;
-            last = {x1, y1, x2, y2};
+// The samples x = step, then x + step rounded to single, walked binade by binade
+// instead of one by one. From 1 m on, inside one binade [2^e, 2^(e+1)) every such
+// sum rounds by the same amount unless it falls halfway between two singles, so
+// there the samples are evenly spaced and one division counts them.
+struct SampleWalk {
+    std::uint64_t below;  // samples below the bound
+    float lastBelow;      // 0 when there is none
+    float firstNotBelow;  // the sample after them, unless stalled
+    bool stalled;         // x + step stopped growing x short of the bound
+};
+
+SampleWalk walkSamples(float step, float bound) {
+    std::uint64_t below = 0;
+    float last = 0;
+    float x = step;
+    while (x < bound) {
+        const float next = static_cast<float>(static_cast<double>(x) + step);
+        if (!(next > x)) return {below + 1, x, 0, true};
+        const int binade = std::ilogb(x);
+        const double spacing = std::ldexp(1.0, binade - 23);
+        const bool halfway = std::fabs(static_cast<double>(x) + step - next) * 2 == spacing;
+        if (x < 1 || halfway) {
+            ++below;
+            last = x;
+            x = next;
+            continue;
         }
-    } counter;
-    std::size_t curveEnds = 0;
-    struct EndWatcher {
-        Counter& counter;
-        std::size_t& curveEnds;
-        void operator()(float& x1, float& y1, float& x2, float& y2) {
-            if (x2 == 3e8f && x1 != x2) ++curveEnds;
-            counter(x1, y1, x2, y2);
-        }
-    } watcher{counter, curveEnds};
-    evaluateDiagrams(beam, watcher);
-    EXPECT_EQ(curveEnds, 2u) << "the axis and the last curve piece reach the span end";
-    EXPECT_EQ(counter.last, (Segment{3e8f, 50, 3e8f, 50})) << "the closing line comes last";
-    // 0.05 m steps up to 2^19 m, then 0.0625 m steps (rounded up) up to 2^20 m.
-    EXPECT_GT(counter.count, 18000000u);
-    EXPECT_LT(counter.count, 19000000u);
+        const double top = std::ldexp(1.0, binade + 1);
+        const double stride = static_cast<double>(next) - x;
+        const double inBinade = std::ceil((top - x) / stride);
+        const double belowBound = std::ceil((static_cast<double>(bound) - x) / stride);
+        const double taken = std::min(inBinade, belowBound);
+        below += static_cast<std::uint64_t>(taken);
+        last = static_cast<float>(x + (taken - 1) * stride);
+        x = belowBound < inBinade ? static_cast<float>(x + taken * stride)
+                                  : static_cast<float>(static_cast<double>(last) + step);
+    }
+    return {below, last, x, false};
 }
 
-// The moment curve of a span worked out binade by binade instead of sample by
-// sample. The samples are x = h, then x + h rounded to single. From 1 m on, inside
-// one binade [2^e, 2^(e+1)) every such sum rounds by the same amount, so there the
-// samples are evenly spaced and one division counts them. The curve takes every
-// sample below the span end, then one piece onto the end when the first sample not
-// below it is within L + 0.98 h, or when the samples stop growing short of it.
+// The moment curve takes every sample below the span end, then one piece onto the
+// end when the first sample not below it is within L + 0.98 h, or when the samples
+// stall short of it.
 struct CurveEnd {
     std::uint64_t pieces;
     float lastX;  // metres into the span
@@ -320,61 +404,43 @@ struct CurveEnd {
 
 CurveEnd expectedCurve(float length, float h) {
     const float limit = static_cast<float>(static_cast<double>(length) + static_cast<float>(h * 0.98));
-    std::uint64_t pieces = 0;
-    float previous = 0;
-    float x = h;
-    for (;;) {
-        if (x > limit) return {pieces, previous};
-        if (!(x < length)) return {pieces + 1, length};
-        const float next = static_cast<float>(static_cast<double>(x) + h);
-        if (!(next > x)) return {pieces + 2, length};
-        if (x < 1) {
-            ++pieces;
-            previous = x;
-            x = next;
-            continue;
-        }
-        const double top = std::ldexp(1.0, std::ilogb(x) + 1);
-        const double step = static_cast<double>(next) - x;
-        const double inBinade = std::ceil((top - x) / step);
-        const double belowEnd = std::ceil((static_cast<double>(length) - x) / step);
-        const double taken = std::min(inBinade, belowEnd);
-        pieces += static_cast<std::uint64_t>(taken);
-        previous = static_cast<float>(x + (taken - 1) * step);
-        x = belowEnd < inBinade ? static_cast<float>(x + taken * step)
-                                : static_cast<float>(static_cast<double>(previous) + h);
-    }
+    const SampleWalk walk = walkSamples(h, length);
+    if (walk.stalled || walk.firstNotBelow <= limit) return {walk.below + 1, length};
+    return {walk.below, walk.lastBelow};
+}
+
+// The hatching takes every sample up to the span end, 2.5 h apart; when they stall,
+// the stalled one is the last.
+std::uint64_t expectedHatching(float length, float h) {
+    const SampleWalk walk = walkSamples(static_cast<float>(h * 2.5), length);
+    return walk.below + (!walk.stalled && walk.firstNotBelow == length ? 1 : 0);
 }
 
 // Counts segments up to a cap, so a drawing that never ends fails instead of
-// hanging, and keeps what a test of one very long span needs: where the closing
-// line at the span start (X = 0, after the curve) comes, and its neighbours. Values
-// are left unrounded; this sink looks at abscissae only.
+// hanging, and keeps what a test of a very long first span needs. Values are left
+// unrounded; this sink looks at abscissae only.
 struct CappedRecorder {
     struct CapReached {};
     std::uint64_t cap;
     std::uint64_t count = 0;
-    std::uint64_t startClosingLine = 0;
-    Segment lastPiece{};
-    Segment endClosingLine{};
-    Segment previous{};
-    void operator()(float& x1, float& y1, float& x2, float& y2) {
+    std::array<std::uint64_t, 16> ofKind{};
+    float curveEnd = 0;  // where the first span's curve ended
+    std::vector<float> closingLines{};
+    void operator()(SegmentKind kind, float&, float&, float& x2, float&) {
         if (count == cap) throw CapReached{};
-        const Segment s{x1, y1, x2, y2};
-        if (startClosingLine != 0 && count == startClosingLine + 1) endClosingLine = s;
-        if (startClosingLine == 0 && count > 1 && s.x1 == 0 && s.x2 == 0) {
-            startClosingLine = count;
-            lastPiece = previous;
-        }
-        previous = s;
         ++count;
+        ++ofKind[static_cast<std::size_t>(kind)];
+        if (kind == SegmentKind::momentCurve && closingLines.empty()) curveEnd = x2;
+        if (kind == SegmentKind::momentClosing) closingLines.push_back(x2);
     }
+    std::uint64_t of(SegmentKind kind) const { return ofKind[static_cast<std::size_t>(kind)]; }
 };
 
 TEST(DiagramEvaluator, EndsTheCurveOfEveryLongSpanOnItsEnd) {
-    // Far along a long span x + h, rounded to single, may no more pass L + 0.98 h; a
-    // sample moved onto the span end still closes the curve. Lengths about every
-    // power of two from 4096 m, where single precision gets coarse against h.
+    // Far along a long span x + h, rounded to single, may no more pass L + 0.98 h;
+    // from 2^20 m (h = 0.05) or 2^19 m (h = 0.02) on it no longer grows x at all. The
+    // curve still reaches the span end and stops there. Lengths about every power of
+    // two from 4096 m, where single precision gets coarse against h.
     std::vector<float> lengths;
     for (int k = 12; k <= 21; ++k) {
         const float power = std::ldexp(1.0f, k);
@@ -382,10 +448,17 @@ TEST(DiagramEvaluator, EndsTheCurveOfEveryLongSpanOnItsEnd) {
     }
     for (float h : {0.05f, 0.02f}) {
         for (float length : lengths) {
-            // A second span shorter than 1 m makes h = 0.02.
-            const BeamData beam = h == 0.05f ? beamOf({length}, 1, 10, 0, 0) : beamOf({length, 0.5f}, 1, 10, 0, 0);
+            // A second span of 0.5 m makes h = 0.02 (and 25 more curve pieces). The
+            // hatching, whose loops are like the curve's, is drawn at h = 0.05 only:
+            // at 0.05 m it would double the work.
+            const bool fine = h == 0.02f;
+            BeamData beam = fine ? beamOf({length, 0.5f}, 1, 10, 0, 0) : beamOf({length}, 1, 10, 0, 0);
+            beam.options.hatched = fine ? "N" : "S";
+            beam.options.drawShear = fine ? "N" : "S";
             ASSERT_EQ(samplingStepFor(beam, static_cast<int>(beam.spanCount)), h);
-            const CurveEnd expected = expectedCurve(length, h);
+            const std::uint64_t shortPieces = fine ? 25 : 0;
+            const CurveEnd curve = expectedCurve(length, h);
+            const std::uint64_t hatching = fine ? 0 : expectedHatching(length, h);
             CappedRecorder recorder{.cap = 4 * static_cast<std::uint64_t>(length / h) + 1000};
             const std::string name = "L = " + std::to_string(length) + " m, h = " + std::to_string(h);
             try {
@@ -394,10 +467,12 @@ TEST(DiagramEvaluator, EndsTheCurveOfEveryLongSpanOnItsEnd) {
                 ADD_FAILURE() << name << ": more than " << recorder.cap << " segments";
                 continue;
             }
-            ASSERT_NE(recorder.startClosingLine, 0u) << name;
-            EXPECT_EQ(recorder.startClosingLine - 1, expected.pieces) << name;
-            EXPECT_EQ(expected.lastX, length) << name << ": the curve reaches the span end";
-            EXPECT_EQ(recorder.lastPiece.x2, recorder.endClosingLine.x1) << name << ": the last piece ends on the span end";
+            EXPECT_EQ(recorder.of(SegmentKind::momentCurve), curve.pieces + shortPieces) << name;
+            EXPECT_EQ(curve.lastX, length) << name << ": the curve reaches the span end";
+            ASSERT_EQ(recorder.closingLines.size(), 2 * static_cast<std::size_t>(beam.spanCount)) << name;
+            EXPECT_EQ(recorder.curveEnd, recorder.closingLines[1]) << name << ": the last piece ends on the span end";
+            EXPECT_EQ(recorder.of(SegmentKind::momentHatching), hatching) << name;
+            EXPECT_EQ(recorder.of(SegmentKind::shearHatching), hatching) << name;
         }
     }
 }

@@ -98,7 +98,7 @@ Reach reachOf(const BeamData& beam) {
     const float shearAxis = momentAxis - beam.options.axisDistance;
     Reach reach;
     bool inShear = false;
-    auto sink = [&](float& x1, float& y1, float& x2, float& y2) {
+    auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
         if (!inShear && y1 == shearAxis && y2 == shearAxis && x1 == 0 && x2 > 0) inShear = true;
         if (inShear)
             reach.shearHeight = std::max({reach.shearHeight, y1 - shearAxis, y2 - shearAxis});
