@@ -191,6 +191,9 @@ TEST(FileErrorMapping, RealFailures) {
 // An error the recovery does not handle ends the program with the Italian words of
 // its errno: too many open files, on a real file.
 TEST(FileErrorMapping, TooManyOpenFilesIsReportedInItalian) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime needs free descriptors of its own";
+#endif
     TempDir dir;
     writeWholeFile(dir.file("TRAVE.cad"), "x");
     rlimit before{};
