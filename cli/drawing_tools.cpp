@@ -9,19 +9,22 @@
 #include "cli/command_line.h"
 #include "cli/tool_support.h"
 #include "drawing/dxf_writer.h"
+#include "drawing/labelled_drawing.h"
 #include "files/file_errors.h"
 #include "files/replacing_file.h"
 
 const char* const drawToolUsage =
-    "Uso: veldra disegna NOME [-o FILE] [--tratteggio S|N]\n"
+    "Uso: veldra disegna NOME [-o FILE] [--tratteggio S|N] [--etichette] [--svg FILE.svg]\n"
     "\n"
     "Scrive il disegno DXF dei diagrammi del momento (e del taglio, se il file lo\n"
     "chiede) della trave di NOME.cad, come lo scrive il programma.\n"
     "\n"
     "  -o FILE          il file DXF (senza -o: il nome DXF del file di dati + \".DXF\")\n"
     "  --tratteggio S|N tratteggio dei diagrammi (S se non detto)\n"
+    "  --etichette      un disegno per il CAD: layer, inviluppo, valori e scale\n"
+    "  --svg FILE.svg   anche lo stesso disegno con le etichette come immagine SVG\n"
     "\n"
-    "Esempio: veldra disegna esempi/TRAVE -o TRAVE.DXF\n";
+    "Esempio: veldra disegna esempi/TRAVE --etichette -o TRAVE.DXF --svg TRAVE.svg\n";
 
 const char* const tableToolUsage =
     "Uso: veldra tabella NOME [--csv FILE]\n"
@@ -38,7 +41,6 @@ namespace {
 // The tools write in blocks that suit the kernel, not the interactive 10240 bytes.
 constexpr std::size_t toolBlockSize = 1 << 17;
 
-bool isYes(const std::string& answer) { return answer == "S" || answer == "s"; }
 
 std::string twoDecimals(double v) { return decimalCommaText(v, 2); }
 
@@ -76,7 +78,7 @@ std::string drawingRefusal(const BeamData& beam) {
 }
 
 int runDrawTool(const std::vector<std::string>& words) {
-    const ToolArguments arguments = parseToolArguments(words, {"-o", "--tratteggio"}, {});
+    const ToolArguments arguments = parseToolArguments(words, {"-o", "--tratteggio", "--svg"}, {"--etichette"});
     if (arguments.positional.size() != 1) throw UsageError("serve un NOME, uno solo");
     const std::string dataPath = dataFilePath(arguments.positional[0]);
     const std::string hatching = arguments.value("--tratteggio").value_or("S");
@@ -99,7 +101,11 @@ int runDrawTool(const std::vector<std::string>& words) {
             throw WorkFailed(beam.options.dxfFileName + ".DXF: " + kindWords(error.kind));
         }
     }
-    writeWhole(target, [&](ByteSink& out) { writeDxf(out, beam); });
+    if (const auto svg = arguments.value("--svg")) writeWhole(*svg, [&](ByteSink& out) { writeSvg(out, beam); });
+    if (arguments.has("--etichette"))
+        writeWhole(target, [&](ByteSink& out) { writeLabelledDxf(out, beam); });
+    else
+        writeWhole(target, [&](ByteSink& out) { writeDxf(out, beam); });
     return exitSuccess;
 }
 

@@ -15,7 +15,8 @@ char* put(char* out, std::string_view text) {
     return out + text.size();
 }
 
-constexpr std::size_t maxEntityLength = lineHead.size() + 4 * (maxNumberTextLength + 4);
+constexpr std::size_t longestLayerName = 32;
+constexpr std::size_t maxEntityLength = lineHead.size() + longestLayerName + 4 * (maxNumberTextLength + 4);
 }  // namespace
 
 // The same value comes again and again: the abscissae of a span's samples in every
@@ -54,8 +55,8 @@ DxfWriter::~DxfWriter() = default;
 
 // One LINE entity into out, the four values rounded in place. Null when a value is
 // not finite: nothing of it is to be written.
-char* DxfWriter::formatLine(char* out, float& x1, float& y1, float& x2, float& y2) {
-    out = put(out, lineHead);
+char* DxfWriter::formatLine(char* out, std::string_view head, float& x1, float& y1, float& x2, float& y2) {
+    out = put(out, head);
     *out++ = '\n';
     // A vertical segment (hatching, closing lines) has x2 equal to x1: its rounding
     // and text are those of x1, taken over instead of worked again.
@@ -95,10 +96,16 @@ char* DxfWriter::formatLine(char* out, float& x1, float& y1, float& x2, float& y
 }
 
 
-void DxfWriter::writeLine(float& x1, float& y1, float& x2, float& y2) {
+void DxfWriter::writeLine(float& x1, float& y1, float& x2, float& y2) { writeLineWithHead(lineHead, x1, y1, x2, y2); }
+
+void DxfWriter::writeLineWithHead(std::string_view head, float& x1, float& y1, float& x2, float& y2) {
     char entity[maxEntityLength];
-    const char* end = formatLine(entity, x1, y1, x2, y2);
+    const char* end = formatLine(entity, head, x1, y1, x2, y2);
     if (end != nullptr) out_.write(std::string_view(entity, static_cast<std::size_t>(end - entity)));
+}
+
+std::string lineHeadOn(std::string_view layer) {
+    return "0\nLINE\n8\n" + std::string(layer.substr(0, longestLayerName)) + "\n10";
 }
 
 void DxfWriter::writeDiagrams(const BeamData& beam) {

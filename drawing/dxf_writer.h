@@ -32,13 +32,15 @@ public:
     // in place, in the order x1, y1, x2, y2. An entity with a value that rounds to
     // infinity or is undefined is not written.
     void writeLine(float& x1, float& y1, float& x2, float& y2);
+    // The same on another layer: head is lineHeadOn(layer).
+    void writeLineWithHead(std::string_view head, float& x1, float& y1, float& x2, float& y2);
     // Every segment of the beam's drawing, in the evaluator's order.
     void writeDiagrams(const BeamData& beam);
     void writeTrailer() { out_.write(dxfTrailer); }
 
 private:
     struct NumberCache;
-    char* formatLine(char* out, float& x1, float& y1, float& x2, float& y2);
+    char* formatLine(char* out, std::string_view head, float& x1, float& y1, float& x2, float& y2);
 
     ByteSink& out_;
     std::unique_ptr<NumberCache> cache_;
@@ -47,6 +49,10 @@ private:
     std::uint8_t lastEndLength_ = 0;
     char lastEndText_[maxNumberTextLength] = {};
 };
+
+// The first lines of a LINE entity on the layer (at most 32 characters of its name),
+// up to the group code of x1.
+std::string lineHeadOn(std::string_view layer);
 
 // The whole drawing of the beam: header, diagrams, trailer.
 void writeDxf(ByteSink& out, const BeamData& beam);
