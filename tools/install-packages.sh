@@ -9,10 +9,11 @@ set -euo pipefail
 
 build=(cmake g++ make libncurses-dev libgtest-dev ncurses-base ncurses-bin)
 # tmux drives the program in the end-to-end tests; locales gives localedef the
-# Italian locale; ezdxf and numpy are the independent DXF reader and reference.
-tests=(tmux locales python3 python3-ezdxf python3-numpy)
+# Italian locale; ezdxf and numpy are the independent DXF reader and reference;
+# rsvg-convert renders the SVG pictures.
+tests=(tmux locales python3 python3-ezdxf python3-numpy librsvg2-bin)
 ci=(libbenchmark-dev clang libclang-rt-14-dev)
-pictures=(python3 python3-ezdxf python3-matplotlib)
+pictures=(python3 python3-ezdxf python3-matplotlib librsvg2-bin)
 
 wanted=("${build[@]}")
 case "${1:-}" in

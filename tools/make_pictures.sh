@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Makes every picture of the README from the sample data files: each esempi/NAME.cad
-# is drawn through the program's reader and DXF writer (build/draw_sample) and the
-# DXF file is rendered by an independent reader (tools/render_dxf.py) to
-# docs/name.png. Needs python3-ezdxf and python3-matplotlib
-# (tools/install-packages.sh pictures).
+# is drawn by `veldra disegna` and the DXF file is rendered by an independent reader
+# (tools/render_dxf.py) to docs/name.png; ESEMPIO is also drawn labelled, as SVG,
+# and rendered by rsvg-convert to docs/esempio_etichette.png. Needs python3-ezdxf,
+# python3-matplotlib and librsvg2-bin (tools/install-packages.sh pictures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build >/dev/null
-cmake --build build --target draw_sample >/dev/null
+cmake --build build --target veldra >/dev/null
 drawings=$(mktemp -d)
 trap 'rm -rf "$drawings"' EXIT
 for sample in esempi/*.cad; do
   name=$(basename "$sample" .cad)
-  build/draw_sample "$sample" "$drawings/$name.DXF"
+  build/veldra disegna "$sample" -o "$drawings/$name.DXF"
   /usr/bin/python3 tools/render_dxf.py "$drawings/$name.DXF" "docs/${name,,}.png"
   echo "docs/${name,,}.png from $sample"
 done
+build/veldra disegna esempi/ESEMPIO.cad --etichette -o "$drawings/ETICHETTE.DXF" --svg "$drawings/ETICHETTE.svg"
+rsvg-convert --width 1600 --background-color white "$drawings/ETICHETTE.svg" -o docs/esempio_etichette.png
+echo "docs/esempio_etichette.png from esempi/ESEMPIO.cad (veldra disegna --etichette --svg)"
