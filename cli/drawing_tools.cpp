@@ -10,6 +10,7 @@
 #include "cli/tool_support.h"
 #include "drawing/dxf_writer.h"
 #include "drawing/labelled_drawing.h"
+#include "drawing/parallel_dxf.h"
 #include "files/file_errors.h"
 #include "files/replacing_file.h"
 
@@ -101,11 +102,18 @@ int runDrawTool(const std::vector<std::string>& words) {
             throw WorkFailed(beam.options.dxfFileName + ".DXF: " + kindWords(error.kind));
         }
     }
-    if (const auto svg = arguments.value("--svg")) writeWhole(*svg, [&](ByteSink& out) { writeSvg(out, beam); });
+    // The program leaves out a segment whose coordinates would not be finite; the
+    // command says so and writes nothing.
+    const auto whole = [&](std::size_t dropped) {
+        if (dropped > 0)
+            throw WorkFailed(dataPath + ": valori troppo grandi per le scale: il disegno perderebbe " +
+                             std::to_string(dropped) + " segmenti");
+    };
+    if (const auto svg = arguments.value("--svg")) writeWhole(*svg, [&](ByteSink& out) { whole(writeSvg(out, beam)); });
     if (arguments.has("--etichette"))
-        writeWhole(target, [&](ByteSink& out) { writeLabelledDxf(out, beam); });
+        writeWhole(target, [&](ByteSink& out) { whole(writeLabelledDxf(out, beam)); });
     else
-        writeWhole(target, [&](ByteSink& out) { writeDxf(out, beam); });
+        writeWhole(target, [&](ByteSink& out) { whole(writeDxfInParallel(out, beam)); });
     return exitSuccess;
 }
 

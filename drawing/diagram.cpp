@@ -15,23 +15,25 @@ float single(double v) { return static_cast<float>(v); }
 
 // Hands the segment over when all four values can be written; otherwise rounds
 // them as the writer would, so what follows sees the same values either way.
-inline void handOver(const SegmentSink& sink, SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
+inline bool handOver(const SegmentSink& sink, SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
     if (roundsToFinite(x1) && roundsToFinite(y1) && roundsToFinite(x2) && roundsToFinite(y2)) {
         sink(kind, x1, y1, x2, y2);
-        return;
+        return true;
     }
     x1 = roundToThousandths(x1);
     y1 = roundToThousandths(y1);
     x2 = roundToThousandths(x2);
     y2 = roundToThousandths(y2);
+    return false;
 }
 
 // The values one drawing works with; made afresh for every call.
 struct Drawing : DiagramLayout {
     SegmentSink sink;
+    mutable std::size_t dropped = 0;  // segments not handed over: a value would not be finite
 
     void emit(SegmentKind kind, float& x1, float& y1, float& x2, float& y2) const {
-        handOver(sink, kind, x1, y1, x2, y2);
+        if (!handOver(sink, kind, x1, y1, x2, y2)) ++dropped;
     }
     void emitCopies(SegmentKind kind, float x1, float y1, float x2, float y2) const { emit(kind, x1, y1, x2, y2); }
 };
@@ -189,9 +191,9 @@ void emitSegment(SegmentSink sink, SegmentKind kind, float& x1, float& y1, float
     handOver(sink, kind, x1, y1, x2, y2);
 }
 
-void evaluateDiagrams(const BeamData& beam, SegmentSink sink) {
+std::size_t evaluateDiagrams(const BeamData& beam, SegmentSink sink) {
     Drawing d{{}, sink};
-    if (!diagramLayout(beam, d)) return;
+    if (!diagramLayout(beam, d)) return 0;
 
     const auto lastSpanEnd = [&] {
         return pointX(beam.spanLength[d.spans], d.spanStart[static_cast<std::size_t>(d.spans)]);
@@ -211,7 +213,7 @@ void evaluateDiagrams(const BeamData& beam, SegmentSink sink) {
         }
     }
 
-    if (!d.drawShear) return;
+    if (!d.drawShear) return d.dropped;
     d.emitCopies(SegmentKind::axis, d.spanStart[1], d.shearAxisY, lastSpanEnd(), d.shearAxisY);
     for (int i = 1; i <= d.spans; ++i) {
         // A span of length 0 has no shear: its end shears divide by zero.
@@ -219,4 +221,66 @@ void evaluateDiagrams(const BeamData& beam, SegmentSink sink) {
         for (int c = 1; c <= d.conditions; ++c)
             drawShearDiagram(d, spanValues(beam, i, c), d.spanStart[static_cast<std::size_t>(i)]);
     }
+    return d.dropped;
+}
+
+std::vector<DiagramPart> diagramParts(const BeamData& beam) {
+    std::vector<DiagramPart> parts;
+    DiagramLayout layout;
+    if (!diagramLayout(beam, layout)) return parts;
+    parts.push_back({DiagramPart::Kind::momentAxis});
+    for (int i = 1; i <= layout.spans; ++i)
+        for (int c = 1; c <= layout.conditions; ++c) parts.push_back({DiagramPart::Kind::momentSpan, i, c});
+    if (!layout.drawShear) return parts;
+    parts.push_back({DiagramPart::Kind::shearAxis});
+    for (int i = 1; i <= layout.spans; ++i) {
+        if (beam.spanLength[i] == 0) continue;
+        for (int c = 1; c <= layout.conditions; ++c) parts.push_back({DiagramPart::Kind::shearSpan, i, c});
+    }
+    return parts;
+}
+
+std::size_t evaluateDiagramPart(const BeamData& beam, const DiagramPart& part, SegmentSink sink) {
+    Drawing d{{}, sink};
+    if (!diagramLayout(beam, d)) return 0;
+    // Where the parts before this one moved the span starts: the moment axis rounds
+    // the first span's start, and the first closing line of every span rounds its own.
+    const auto rounded = [](float& start) { start = roundToThousandths(start); };
+    const auto startAfterMoments = [&](int span) {
+        float& start = d.spanStart[static_cast<std::size_t>(span)];
+        if (span == 1) rounded(start);
+        if (d.conditions >= 1) rounded(start);
+    };
+    const auto lastSpanEnd = [&] {
+        return pointX(beam.spanLength[d.spans], d.spanStart[static_cast<std::size_t>(d.spans)]);
+    };
+    switch (part.kind) {
+        case DiagramPart::Kind::momentAxis: {
+            float axisEnd = lastSpanEnd();
+            float axisY = d.momentAxisY;
+            d.emit(SegmentKind::axis, d.spanStart[1], d.momentAxisY, axisEnd, axisY);
+            return d.dropped;
+        }
+        case DiagramPart::Kind::momentSpan: {
+            float& start = d.spanStart[static_cast<std::size_t>(part.span)];
+            if (part.span == 1) rounded(start);
+            if (part.condition > 1) rounded(start);
+            const SpanValues s = spanValues(beam, part.span, part.condition);
+            drawMomentCurve(d, s, start);
+            if (d.hatched) drawMomentHatching(d, s, start);
+            drawMomentClosingLines(d, s, part.span, part.condition == 1);
+            return d.dropped;
+        }
+        case DiagramPart::Kind::shearAxis:
+            startAfterMoments(1);
+            if (d.spans > 1) startAfterMoments(d.spans);
+            d.emitCopies(SegmentKind::axis, d.spanStart[1], d.shearAxisY, lastSpanEnd(), d.shearAxisY);
+            return d.dropped;
+        case DiagramPart::Kind::shearSpan:
+            startAfterMoments(part.span);
+            drawShearDiagram(d, spanValues(beam, part.span, part.condition),
+                             d.spanStart[static_cast<std::size_t>(part.span)]);
+            return d.dropped;
+    }
+    return d.dropped;
 }

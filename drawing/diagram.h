@@ -7,6 +7,7 @@
 #include <array>
 #include <concepts>
 #include <type_traits>
+#include <vector>
 
 #include "beam/beam_data.h"
 
@@ -52,8 +53,24 @@ private:
 // nothing when spanCount is not a whole number from 1 to 19 or conditionCount not
 // a whole number from 0 to 57. A segment with a coordinate that would be written
 // infinite or undefined is not handed over (its values are still rounded and
-// carried forward as if it had been written).
-void evaluateDiagrams(const BeamData& beam, SegmentSink sink);
+// carried forward as if it had been written). Returns how many were not.
+std::size_t evaluateDiagrams(const BeamData& beam, SegmentSink sink);
+
+// The drawing cut into parts, in drawing order, that can be worked out apart from
+// one another (on several threads): the moment axis; the moment diagram of every
+// span under every condition; the shear axis; the shear diagram of every span under
+// every condition. Each part starts from the layout the parts before it leave,
+// which depends only on the rounding of the sink: handing every part in order to a
+// sink that rounds to thousandths in place (as every writer does) gives the very
+// segments of evaluateDiagrams.
+struct DiagramPart {
+    enum class Kind { momentAxis, momentSpan, shearAxis, shearSpan } kind;
+    int span = 0;
+    int condition = 0;
+};
+std::vector<DiagramPart> diagramParts(const BeamData& beam);
+// Returns how many segments of the part were not handed over.
+std::size_t evaluateDiagramPart(const BeamData& beam, const DiagramPart& part, SegmentSink sink);
 
 // The sampling step of the moment curves: 0.02 m when the shortest of the first
 // spanCount spans is shorter than 1 m, otherwise 0.05 m.

@@ -206,7 +206,7 @@ void writeText(ByteSink& out, const DrawingLabel& label, float height) {
 }
 }  // namespace
 
-void writeLabelledDxf(ByteSink& out, const BeamData& beam) {
+std::size_t writeLabelledDxf(ByteSink& out, const BeamData& beam) {
     writeTables(out);
     DxfWriter writer(out);
     writer.writeHeader();
@@ -215,11 +215,12 @@ void writeLabelledDxf(ByteSink& out, const BeamData& beam) {
     auto sink = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
         writer.writeLineWithHead(heads[static_cast<std::size_t>(layerOf(kind))], x1, y1, x2, y2);
     };
-    evaluateDiagrams(beam, sink);
+    const std::size_t dropped = evaluateDiagrams(beam, sink);
     evaluateEnvelope(beam, sink);
     const float height = labelHeight(beam);
     for (const DrawingLabel& label : drawingLabels(beam)) writeText(out, label, height);
     writer.writeTrailer();
+    return dropped;
 }
 
 // ---------------------------------------------------------------------------
@@ -285,7 +286,7 @@ private:
 };
 }  // namespace
 
-void writeSvg(ByteSink& out, const BeamData& beam) {
+std::size_t writeSvg(ByteSink& out, const BeamData& beam) {
     const float height = labelHeight(beam);
     const std::vector<DrawingLabel> labels = drawingLabels(beam);
     Bounds bounds;
@@ -324,7 +325,7 @@ void writeSvg(ByteSink& out, const BeamData& beam) {
         y2 = roundToThousandths(y2);
         paths.segment(layerOf(kind), x1, y1, x2, y2);
     };
-    evaluateDiagrams(beam, draw);
+    const std::size_t dropped = evaluateDiagrams(beam, draw);
     evaluateEnvelope(beam, draw);
     paths.close();
     out.write("<g font-family=\"sans-serif\" font-size=\"" + svgNumber(height) + "\" fill=\"" +
@@ -337,4 +338,5 @@ void writeSvg(ByteSink& out, const BeamData& beam) {
                   "\">" + escaped(label.text) + "</text>\n");
     }
     out.write("</g>\n</svg>\n");
+    return dropped;
 }

@@ -41,5 +41,7 @@ std::vector<DrawingLabel> drawingLabels(const BeamData& beam);
 // "-163,38 kNm": two decimals, a decimal comma, the unit.
 std::string valueText(double value, const char* unit);
 
-void writeLabelledDxf(ByteSink& out, const BeamData& beam);
-void writeSvg(ByteSink& out, const BeamData& beam);
+// Both return how many segments of the curves were left out because a coordinate
+// would not be finite (as the bare drawing leaves them out).
+std::size_t writeLabelledDxf(ByteSink& out, const BeamData& beam);
+std::size_t writeSvg(ByteSink& out, const BeamData& beam);

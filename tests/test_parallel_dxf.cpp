@@ -1,0 +1,124 @@
+// The bare drawing made on several threads: the same bytes as on one thread for
+// every record, whatever the number of threads, and a full disk reported once with
+// every thread ended.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "drawing/diagram.h"
+#include "drawing/dxf_writer.h"
+#include "drawing/parallel_dxf.h"
+#include "files/file_errors.h"
+#include "tests/support/beam_samples.h"
+
+namespace {
+BeamData largestBeam(float spanLength) {
+    BeamData beam;
+    beam.spanCount = maxSpans;
+    beam.conditionCount = maxConditions;
+    for (int s = 1; s <= maxSpans; ++s) {
+        beam.spanLength[s] = spanLength;
+        for (int c = 1; c <= maxConditions; ++c)
+            beam.loads(s, c) = {5.25f + static_cast<float>(c % 9) * 1.5f, "", -static_cast<float>((s + c) % 7) * 12.5f,
+                                "", -static_cast<float>((2 * s + c) % 5) * 17.25f, ""};
+    }
+    beam.options = {"S", 10, "10", 20, "20", 50, "50", 400, "400", "S", "BIG", 0};
+    return beam;
+}
+
+// Counts from 0 to 19 spans and 0 to 6 conditions, lengths from 0 (no shear) to
+// 12 m and some beyond 10^4 cm of drawing, every option either way.
+BeamData randomBeam(std::mt19937& draw) {
+    std::uniform_int_distribution<int> spans(0, maxSpans), conditions(0, 6), tenth(0, 9);
+    std::uniform_real_distribution<float> length(0.3f, 12), load(-40, 40), scale(0.5f, 80);
+    BeamData beam;
+    beam.spanCount = static_cast<float>(spans(draw));
+    beam.conditionCount = static_cast<float>(conditions(draw));
+    for (int s = 1; s <= beam.spanCount; ++s) {
+        const int kind = tenth(draw);
+        beam.spanLength[s] = kind == 0 ? 0.0f : kind == 1 ? 120.7f : length(draw);
+        for (int c = 1; c <= beam.conditionCount; ++c) beam.loads(s, c) = {load(draw), "", load(draw), "", load(draw), ""};
+    }
+    const bool shear = draw() % 2 == 0;
+    beam.options = {shear ? "S" : "N", scale(draw), "", scale(draw), "", scale(draw), "", 300, "", draw() % 2 ? "S" : "N",
+                    "R", 0};
+    return beam;
+}
+
+std::string oneThread(const BeamData& beam) {
+    StringSink out;
+    writeDxf(out, beam);
+    return out.text;
+}
+
+std::string inParallel(const BeamData& beam, unsigned threads) {
+    StringSink out;
+    writeDxfInParallel(out, beam, threads);
+    return out.text;
+}
+
+TEST(ParallelDxf, WritesTheBytesOfTheDrawingOnOneThread) {
+    for (float length : {10.0f, 0.5f}) {
+        const BeamData beam = largestBeam(length);
+        const std::string expected = oneThread(beam);
+        for (unsigned threads : {1u, 2u, 7u}) EXPECT_EQ(inParallel(beam, threads), expected) << length << " m, " << threads;
+    }
+    std::mt19937 draw(20261223);
+    for (int i = 0; i < 300; ++i) {
+        const BeamData beam = randomBeam(draw);
+        ASSERT_EQ(inParallel(beam, 1 + i % 4), oneThread(beam)) << "random beam " << i;
+    }
+}
+
+// Moments so large against the moment scale that their ordinates overflow: the
+// curves' segments are left out, and every way of writing counts the same ones.
+TEST(ParallelDxf, CountsTheSegmentsLeftOutForCoordinatesThatAreNotFinite) {
+    BeamData beam = largestBeam(2);
+    beam.options.momentScale = 1e-36f;
+    struct Counter {
+        std::size_t n = 0;
+        void operator()(SegmentKind, float&, float&, float&, float&) { ++n; }
+    } counter;
+    const std::size_t leftOut = evaluateDiagrams(beam, counter);
+    ASSERT_GT(leftOut, 0u);
+    ASSERT_GT(counter.n, 0u) << "the axes and the shear diagram are still drawn";
+    for (unsigned threads : {1u, 3u}) {
+        StringSink out;
+        EXPECT_EQ(writeDxfInParallel(out, beam, threads), leftOut) << threads << " threads";
+        EXPECT_EQ(out.text, oneThread(beam));
+    }
+    EXPECT_EQ(writeDxfInParallel(*std::make_unique<StringSink>(), largestBeam(2), 2), 0u);
+}
+
+// Takes a number of bytes, then fails as a full disk does.
+class FillingSink final : public ByteSink {
+public:
+    explicit FillingSink(std::size_t room) : room_(room) {}
+    void write(std::string_view bytes) override {
+        if (bytes.size() > room_) throw FileError(FileErrorKind::diskFull, "PIENO.DXF", "disco pieno");
+        room_ -= bytes.size();
+        written += bytes.size();
+    }
+    std::size_t written = 0;
+
+private:
+    std::size_t room_;
+};
+
+TEST(ParallelDxf, AFullDiskIsRaisedOnceEveryThreadHasEnded) {
+    const BeamData beam = largestBeam(10);
+    for (std::size_t room : {0u, 1000u, 3000000u}) {
+        FillingSink out(room);
+        try {
+            writeDxfInParallel(out, beam, 4);
+            ADD_FAILURE() << "no failure with room for " << room << " bytes";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.kind, FileErrorKind::diskFull);
+        }
+        EXPECT_LE(out.written, room);
+    }
+}
+}  // namespace
