@@ -12,8 +12,8 @@
 #include "drawing/dxf_writer.h"
 
 namespace {
-// The parts being made: slot k % window holds part k, from when a thread takes it
-// until the calling thread has written it.
+// The batches of parts being made: slot k % window holds batch k, from when a
+// thread takes it until the calling thread has written it.
 class PartWindow {
 public:
     PartWindow(std::size_t parts, std::size_t window) : parts_(parts), window_(window), texts_(window), ready_(window) {}
@@ -78,7 +78,11 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
         return dropped;
     }
 
-    PartWindow window(parts.size(), 4 * threads);
+    // Parts go out in batches, so the threads meet a few hundred times per drawing,
+    // not once for every span and condition.
+    constexpr std::size_t partsPerBatch = 32;
+    const std::size_t batches = (parts.size() + partsPerBatch - 1) / partsPerBatch;
+    PartWindow window(batches, 2 * threads);
     std::atomic<std::size_t> dropped = 0;
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t)
@@ -88,7 +92,10 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
             auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { writer.writeLine(x1, y1, x2, y2); };
             for (std::size_t k; window.take(k);) {
                 text.text.swap(window.textOf(k));
-                dropped += evaluateDiagramPart(beam, parts[k], sink);
+                std::size_t batchDropped = 0;
+                for (std::size_t p = k * partsPerBatch; p < std::min(parts.size(), (k + 1) * partsPerBatch); ++p)
+                    batchDropped += evaluateDiagramPart(beam, parts[p], sink);
+                dropped += batchDropped;
                 text.text.swap(window.textOf(k));
                 window.made(k);
             }
@@ -97,7 +104,7 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
         for (std::thread& worker : workers) worker.join();
     };
     try {
-        for (std::size_t k = 0; k < parts.size(); ++k) {
+        for (std::size_t k = 0; k < batches; ++k) {
             out.write(window.awaitNext());
             window.written();
         }
