@@ -117,7 +117,7 @@ void lineEnvelope(const SpanConditions& all, double sign, Vertex vertex) {
             }
         }
         // The slope grows at every piece, so this ends within the conditions.
-        if (next >= 0) break;
+        if (next < 0) break;
         current = next;
         t = nextT;
         const std::size_t n = static_cast<std::size_t>(next);
