@@ -96,7 +96,9 @@ BeamData readDataFileAt(const std::string& path) {
     try {
         readDataBytes(bytes, path, beam);
     } catch (const FatalError& error) {
-        throw WorkFailed(error.what());
+        // Every report names the file, also one from the tables (a count beyond them).
+        const std::string what = error.what();
+        throw WorkFailed(what.rfind(path + ":", 0) == 0 ? what : path + ": " + what);
     }
     return beam;
 }

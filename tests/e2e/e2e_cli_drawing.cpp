@@ -138,9 +138,9 @@ TEST(DrawTool, TheBareDrawingIsTheOneTheInteractiveStageWrites) {
             writeWholeFile(dir.file("DATI.cad"), record.bytes);
             const ProcessResult run = veldra(dir, {"disegna", "DATI", "-o", "OUT.DXF", "--tratteggio", hatching});
             if (!drawable) {
-                // The reader's own refusals need not name the file (too_many_spans.cad does not).
+                // Every refusal names the data file, a count beyond the tables too.
                 EXPECT_EQ(run.status, 1) << run.err;
-                EXPECT_EQ(run.err.rfind("veldra", 0), 0u) << run.err;
+                EXPECT_EQ(run.err.rfind("veldra: DATI.cad: ", 0), 0u) << run.err;
                 EXPECT_EQ(namesIn(dir), (std::set<std::string>{"DATI.cad"}));
                 continue;
             }
