@@ -424,3 +424,40 @@ TEST(Extremes, AgreeWithTheEnvelopeLinesOfRandomBeams) {
 }
 
 }  // namespace
+
+namespace {
+// A sink that stops the envelope once it has had more segments than it may have.
+struct CappedCount {
+    struct Cap {};
+    std::size_t shearSegments = 0;
+    std::size_t cap;
+    void operator()(K kind, float&, float&, float&, float&) {
+        if (kind == K::largestShear || kind == K::smallestShear)
+            if (++shearSegments > cap) throw Cap{};
+    }
+};
+
+// Shear lines that no other line overtakes: one condition, lines of one slope
+// (the same Q) one above the other, and lines that only meet at an end. Each shear
+// envelope line of a span has at most one piece per condition, and the envelope ends.
+TEST(ShearEnvelope, EndsWhenNoLineOvertakesAnother) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Load>> loads;  // [condition][span]
+    };
+    const std::vector<Case> cases = {
+        {"one condition", {{{10, 0, -20}, {10, -20, 0}}}},
+        {"parallel lines", {{{10, 0, 0}, {10, 0, 0}}, {{10, -30, 0}, {10, -5, -5}}}},
+        {"meeting at the right end", {{{10, 0, 0}, {0, 0, 0}}, {{0, 0, -25}, {5, 0, 0}}}},
+        {"no load", {{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BeamData beam = beamOf({5, 4}, c.loads);
+        const std::size_t most = 2 * beam.spanCount * c.loads.size();
+        CappedCount counter{0, most};
+        EXPECT_NO_THROW(evaluateEnvelope(beam, counter)) << "more than " << most << " shear envelope segments";
+        EXPECT_GE(counter.shearSegments, 4u) << "both lines of both spans";
+    }
+}
+}  // namespace
