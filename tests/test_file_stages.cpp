@@ -77,23 +77,27 @@ struct StageRun {
 // A directory where a full disk can be had, and the way to fill it.
 struct FullDiskPlace {
     const char* name;
-    // Prepares a directory inside dir whose disk fills; "" when this machine
-    // cannot have one.
-    std::function<std::string(const TempDir& dir)> prepare;
+    // Prepares a directory inside dir whose disk fills and sets where to it, ""
+    // when this machine cannot have one; what it returns lives while it is used.
+    std::function<std::shared_ptr<void>(const TempDir& dir, std::string& where)> prepare;
     // Called just before the stage runs; what it returns lives while it runs.
     std::function<std::shared_ptr<void>()> fill;
 };
 
 // A file that grows past limit bytes fails; the tmpfs holds tmpfsBytes in all.
 std::vector<FullDiskPlace> fullDiskPlaces(rlim_t limit, std::size_t tmpfsBytes) {
-    auto tmpfs = std::make_shared<std::unique_ptr<SmallTmpfs>>();
     return {
-        {"a file size limit", [](const TempDir& dir) { return dir.path().string(); },
+        {"a file size limit",
+         [](const TempDir& dir, std::string& where) {
+             where = dir.path().string();
+             return std::shared_ptr<void>();
+         },
          [limit] { return std::make_shared<FileSizeLimit>(limit); }},
         {"a small tmpfs",
-         [tmpfs, tmpfsBytes](const TempDir& dir) {
-             *tmpfs = std::make_unique<SmallTmpfs>(dir.path() / "disk", tmpfsBytes);
-             return (*tmpfs)->mounted() ? (*tmpfs)->path().string() : std::string();
+         [tmpfsBytes](const TempDir& dir, std::string& where) {
+             auto disk = std::make_shared<SmallTmpfs>(dir.path() / "disk", tmpfsBytes);
+             where = disk->mounted() ? disk->path().string() : std::string();
+             return std::shared_ptr<void>(disk);
          },
          [] { return std::shared_ptr<void>(); }},
     };
@@ -123,7 +127,8 @@ TEST(SavingStages, AFullDiskDuringTheDataFileSaveIsReportedOnceAndKeepsTheEarlie
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(place.name) + ", " + c.name);
             TempDir dir;
-            const std::string where = place.prepare(dir);
+            std::string where;
+            const std::shared_ptr<void> disk = place.prepare(dir, where);
             if (where.empty()) {
                 std::printf("%s: no right to mount a tmpfs here, passed over\n", place.name);
                 continue;
@@ -170,7 +175,8 @@ TEST(SavingStages, AFullDiskInTheMiddleOfTheDrawingIsReportedOnceAndKeepsTheEarl
     for (const FullDiskPlace& place : fullDiskPlaces(twoBlocks, wholePages(earlier.size()) + wholePages(twoBlocks))) {
         SCOPED_TRACE(place.name);
         TempDir dir;
-        const std::string where = place.prepare(dir);
+        std::string where;
+        const std::shared_ptr<void> disk = place.prepare(dir, where);
         if (where.empty()) {
             std::printf("%s: no right to mount a tmpfs here, passed over\n", place.name);
             continue;

@@ -74,6 +74,10 @@ fs::path makeWorkingDirectory() {
     return pattern;
 }
 
+// A program built with the leak checker passes over the one leak it cannot help:
+// ncurses keeps what a failed newterm allocated. Other builds ignore the variable.
+std::string leakOptions() { return "suppressions=" VELDRA_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
+
 std::string uniqueSocketName() {
     static std::atomic<int> counter{0};
     return "veldra-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -118,7 +122,8 @@ CommandResult runCommand(const std::vector<std::string>& arguments) {
 
 CommandResult runWithoutTerminal() {
     const fs::path directory = makeWorkingDirectory();
-    const std::string script = "cd " + shellQuoted(directory.string()) + " && " + shellQuoted(VELDRA_BINARY) +
+    const std::string script = "cd " + shellQuoted(directory.string()) + " && LSAN_OPTIONS=" +
+                               shellQuoted(leakOptions()) + " " + shellQuoted(VELDRA_BINARY) +
                                " </dev/null >out.txt 2>err.txt; echo $?";
     CommandResult shell = runCommand({"sh", "-c", script});
     CommandResult result;
@@ -140,10 +145,15 @@ Session::Session(const SessionOptions& options)
     if (options.term) environment += " TERM=" + shellQuoted(*options.term);
     if (!options.lang.empty()) environment += " LANG=" + shellQuoted(options.lang);
     if (!options.lcAll.empty()) environment += " LC_ALL=" + shellQuoted(options.lcAll);
+    environment += " LSAN_OPTIONS=" + shellQuoted(leakOptions());
     for (const auto& [name, value] : options.environment) environment += " " + name + "=" + shellQuoted(value);
+    std::string program = "env -i " + environment + " " + shellQuoted(VELDRA_BINARY);
+    if (options.fileSizeLimitBlocks)
+        program = "(ulimit -f " + std::to_string(*options.fileSizeLimitBlocks) + " && trap '' XFSZ && exec " +
+                  program + ")";
     const std::string script =
-        "cd " + shellQuoted(directory_.string()) + " || exit 99\n" +
-        "env -i " + environment + " " + shellQuoted(VELDRA_BINARY) + (options.stderrToFile ? " 2>stderr.txt\n" : "\n") +
+        "cd " + shellQuoted(directory_.string()) + " || exit 99\n" + program +
+        (options.stderrToFile ? " 2>stderr.txt\n" : "\n") +
         "echo $? > status.tmp && mv status.tmp status.txt\n"
         "stty -a > stty.tmp 2>&1; mv stty.tmp stty.txt\n"
         "exec sleep 100000\n";
