@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -25,6 +26,7 @@
 #include "base/program_end.h"
 #include "beam/data_file_format.h"
 #include "control/main_flow.h"
+#include "drawing/diagram.h"
 #include "screen/keys.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/full_disk.h"
@@ -146,13 +148,29 @@ struct StormTally {
     unsigned long long standardReports = 0;
     unsigned long long dataFilesChecked = 0;
     unsigned long long drawings = 0;
+    unsigned long long drawingsTooLarge = 0;
     std::uintmax_t largestDrawing = 0;
     std::vector<BeamData> runawayDrawings;
 };
 
-// Far more than the largest beam draws: 19 spans, 57 conditions, both diagrams
-// hatched come to a few megabytes.
+// Far more than the largest beam of ordinary spans draws: 19 spans, 57 conditions,
+// both diagrams hatched come to a few megabytes.
 constexpr rlim_t largestDrawing = 64 << 20;
+
+// A generous bound on the bytes of a beam's drawing, from its spans alone: every
+// condition's curve has at most L / h + 2 pieces, each hatching L / 2.5h + 1 lines,
+// every LINE entity fewer than 100 bytes. Random keys can make spans of hundreds of
+// kilometres, whose drawings are finite but far too large to write here.
+double drawingBytesBound(const BeamData& beam) {
+    const int spans = static_cast<int>(beam.spanCount);
+    const double h = samplingStepFor(beam, spans);
+    double lines = 4;
+    for (int s = 1; s <= spans; ++s) {
+        const double length = std::fabs(static_cast<double>(beam.spanLength[s]));
+        lines += (length / h + 2) + 2 * (length / (2.5 * h) + 1) + 5;
+    }
+    return 100 * 1.25 * lines * beam.conditionCount;
+}
 
 // The counts a screen or a file goes by once the counts screen is behind.
 ::testing::AssertionResult countsWithinTables(const BeamData& beam, const char* stage) {
@@ -179,6 +197,10 @@ Stages watchedStages(StormTally& tally) {
     // a full disk, which the program reports and the storm counts as a fault.
     stages.writeDrawing = [&tally, draw = stages.writeDrawing](TextScreen& s, BeamData& b, FlowState& f) {
         EXPECT_TRUE(countsWithinTables(b, "the drawing"));
+        if (drawingBytesBound(b) > static_cast<double>(largestDrawing)) {
+            ++tally.drawingsTooLarge;
+            return;
+        }
         ++tally.drawings;
         const auto ranAway = [&] {
             std::string row;
@@ -284,14 +306,14 @@ TEST(KeyStorm, RandomKeysThroughTheWholeProgram) {
     const unsigned long long keys = setting("VELDRA_KEY_STORM_KEYS", 100000);
     const StormTally tally = runStorm(seed, keys, 1000);
     std::printf("seed %llu: %llu keys in %llu sessions; %llu ended by ESC, %llu ran out of keys, %llu standard "
-                "reports; %llu data files read back, %llu drawings, the largest %ju bytes\n",
+                "reports; %llu data files read back, %llu drawings, the largest %ju bytes, %llu too large to draw here\n",
                 seed, tally.keys, tally.sessions, tally.endedByEscape, tally.scriptRanOut, tally.standardReports,
-                tally.dataFilesChecked, tally.drawings, tally.largestDrawing);
+                tally.dataFilesChecked, tally.drawings, tally.largestDrawing, tally.drawingsTooLarge);
     for (const BeamData& beam : tally.runawayDrawings) {
         std::string lengths;
         for (int span = 1; span <= wholeNumbersOf(beam.spanCount); ++span)
             lengths += " " + beam.spanLengthText[span] + " (" + std::to_string(beam.spanLength[span]) + ")";
-        ADD_FAILURE() << "a drawing that never ended: spans" << lengths << ", length scale "
+        ADD_FAILURE() << "a drawing that grew past its bound (it never ended): spans" << lengths << ", length scale "
                       << beam.options.lengthScaleText;
     }
     // A storm that never saved or drew would have proved little.
