@@ -6,6 +6,7 @@
 
 #include "analysis/span_results.h"
 #include "base/number_text.h"
+#include "base/typed_name.h"
 #include "cli/command_line.h"
 #include "cli/tool_support.h"
 #include "drawing/dxf_writer.h"
@@ -96,6 +97,11 @@ int runDrawTool(const std::vector<std::string>& words) {
         target = *output;
     } else {
         if (beam.options.dxfFileName.empty()) throw WorkFailed(dataPath + ": il nome del file DXF è vuoto");
+        // As the options screen: only a name its field could have produced; any other
+        // place needs -o.
+        if (!isTypedName(beam.options.dxfFileName, dxfNameWidth))
+            throw WorkFailed(dataPath + ": il nome del file DXF non è un nome che il programma accetta "
+                                        "(lettere, cifre, \":\" e \"\\\", al massimo 36): indicare il file con -o");
         try {
             target = hostPathOf(beam.options.dxfFileName + ".DXF");
         } catch (const FileError& error) {

@@ -1,10 +1,12 @@
 #include "screen/field_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "base/number_text.h"
+#include "base/typed_name.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 
@@ -18,7 +20,13 @@ constexpr int overwriteFirstLine = 12, insertFirstLine = 1, cursorLastLine = 14;
 // Ordinary keys a field takes besides Backspace, Enter and ESC. A number field
 // takes the decimal comma as the point it stands for.
 constexpr std::string_view numberKeys = "0123456789.,- ";
-constexpr std::string_view nameKeys = "ABCDEFGHILMNOPQRSTUVZWYJKXabcdefghilmnopqrstuvzwyjkx:\\12345678903 ";
+// A name field also takes the space key, which only leaves a blank cell.
+constexpr auto nameKeys = [] {
+    std::array<char, typedNameCharacters.size() + 1> keys{};
+    std::copy(typedNameCharacters.begin(), typedNameCharacters.end(), keys.begin());
+    keys.back() = ' ';
+    return keys;
+}();
 
 // The one field being edited: its cells are the only copy of its text meanwhile.
 struct Field {
@@ -68,7 +76,8 @@ bool isAccepted(FieldKind kind, int keyCode, int scanCode) {
     if (keyCode == key::backspace || keyCode == key::enter || keyCode == key::escape) return true;
     switch (kind) {
         case FieldKind::number: return numberKeys.find(static_cast<char>(keyCode)) != std::string_view::npos;
-        case FieldKind::name: return nameKeys.find(static_cast<char>(keyCode)) != std::string_view::npos;
+        case FieldKind::name:
+            return std::find(nameKeys.begin(), nameKeys.end(), static_cast<char>(keyCode)) != nameKeys.end();
         case FieldKind::freeText: break;
     }
     return keyCode >= 32;
@@ -248,9 +257,4 @@ void editField(TextScreen& screen, const FieldPlace& place, FieldKind kind, std:
     editCells({screen, place.row, place.firstColumn, place.lastColumn}, {kind, text}, keyCode, scanCode);
 }
 
-bool nameFieldTakes(std::string_view text, int width) {
-    if (text.size() > static_cast<std::size_t>(std::max(width, 0))) return false;
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c != space && nameKeys.find(c) != std::string_view::npos;
-    });
-}
+bool nameFieldTakes(std::string_view text, int width) { return isTypedName(text, width); }

@@ -2,6 +2,7 @@
 // the two axes, the hatching and the DXF file name. PgDn leads on to the drawing
 // once the options a drawing needs are present.
 
+#include "base/typed_name.h"
 #include "screen/field_editor.h"
 #include "screen/help_viewer.h"
 #include "screens/screen_frame.h"
@@ -21,6 +22,7 @@ enum OptionField {
 constexpr FieldPlace optionPlaces[] = {{6, 60, 60},  {8, 60, 64},  {10, 60, 64}, {12, 60, 64},
                                        {14, 60, 64}, {16, 60, 60}, {18, 29, 64}};
 const FieldPlace& placeOf(int field) { return optionPlaces[field - 1]; }
+static_assert(optionPlaces[dxfNameField - 1].width() == dxfNameWidth, "the DXF name field holds dxfNameWidth characters");
 
 struct Label {
     int row;

@@ -243,6 +243,14 @@ TEST(DrawTool, RefusesAndWritesNothing) {
     noShearScale.options.shearScaleText = "0";
     BeamData noShearScaleNoShear = noShearScale;
     noShearScaleNoShear.options.drawShear = "N";
+    // Names no field of the program could have produced: without -o they would send
+    // the drawing where the data file says.
+    const auto namedDrawing = [&](const std::string& name) {
+        BeamData b = good;
+        b.options.dxfFileName = name;
+        return b;
+    };
+    const char* const notAName = "non è un nome che il programma accetta";
     struct Case {
         const char* name;
         BeamData beam;
@@ -261,6 +269,10 @@ TEST(DrawTool, RefusesAndWritesNothing) {
         {"zero shear scale", noShearScale, with({"disegna", "TRAVE"}), 1, "la scala dei tagli è zero"},
         {"zero shear scale, bare", noShearScale, {"disegna", "TRAVE", "-o", "OUT.DXF"}, 1,
          "la scala dei tagli è zero"},
+        {"DXF name up a directory", namedDrawing("../FUORI"), {"disegna", "TRAVE"}, 1, notAName},
+        {"DXF name from the root", namedDrawing("/tmp/FUORI"), {"disegna", "TRAVE"}, 1, notAName},
+        {"DXF name with a control byte", namedDrawing("A\x1b[2J"), {"disegna", "TRAVE"}, 1, notAName},
+        {"DXF name too long", namedDrawing(std::string(37, 'A')), {"disegna", "TRAVE"}, 1, notAName},
         {"unknown option", good, with({"disegna", "TRAVE", "--colori"}), 2, "--colori"},
         {"no NOME", good, {"disegna", "-o", "OUT.DXF"}, 2, "NOME"},
         {"two names", good, with({"disegna", "TRAVE", "ALTRO"}), 2, "uno solo"},
@@ -281,6 +293,19 @@ TEST(DrawTool, RefusesAndWritesNothing) {
         }
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(namesIn(dir), (std::set<std::string>{"TRAVE.cad"}));
+    }
+    // A name of 36 characters with a directory is one the field takes; and -o draws
+    // whatever the data file's name.
+    {
+        TempDir dir;
+        fs::create_directories(dir.path() / "DISEGNI");
+        writeWholeFile(dir.file("TRAVE.cad"), dataFileBytes(namedDrawing("DISEGNI\\" + std::string(28, 'B'))));
+        EXPECT_EQ(veldra(dir, {"disegna", "TRAVE"}).status, 0);
+        EXPECT_TRUE(fs::exists(dir.path() / "DISEGNI" / (std::string(28, 'B') + ".DXF")));
+        writeWholeFile(dir.file("TRAVE.cad"), dataFileBytes(namedDrawing("../FUORI")));
+        EXPECT_EQ(veldra(dir, {"disegna", "TRAVE", "-o", "QUI.DXF"}).status, 0);
+        EXPECT_TRUE(fs::exists(dir.path() / "QUI.DXF"));
+        EXPECT_FALSE(fs::exists(dir.path().parent_path() / "FUORI.DXF"));
     }
     // Without the shear diagram a zero shear scale is never divided by.
     TempDir dir;

@@ -1,0 +1,18 @@
+#pragma once
+// The characters of a file name as the screens take it (letters, digits, the drive
+// colon and the "\" separator), and whether a text, say one read from a data file,
+// is a name a field of that width could have produced.
+
+#include <algorithm>
+#include <string_view>
+
+constexpr std::string_view typedNameCharacters = "ABCDEFGHILMNOPQRSTUVZWYJKXabcdefghilmnopqrstuvzwyjkx:\\1234567890";
+
+// The DXF name field of the options screen holds this many characters.
+constexpr int dxfNameWidth = 36;
+
+inline bool isTypedName(std::string_view text, int width) {
+    if (text.size() > static_cast<std::size_t>(std::max(width, 0))) return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return typedNameCharacters.find(c) != std::string_view::npos; });
+}
