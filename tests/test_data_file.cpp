@@ -14,6 +14,8 @@
 #include "tests/support/beam_samples.h"
 #include "files/file_slot.h"
 #include "screen/keys.h"
+#include "tests/support/key_texts.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,12 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
-
-std::string rowText(const TextScreen& screen, int row, int first, int length) {
-    std::string text;
-    for (int c = first; c < first + length; ++c) text += static_cast<char>(screen.charAt(row, c));
-    return text;
-}
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -53,7 +49,7 @@ struct DataFileTest : ::testing::Test {
 
     // Queues one Enter for each file error message the operation is expected to show.
     void expectMessages(int count) {
-        for (int i = 0; i < count; ++i) terminal.press(key::ordinary(key::enter));
+        for (int i = 0; i < count; ++i) terminal.press(enterKey);
     }
 
     void save(BeamData beam, const std::string& name) {
@@ -240,7 +236,7 @@ TEST_F(DataFileTest, FullDiskLeavesTheEarlierSaveIntact) {
         scr.setColors(0, 15);
         const std::string earlier = dataFileBytes(variedBeam(3, 2));
         writeWholeFile(dir.file("TRAVE.cad"), earlier);
-        for (int i = 0; i < 20; ++i) term.press(key::ordinary(key::enter));
+        for (int i = 0; i < 20; ++i) term.press(enterKey);
 
         BeamData beam = c.beam;
         beam.saveFileName = dir.file("TRAVE");
@@ -278,7 +274,7 @@ TEST_F(DataFileTest, SaveThatCannotOpenEndsAfterOneMessage) {
         const std::vector<std::string> before = filesIn(here.path());
         ScriptedTerminal term;
         TextScreen scr(term);
-        term.press(key::ordinary(key::enter));
+        term.press(enterKey);
         BeamData beam = exampleBeam();
         beam.saveFileName = here.file(c.typedName);
         writeDataFile(scr, beam, flow);

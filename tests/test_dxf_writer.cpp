@@ -18,6 +18,8 @@
 #include "control/file_stages.h"
 #include "drawing/dxf_writer.h"
 #include "screen/keys.h"
+#include "tests/support/key_texts.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,12 +48,6 @@ struct DrawingRun {
     FlowState flow;
 
     void draw(const BeamData& beam) { writeDrawing(screen, beam, flow); }
-    std::string row(int row, int column, std::size_t length) const {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i)
-            text += static_cast<char>(screen.charAt(row, column + static_cast<int>(i)));
-        return text;
-    }
 };
 
 std::vector<std::string> linesOf(const std::string& bytes) {
@@ -187,10 +183,10 @@ TEST(DxfWriter, ReportsAFullDiskOnceAndEndsTheDrawing) {
         beam.options.dxfFileName = dir.file("FULL");
         DrawingRun run;
         run.flow.elapsedTimeText = "old";
-        run.terminal.press(key::ordinary(key::enter));
+        run.terminal.press(enterKey);
         const std::size_t descriptors = openDescriptors();
         run.draw(beam);
-        EXPECT_EQ(run.row(21, 33, 13), " Disco pieno ") << c.name;
+        EXPECT_EQ(rowText(run.screen, 21, 33, 13), " Disco pieno ") << c.name;
         EXPECT_EQ(run.terminal.toneCount(), 1u) << c.name << ": one report";
         EXPECT_EQ(run.terminal.keysLeft(), 0u) << c.name << ": the Enter prompt was waited for";
         EXPECT_EQ(run.flow.elapsedTimeText, "00:00:00") << c.name;
@@ -201,9 +197,9 @@ TEST(DxfWriter, ReportsAFullDiskOnceAndEndsTheDrawing) {
 TEST(DxfWriter, ReportsAMissingDirectoryOnceAndCreatesNothing) {
     TempDir dir;
     DrawingRun run;
-    run.terminal.press(key::ordinary(key::enter));
+    run.terminal.press(enterKey);
     run.draw(workedExampleBeam(dir.file("missing/TRAVE")));
-    EXPECT_EQ(run.row(21, 23, 33), " Percorso di ricerca non trovato ");
+    EXPECT_EQ(rowText(run.screen, 21, 23, 33), " Percorso di ricerca non trovato ");
     EXPECT_EQ(run.terminal.toneCount(), 1u);
     EXPECT_EQ(run.terminal.keysLeft(), 0u);
     EXPECT_EQ(run.flow.elapsedTimeText, "00:00:00");

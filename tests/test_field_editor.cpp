@@ -8,28 +8,12 @@
 
 #include "screen/cp437.h"
 #include "screen/keys.h"
+#include "tests/support/key_texts.h"
 #include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
 
 namespace {
 using Script = std::vector<std::string>;
-
-const std::string enterKey = key::ordinary(key::enter);
-const std::string escKey = key::ordinary(key::escape);
-const std::string backspaceKey = key::ordinary(key::backspace);
-const std::string tabKey = key::ordinary(key::tab);
-const std::string f1Key = key::extended(key::f1);
-const std::string f2Key = key::extended(60);
-const std::string homeKey = key::extended(key::home);
-const std::string endKey = key::extended(key::end);
-const std::string leftKey = key::extended(key::left);
-const std::string rightKey = key::extended(key::right);
-const std::string upKey = key::extended(key::up);
-const std::string downKey = key::extended(key::down);
-const std::string pageUpKey = key::extended(key::pageUp);
-const std::string pageDownKey = key::extended(key::pageDown);
-const std::string insKey = key::extended(key::insert);
-const std::string delKey = key::extended(key::del);
 
 constexpr int fieldRow = 10;
 constexpr int fieldFirst = 20;

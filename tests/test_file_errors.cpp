@@ -11,16 +11,12 @@
 #include "files/file_errors.h"
 #include "files/file_slot.h"
 #include "screen/keys.h"
+#include "tests/support/key_texts.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-std::string rowText(const TextScreen& screen, int row, int first, int length) {
-    std::string text;
-    for (int c = first; c < first + length; ++c) text += static_cast<char>(screen.charAt(row, c));
-    return text;
-}
-
 const std::string prompt = std::string(" Premi ") + "\x11\xC4\xD9" + " per continuare ";
 
 struct Recovery : ::testing::Test {
@@ -74,8 +70,8 @@ TEST_F(Recovery, EveryHandledKindAtEveryStage) {
 
             if (!silent) {
                 term.pressExtended(key::f1);  // ignored by the wait
-                term.press(key::ordinary(key::escape));
-                term.press(key::ordinary(key::enter));
+                term.press(escKey);
+                term.press(enterKey);
             }
             EXPECT_EQ(handleFileError(scr, state, FileError(k.kind, "X.cad", "test")), expected);
             EXPECT_EQ(term.keysLeft(), 0u);
@@ -111,11 +107,11 @@ TEST_F(Recovery, FileStepsReportAndGoOnOrTravelUp) {
     EXPECT_TRUE(runFileStep(screen, flow, [&] { ++ran; }));
     EXPECT_EQ(ran, 1);
 
-    terminal.press(key::ordinary(key::enter));
+    terminal.press(enterKey);
     EXPECT_FALSE(runFileStep(screen, flow, [] { throw FileError(FileErrorKind::diskFull, "A.DXF", "full"); }));
 
     flow.fileStage = FileStage::dxfFile;
-    terminal.press(key::ordinary(key::enter));
+    terminal.press(enterKey);
     try {
         runFileStep(screen, flow, [] { throw FileError(FileErrorKind::pathNotFound, "X\\A.DXF", "gone"); });
         FAIL() << "no re-entry";
