@@ -190,16 +190,33 @@ TEST(MainFlow, PagingBackOpensTheScreenBefore) {
     }
 }
 
-TEST(MainFlow, DataFileToReadMissingReturnsToItsName) {
-    FlowHarness h;
-    h.beam.useDataFile = "S";
-    h.beam.saveDataFile = "N";
-    h.failingProbes["IN.cad"] = FileErrorKind::fileNotFound;
-    h.script.push_back({"start", key::pageDown});
-    h.terminal.press(enterKey);
-    // The start screen sees fileStage 1 and opens on the name of the file to read.
-    EXPECT_EQ(h.run(), (Log{"start stage 0", "probe IN.cad stage 1", "start stage 1"}));
-    EXPECT_EQ(h.terminal.toneCount(), 1u);
+// A data file whose probe fails with a shown error: one tone, and the start screen
+// sees the stage of the probe and opens on the name of that file.
+TEST(MainFlow, DataFileProbeFailureReturnsToItsName) {
+    struct Case {
+        const char* name;
+        std::string useDataFile;
+        std::string saveDataFile;
+        std::string failingFile;
+        FileErrorKind kind;
+        Log expected;
+    } cases[] = {
+        {"the file to read is missing", "S", "N", "IN.cad", FileErrorKind::fileNotFound,
+         {"start stage 0", "probe IN.cad stage 1", "start stage 1"}},
+        {"the file to write is inaccessible", "N", "S", "OUT.cad", FileErrorKind::pathFileAccessError,
+         {"start stage 0", "probe OUT.cad stage 2", "start stage 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowHarness h;
+        h.beam.useDataFile = c.useDataFile;
+        h.beam.saveDataFile = c.saveDataFile;
+        h.failingProbes[c.failingFile] = c.kind;
+        h.script.push_back({"start", key::pageDown});
+        h.terminal.press(enterKey);
+        EXPECT_EQ(h.run(), c.expected);
+        EXPECT_EQ(h.terminal.toneCount(), 1u);
+    }
 }
 
 TEST(MainFlow, DataFileToWriteMissingPassesSilently) {
@@ -211,16 +228,6 @@ TEST(MainFlow, DataFileToWriteMissingPassesSilently) {
     EXPECT_EQ(h.run(), (Log{"start stage 0", "probe OUT.cad stage 2", "counts", "lengths", "loads first",
                             "options stage 0", "probe TRAVE.DXF stage 3", "save", "draw", "start stage 0"}));
     EXPECT_EQ(h.terminal.toneCount(), 0u);
-}
-
-TEST(MainFlow, DataFileToWriteInaccessibleReturnsToItsName) {
-    FlowHarness h;
-    h.beam.useDataFile = "N";
-    h.beam.saveDataFile = "S";
-    h.failingProbes["OUT.cad"] = FileErrorKind::pathFileAccessError;
-    h.script.push_back({"start", key::pageDown});
-    h.terminal.press(enterKey);
-    EXPECT_EQ(h.run(), (Log{"start stage 0", "probe OUT.cad stage 2", "start stage 2"}));
 }
 
 TEST(MainFlow, BadDxfNameReturnsToTheOptionsWithInputKept) {
