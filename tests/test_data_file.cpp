@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "tests/support/beam_samples.h"
 #include "files/file_slot.h"
 #include "screen/keys.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/key_texts.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
@@ -187,7 +186,7 @@ TEST_F(DataFileTest, SavingThroughALinkToAMissingFileCreatesIt) {
 // Failed saves: the message, the end of the operation, the earlier file intact.
 
 TEST_F(DataFileTest, FullDeviceShowsDiskFullOnce) {
-    fs::create_symlink("/dev/full", dir.path() / "TRAVE.cad");
+    fullDeviceLink(dir.path() / "TRAVE.cad");
     expectMessages(1);
     save(exampleBeam(), "TRAVE");
     EXPECT_EQ(messageAt(33, " Disco pieno "), " Disco pieno ");
@@ -196,29 +195,6 @@ TEST_F(DataFileTest, FullDeviceShowsDiskFullOnce) {
     EXPECT_TRUE(fs::is_symlink(dir.path() / "TRAVE.cad"));
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"});
 }
-
-namespace {
-// Lets no file grow beyond limit bytes while it lives: a write beyond the limit
-// fails with EFBIG, as a disk that is full.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-}  // namespace
 
 TEST_F(DataFileTest, FullDiskLeavesTheEarlierSaveIntact) {
     struct Case {

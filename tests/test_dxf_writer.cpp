@@ -18,6 +18,7 @@
 #include "control/file_stages.h"
 #include "drawing/dxf_writer.h"
 #include "screen/keys.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/key_texts.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
@@ -178,7 +179,7 @@ TEST(DxfWriter, ReportsAFullDiskOnceAndEndsTheDrawing) {
     const Case cases[] = {{"fails at the close", workedExampleBeam("")}, {"fails while drawing", exampleBeam()}};
     for (const Case& c : cases) {
         TempDir dir;
-        std::filesystem::create_symlink("/dev/full", dir.file("FULL.DXF"));
+        fullDeviceLink(dir.file("FULL.DXF"));
         BeamData beam = c.beam;
         beam.options.dxfFileName = dir.file("FULL");
         DrawingRun run;
