@@ -365,16 +365,13 @@ TEST(DxfWriter, IsReadBackByARealDxfReader) {
     writeWholeFile(dir.file("read.py"), script);
     const std::string out = runCommand(std::string(python) + " " + dir.file("read.py") + " " + dir.file("READ.DXF"),
                                        dir.file("out"));
-    // Moment: axis, then per span and condition the curve (40 or 60 pieces), the
-    // hatching (16 or 24 lines, Q = 0 too) and 2 closing lines. Shear: axis, then the
+    // 382 lines on layer 0, and nothing else. Moment, 289: the axis, then per span
+    // and condition the curve (40 or 60 pieces), the hatching (16 or 24 lines, Q = 0
+    // too) and 2 closing lines. Shear, 93: the axis, then per span and condition the
     // sloped line, the hatching and 2 closing lines.
-    const int moment = 1 + 2 * (40 + 16 + 2) + 2 * (60 + 24 + 2);
-    const int shear = 1 + 2 * (1 + 16 + 2) + 2 * (1 + 24 + 2);
     // Extents: X 0..500; Y from V1 = -15 kN of the 3 m span (-50 - 75) up to the
     // hogging end moments of -20 kNm (50 + 100).
-    std::ostringstream expected;
-    expected << moment + shear << " " << moment + shear << " 0.0 500.0 -125.0 150.0\n";
-    EXPECT_EQ(out, expected.str());
+    EXPECT_EQ(out, "382 382 0.0 500.0 -125.0 150.0\n");
 }
 
 }  // namespace
