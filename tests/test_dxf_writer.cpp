@@ -150,7 +150,7 @@ TEST(DxfWriter, WriteLineRoundsItsValuesInPlaceAndFormatsThem) {
         float x1 = c.value, y1 = 1, x2 = 2, y2 = c.value;
         DxfWriter(slot).writeLine(x1, y1, x2, y2);
         slot.close();
-        const std::string expected = std::string(lineHead) + "\n" + c.text + "\n20\n1\n11\n2\n21\n" + c.text + "\n";
+        const std::string expected = std::string("0\nLINE\n8\n0\n10\n") + c.text + "\n20\n1\n11\n2\n21\n" + c.text + "\n";
         EXPECT_EQ(readWholeFile(dir.file("L")), expected) << c.name;
         EXPECT_EQ(x1, c.rounded) << c.name;
         EXPECT_EQ(y2, c.rounded) << c.name;
