@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +12,9 @@
 #include "tests/support/beam_samples.h"
 #include "files/file_slot.h"
 #include "screen/keys.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/key_texts.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,12 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
-
-std::string rowText(const TextScreen& screen, int row, int first, int length) {
-    std::string text;
-    for (int c = first; c < first + length; ++c) text += static_cast<char>(screen.charAt(row, c));
-    return text;
-}
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -53,7 +48,7 @@ struct DataFileTest : ::testing::Test {
 
     // Queues one Enter for each file error message the operation is expected to show.
     void expectMessages(int count) {
-        for (int i = 0; i < count; ++i) terminal.press(key::ordinary(key::enter));
+        for (int i = 0; i < count; ++i) terminal.press(enterKey);
     }
 
     void save(BeamData beam, const std::string& name) {
@@ -191,7 +186,7 @@ TEST_F(DataFileTest, SavingThroughALinkToAMissingFileCreatesIt) {
 // Failed saves: the message, the end of the operation, the earlier file intact.
 
 TEST_F(DataFileTest, FullDeviceShowsDiskFullOnce) {
-    fs::create_symlink("/dev/full", dir.path() / "TRAVE.cad");
+    fullDeviceLink(dir.path() / "TRAVE.cad");
     expectMessages(1);
     save(exampleBeam(), "TRAVE");
     EXPECT_EQ(messageAt(33, " Disco pieno "), " Disco pieno ");
@@ -200,29 +195,6 @@ TEST_F(DataFileTest, FullDeviceShowsDiskFullOnce) {
     EXPECT_TRUE(fs::is_symlink(dir.path() / "TRAVE.cad"));
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"TRAVE.cad"});
 }
-
-namespace {
-// Lets no file grow beyond limit bytes while it lives: a write beyond the limit
-// fails with EFBIG, as a disk that is full.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-}  // namespace
 
 TEST_F(DataFileTest, FullDiskLeavesTheEarlierSaveIntact) {
     struct Case {
@@ -240,7 +212,7 @@ TEST_F(DataFileTest, FullDiskLeavesTheEarlierSaveIntact) {
         scr.setColors(0, 15);
         const std::string earlier = dataFileBytes(variedBeam(3, 2));
         writeWholeFile(dir.file("TRAVE.cad"), earlier);
-        for (int i = 0; i < 20; ++i) term.press(key::ordinary(key::enter));
+        for (int i = 0; i < 20; ++i) term.press(enterKey);
 
         BeamData beam = c.beam;
         beam.saveFileName = dir.file("TRAVE");
@@ -278,7 +250,7 @@ TEST_F(DataFileTest, SaveThatCannotOpenEndsAfterOneMessage) {
         const std::vector<std::string> before = filesIn(here.path());
         ScriptedTerminal term;
         TextScreen scr(term);
-        term.press(key::ordinary(key::enter));
+        term.press(enterKey);
         BeamData beam = exampleBeam();
         beam.saveFileName = here.file(c.typedName);
         writeDataFile(scr, beam, flow);

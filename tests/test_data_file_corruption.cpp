@@ -1,11 +1,11 @@
-// Whatever bytes a data file holds, reading it either fills the record or ends
-// the program with a FatalError: no crash, no hang, no access outside the tables.
-// Seeded mutations of sound files, so every run tries the same files; under the
-// sanitizers any read out of bounds or undefined behaviour fails the run.
+// Corrupted data files: reading either fills the record or ends the program with
+// a FatalError whose report names the file, the field and where it belongs. Any
+// bytes at all are left to the libFuzzer target (tests/fuzz/fuzz_data_file.cpp);
+// here every cut of the sound files, and small corruptions of the example file,
+// each with the exact report it gives, read from memory and from the real disk.
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,53 +16,14 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-// Bytes that mean something to the reader, and a few that mean nothing.
-const std::string telling = std::string(",  \r\n\"-+.eE0123456789", 21) + std::string("\0\x1a\xff", 3);
-
-// Number texts that stress the counts.
-const char* const countTexts[] = {"0", "1", "19", "20", "57", "58", "-1", "2.5", "19.9", "1E+30",
-                                  "16777217", "3.4E+38", "1E-45", ".", "E", "--1", "1e", "nan", "inf"};
-
-struct Mutator {
-    std::mt19937 random;
-
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random); }
-    char anyByte() { return static_cast<char>(below(256)); }
-    char tellingByte() { return telling[below(telling.size())]; }
-
-    void mutate(std::string& bytes) {
-        const std::size_t at = below(bytes.size() + 1);
-        switch (below(8)) {
-            case 0:
-                if (at < bytes.size()) bytes[at] = anyByte();
-                break;
-            case 1:
-                if (at < bytes.size()) bytes[at] = tellingByte();
-                break;
-            case 2: bytes.insert(at, 1, tellingByte()); break;
-            case 3: bytes.erase(at, below(16) + 1); break;
-            case 4: bytes.resize(at); break;
-            case 5: {  // a piece of the file repeated somewhere else
-                const std::size_t from = below(bytes.size() + 1);
-                const std::string piece = bytes.substr(from, below(64) + 1);
-                bytes.insert(below(bytes.size() + 1), piece);
-                break;
-            }
-            case 6: {  // the first or the third field, a count, replaced
-                const std::size_t comma = bytes.find(',');
-                const std::size_t second = comma == std::string::npos ? comma : bytes.find(',', comma + 1);
-                const std::size_t start = below(2) == 0 || second == std::string::npos ? 0 : second + 1;
-                const std::size_t end = bytes.find(',', start);
-                bytes.replace(start, end == std::string::npos ? bytes.size() - start : end - start,
-                              std::string(" ") + countTexts[below(std::size(countTexts))] + " ");
-                break;
-            }
-            default:
-                if (at < bytes.size()) bytes[at] ^= static_cast<char>(1 << below(8));
-                break;
-        }
-    }
-};
+// exampleBytes with the first from replaced by to.
+std::string exampleWith(const std::string& from, const std::string& to) {
+    std::string bytes = exampleBytes;
+    const std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+}
 
 // Reads the bytes into a record that already holds values; returns the report of
 // a bad file, or "" when the file was read. Anything but a FatalError escapes.
@@ -89,28 +50,68 @@ void checkReadRecord(const BeamData& beam, const std::string& name) {
 struct Base {
     const char* name;
     std::string bytes;
-    int mutations;  // how many mutated files are made of it
 };
 
 std::vector<Base> bases() {
     return {
-        {"example", exampleBytes, 30000},
-        {"no spans", dataFileBytes(BeamData{}), 10000},
-        {"5 spans, 4 conditions", dataFileBytes(variedBeam(5, 4)), 20000},
-        {"every span and condition", dataFileBytes(variedBeam(maxSpans, maxConditions)), 300},
+        {"example", exampleBytes},
+        {"no spans", dataFileBytes(BeamData{})},
+        {"5 spans, 4 conditions", dataFileBytes(variedBeam(5, 4))},
+        {"every span and condition", dataFileBytes(variedBeam(maxSpans, maxConditions))},
     };
 }
 
-std::string describeBytes(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes.substr(0, 300)) {
-        if (c >= 32 && c < 127) {
-            text += static_cast<char>(c);
-        } else {
-            text += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
-        }
-    }
-    return text;
+// A small corruption of the example file and its report after "FUZZ.cad: ", or ""
+// when the file is still read; then check looks at what was read.
+struct Corruption {
+    const char* name;
+    std::string bytes;
+    std::string report;
+    void (*check)(const BeamData&) = nullptr;
+};
+
+const std::vector<Corruption>& corruptions() {
+    static const std::vector<Corruption> table = {
+        {"a nul byte inside a number", exampleWith(" 4.5 ,", std::string(" 4\0.5 ,", 7)),
+         "il campo 7 non \u00e8 un numero: \"4\\x00.5\" (lunghezza della campata 2)"},
+        {"a byte 0xff in place of a digit", exampleWith(" 10 ,10, 0", " 1\xff ,10, 0"),
+         "il campo 9 non \u00e8 un numero: \"1\\xff\" (Q della campata 1, condizione di carico 1)"},
+        {"a line feed inside a number", exampleWith(" 4.5 ,", " 4.\n5 ,"),
+         "il campo 7 non \u00e8 un numero: \"4.\\x0a5\" (lunghezza della campata 2)"},
+        {"a span count beyond the range of a single", exampleWith(" 2 ,2,", " 1E+39 ,2,"),
+         "il campo 1 non \u00e8 un numero: \"1E+39\" (numero delle campate)"},
+        // 19 spans: the lengths run on over the loads and the options to the "S".
+        {"a span count of 19.9", exampleWith(" 2 ,2,", " 19.9 ,2,"),
+         "il campo 27 non \u00e8 un numero: \"S\" (lunghezza della campata 12)"},
+        // Every field after it moves one place forward: the name lands on the reserved value.
+        {"a comma lost after the span count text", exampleWith(" 2 ,2, 1 ,", " 2 ,2 1 ,"),
+         "il campo 25 non \u00e8 un numero: \"TRAVE\" (valore riservato)"},
+        // A field more: the answer on the shear lands on the axis distance.
+        {"a carriage return inside a number", exampleWith(" 4.5 ,", " 4\r.5 ,"),
+         "il campo 28 non \u00e8 un numero: \"S\" (distanza degli assi)"},
+        {"a double quote never closed", exampleWith(",TRAVE,", ",\"TRAVE,"),
+         "il file finisce prima del campo 27 (risposta sul diagramma del taglio)"},
+        {"the last text and the end mark lost", exampleWith(",50,EOF", ","),
+         "il file finisce prima del campo 31 (testo della scala dei tagli)"},
+        // No span: no length and no load is read, and the options take the next fields.
+        {"a negative span count", exampleWith(" 2 ,2,", "-1 ,2,"), "",
+         [](const BeamData& beam) {
+             EXPECT_EQ(beam.spanCount, -1.0f);
+             EXPECT_EQ(beam.options.momentScale, 5.0f);
+             EXPECT_EQ(beam.options.lengthScale, 4.5f);
+             EXPECT_EQ(beam.options.lengthScaleText, "4.5");
+             EXPECT_EQ(beam.options.reservedValue, 10.0f);
+             EXPECT_EQ(beam.options.dxfFileName, "10");
+             EXPECT_EQ(beam.options.drawShear, "0 ");
+             EXPECT_EQ(beam.options.axisDistance, 0.0f);
+             EXPECT_EQ(beam.options.axisDistanceText, "-20 ");
+             EXPECT_EQ(beam.options.shearScale, -20.0f);
+             EXPECT_EQ(beam.options.shearScaleText, "10 ");
+         }},
+        {"a blank more before a number", exampleWith(" 4.5 ,", "  4.5 ,"), "",
+         [](const BeamData& beam) { EXPECT_EQ(storedDifferences(beam, exampleBeam()), std::vector<std::string>{}); }},
+    };
+    return table;
 }
 }  // namespace
 
@@ -137,64 +138,37 @@ TEST(DataFileCorruption, EveryTruncationOfASoundFile) {
     }
 }
 
-TEST(DataFileCorruption, SeededMutationsNeverCrashOrHang) {
-    Mutator mutator{std::mt19937(20240611)};
-    int read = 0;
-    int reported = 0;
-    for (const Base& base : bases()) {
-        for (int i = 0; i < base.mutations; ++i) {
-            std::string bytes = base.bytes;
-            const std::size_t rounds = mutator.below(4) + 1;
-            for (std::size_t r = 0; r < rounds; ++r) mutator.mutate(bytes);
-            const std::string name = std::string(base.name) + " mutation " + std::to_string(i);
-            BeamData beam = variedBeam(7, 3);
-            try {
-                if (readInto(beam, bytes).empty()) {
-                    ++read;
-                    checkReadRecord(beam, name);
-                } else {
-                    ++reported;
-                }
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << name << " threw " << error.what() << " on " << describeBytes(bytes);
-            }
-            if (::testing::Test::HasFailure()) return;  // one broken file is enough to look at
-        }
+TEST(DataFileCorruption, SmallCorruptionsOfTheExample) {
+    for (const Corruption& c : corruptions()) {
+        SCOPED_TRACE(c.name);
+        BeamData beam = variedBeam(7, 3);
+        const std::string report = readInto(beam, c.bytes);
+        EXPECT_EQ(report, c.report.empty() ? "" : "FUZZ.cad: " + c.report);
+        if (report.empty() && c.check) c.check(beam);
     }
-    // Both outcomes occur, so the mutations reach past the first field.
-    EXPECT_GT(read, 1000);
-    EXPECT_GT(reported, 1000);
 }
 
-// The same reader behind the file slot: mutated files on the disk, read through
-// readDataFile. No handled file error may occur, so no key is queued.
-TEST(DataFileCorruption, MutatedFilesOnTheDisk) {
+// The same reader behind the file slot: the corrupted files on the disk, read
+// through readDataFile, give the same report with the file's name and fill the
+// record alike. No handled file error may occur, so no key is queued.
+TEST(DataFileCorruption, CorruptedFilesOnTheDisk) {
     TempDir dir;
     ScriptedTerminal terminal;
     TextScreen screen(terminal);
     FlowState flow;
-    Mutator mutator{std::mt19937(77)};
-    const std::string sound = dataFileBytes(variedBeam(5, 4));
-    for (int i = 0; i < 2000; ++i) {
-        std::string bytes = sound;
-        for (int r = 0; r < 3; ++r) mutator.mutate(bytes);
-        writeWholeFile(dir.file("FUZZ.cad"), bytes);
+    for (const Corruption& c : corruptions()) {
+        SCOPED_TRACE(c.name);
+        writeWholeFile(dir.file("FUZZ.cad"), c.bytes);
         BeamData fromFile = variedBeam(7, 3);
-        BeamData fromBytes = variedBeam(7, 3);
         fromFile.loadFileName = dir.file("FUZZ");
-        std::string fileReport;
+        std::string report;
         try {
             readDataFile(screen, fromFile, flow);
         } catch (const FatalError& error) {
-            fileReport = error.what();
+            report = error.what();
         }
-        const std::string bytesReport = readInto(fromBytes, bytes);
-        // The same outcome as from memory, the name aside.
-        EXPECT_EQ(fileReport.empty(), bytesReport.empty()) << "file " << i << ": " << fileReport << " / " << bytesReport;
-        if (fileReport.empty() && bytesReport.empty()) {
-            EXPECT_EQ(dataFileBytes(fromFile), dataFileBytes(fromBytes)) << "file " << i;
-        }
-        if (::testing::Test::HasFailure()) return;
+        EXPECT_EQ(report, c.report.empty() ? "" : dir.file("FUZZ.cad") + ": " + c.report);
+        if (report.empty() && c.check) c.check(fromFile);
     }
     EXPECT_EQ(terminal.toneCount(), 0u);
 }

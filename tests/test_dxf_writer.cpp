@@ -18,6 +18,9 @@
 #include "control/file_stages.h"
 #include "drawing/dxf_writer.h"
 #include "screen/keys.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/key_texts.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,12 +49,6 @@ struct DrawingRun {
     FlowState flow;
 
     void draw(const BeamData& beam) { writeDrawing(screen, beam, flow); }
-    std::string row(int row, int column, std::size_t length) const {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i)
-            text += static_cast<char>(screen.charAt(row, column + static_cast<int>(i)));
-        return text;
-    }
 };
 
 std::vector<std::string> linesOf(const std::string& bytes) {
@@ -153,7 +150,7 @@ TEST(DxfWriter, WriteLineRoundsItsValuesInPlaceAndFormatsThem) {
         float x1 = c.value, y1 = 1, x2 = 2, y2 = c.value;
         DxfWriter(slot).writeLine(x1, y1, x2, y2);
         slot.close();
-        const std::string expected = std::string(lineHead) + "\n" + c.text + "\n20\n1\n11\n2\n21\n" + c.text + "\n";
+        const std::string expected = std::string("0\nLINE\n8\n0\n10\n") + c.text + "\n20\n1\n11\n2\n21\n" + c.text + "\n";
         EXPECT_EQ(readWholeFile(dir.file("L")), expected) << c.name;
         EXPECT_EQ(x1, c.rounded) << c.name;
         EXPECT_EQ(y2, c.rounded) << c.name;
@@ -182,15 +179,15 @@ TEST(DxfWriter, ReportsAFullDiskOnceAndEndsTheDrawing) {
     const Case cases[] = {{"fails at the close", workedExampleBeam("")}, {"fails while drawing", exampleBeam()}};
     for (const Case& c : cases) {
         TempDir dir;
-        std::filesystem::create_symlink("/dev/full", dir.file("FULL.DXF"));
+        fullDeviceLink(dir.file("FULL.DXF"));
         BeamData beam = c.beam;
         beam.options.dxfFileName = dir.file("FULL");
         DrawingRun run;
         run.flow.elapsedTimeText = "old";
-        run.terminal.press(key::ordinary(key::enter));
+        run.terminal.press(enterKey);
         const std::size_t descriptors = openDescriptors();
         run.draw(beam);
-        EXPECT_EQ(run.row(21, 33, 13), " Disco pieno ") << c.name;
+        EXPECT_EQ(rowText(run.screen, 21, 33, 13), " Disco pieno ") << c.name;
         EXPECT_EQ(run.terminal.toneCount(), 1u) << c.name << ": one report";
         EXPECT_EQ(run.terminal.keysLeft(), 0u) << c.name << ": the Enter prompt was waited for";
         EXPECT_EQ(run.flow.elapsedTimeText, "00:00:00") << c.name;
@@ -201,9 +198,9 @@ TEST(DxfWriter, ReportsAFullDiskOnceAndEndsTheDrawing) {
 TEST(DxfWriter, ReportsAMissingDirectoryOnceAndCreatesNothing) {
     TempDir dir;
     DrawingRun run;
-    run.terminal.press(key::ordinary(key::enter));
+    run.terminal.press(enterKey);
     run.draw(workedExampleBeam(dir.file("missing/TRAVE")));
-    EXPECT_EQ(run.row(21, 23, 33), " Percorso di ricerca non trovato ");
+    EXPECT_EQ(rowText(run.screen, 21, 23, 33), " Percorso di ricerca non trovato ");
     EXPECT_EQ(run.terminal.toneCount(), 1u);
     EXPECT_EQ(run.terminal.keysLeft(), 0u);
     EXPECT_EQ(run.flow.elapsedTimeText, "00:00:00");
@@ -368,16 +365,13 @@ TEST(DxfWriter, IsReadBackByARealDxfReader) {
     writeWholeFile(dir.file("read.py"), script);
     const std::string out = runCommand(std::string(python) + " " + dir.file("read.py") + " " + dir.file("READ.DXF"),
                                        dir.file("out"));
-    // Moment: axis, then per span and condition the curve (40 or 60 pieces), the
-    // hatching (16 or 24 lines, Q = 0 too) and 2 closing lines. Shear: axis, then the
+    // 382 lines on layer 0, and nothing else. Moment, 289: the axis, then per span
+    // and condition the curve (40 or 60 pieces), the hatching (16 or 24 lines, Q = 0
+    // too) and 2 closing lines. Shear, 93: the axis, then per span and condition the
     // sloped line, the hatching and 2 closing lines.
-    const int moment = 1 + 2 * (40 + 16 + 2) + 2 * (60 + 24 + 2);
-    const int shear = 1 + 2 * (1 + 16 + 2) + 2 * (1 + 24 + 2);
     // Extents: X 0..500; Y from V1 = -15 kN of the 3 m span (-50 - 75) up to the
     // hogging end moments of -20 kNm (50 + 100).
-    std::ostringstream expected;
-    expected << moment + shear << " " << moment + shear << " 0.0 500.0 -125.0 150.0\n";
-    EXPECT_EQ(out, expected.str());
+    EXPECT_EQ(out, "382 382 0.0 500.0 -125.0 150.0\n");
 }
 
 }  // namespace

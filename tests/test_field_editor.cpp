@@ -8,28 +8,12 @@
 
 #include "screen/cp437.h"
 #include "screen/keys.h"
+#include "tests/support/key_texts.h"
 #include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
 
 namespace {
 using Script = std::vector<std::string>;
-
-const std::string enterKey = key::ordinary(key::enter);
-const std::string escKey = key::ordinary(key::escape);
-const std::string backspaceKey = key::ordinary(key::backspace);
-const std::string tabKey = key::ordinary(key::tab);
-const std::string f1Key = key::extended(key::f1);
-const std::string f2Key = key::extended(60);
-const std::string homeKey = key::extended(key::home);
-const std::string endKey = key::extended(key::end);
-const std::string leftKey = key::extended(key::left);
-const std::string rightKey = key::extended(key::right);
-const std::string upKey = key::extended(key::up);
-const std::string downKey = key::extended(key::down);
-const std::string pageUpKey = key::extended(key::pageUp);
-const std::string pageDownKey = key::extended(key::pageDown);
-const std::string insKey = key::extended(key::insert);
-const std::string delKey = key::extended(key::del);
 
 constexpr int fieldRow = 10;
 constexpr int fieldFirst = 20;
@@ -113,6 +97,8 @@ Script typed(const std::string& text, Script after = {}) {
     return keys;
 }
 
+// A number that reads ends editing; the decimal comma enters a point, which the
+// field shows and hands back and the check at the end counts as one.
 TEST(FieldEditorNumber, ValidNumbersAreShownLeftAlignedAndRead) {
     struct Row {
         const char* name;
@@ -143,6 +129,12 @@ TEST(FieldEditorNumber, ValidNumbersAreShownLeftAlignedAndRead) {
         // A zero only has its first cell replaced by "0"; the text handed back is "0".
         {"zero with a point", "", typed("0.0", {enterKey}), 0.0f, "0", "0.0###"},
         {"minus zero", "", typed("-0", {enterKey}), 0.0f, "0", "00####"},
+        {"comma: 1,5", "", typed("1,5", {enterKey}), 1.5f, "1.5", "1.5###"},
+        {"comma: leading", "", typed(",25", {enterKey}), 0.25f, ".25", ".25###"},
+        {"comma: negative", "", typed("-4,75", {enterKey}), -4.75f, "-4.75", "-4.75#"},
+        {"comma alone reads as 0", "", typed(",", {enterKey}), 0.0f, "0", "0#####"},
+        {"comma inserted into a start text", "15", {rightKey, insKey, ",", enterKey}, 1.5f, "1.5", "1.5###"},
+        {"comma overwrites a point", "2.5", {rightKey, ",", enterKey}, 2.5f, "2.5", "2.5###"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -164,23 +156,36 @@ TEST(FieldEditorNumber, ValidNumbersAreShownLeftAlignedAndRead) {
     }
 }
 
-TEST(FieldEditorNumber, InvalidNumbersSoundOneToneEachAndKeepEditing) {
+// An invalid number sounds one tone for each non-blank cell before the first
+// minus and one for a second minus or point (a comma beside a point, or a second
+// comma, is two points), and editing goes on with the cursor where it stood at
+// the Enter. The same call then takes the corrected text.
+TEST(FieldEditorNumber, InvalidNumbersAreRefusedUntilCorrected) {
     struct Row {
         const char* name;
         std::string start;
-        std::string text;  // typed before Enter
-        int tones;         // one per non-blank cell before the first minus, one for a second minus or point
-        std::string cells;
+        std::string text;  // typed before the refused Enter
+        int tones;
+        std::string refusedCells;
+        Script correction;  // then Enter again
+        float value;
+        std::string numberText;
+        std::string correctedCells;
     };
     const std::vector<Row> rows = {
-        {"5-3", "", "5-3", 1, "5-3###"},
-        {"1.2.3", "", "1.2.3", 1, "1.2.3#"},
-        {"--1", "", "--1", 1, "--1###"},
-        {"two digits before the minus", "", "12-3", 2, "12-3##"},
-        {"a digit, then two minus signs", "", "1-2-3", 2, "1-2-3#"},
-        {"two minus signs and two points: one tone more", "", "--1..", 1, "--1..#"},
-        {"a point before the minus", "", ".-5", 1, ".-5###"},
-        {"a space is not blank before the minus", " -5", "", 1, " -5###"},
+        {"5-3", "", "5-3", 1, "5-3###", {homeKey, delKey}, -3.0f, "-3", "-3####"},
+        {"1.2.3", "", "1.2.3", 1, "1.2.3#", {backspaceKey, backspaceKey}, 1.2f, "1.2", "1.2###"},
+        {"--1", "", "--1", 1, "--1###", {homeKey, delKey}, -1.0f, "-1", "-1####"},
+        {"two digits before the minus", "", "12-3", 2, "12-3##", {homeKey, delKey, delKey}, -3.0f, "-3", "-3####"},
+        {"a digit, then two minus signs", "", "1-2-3", 2, "1-2-3#", {homeKey, delKey, delKey, delKey}, -3.0f, "-3",
+         "-3####"},
+        {"two minus signs and two points: one tone more", "", "--1..", 1, "--1..#",
+         {homeKey, delKey, endKey, backspaceKey}, -1.0f, "-1.", "-1.###"},
+        {"a point before the minus", "", ".-5", 1, ".-5###", {homeKey, delKey}, -5.0f, "-5", "-5####"},
+        {"a space is not blank before the minus", " -5", "", 1, " -5###", {homeKey, delKey}, -5.0f, "-5", "-5####"},
+        {"1,5,", "", "1,5,", 1, "1.5.##", {endKey, delKey}, 1.5f, "1.5", "1.5###"},
+        {"1.5,", "", "1.5,", 1, "1.5.##", {endKey, delKey}, 1.5f, "1.5", "1.5###"},
+        {"1,,5", "", "1,,5", 1, "1..5##", {homeKey, rightKey, delKey}, 1.5f, "1.5", "1.5###"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -190,7 +195,7 @@ TEST(FieldEditorNumber, InvalidNumbersSoundOneToneEachAndKeepEditing) {
         desk.edit(call);
         ASSERT_FALSE(call.returned) << "an invalid number must not end editing";
         EXPECT_EQ(desk.tones(), row.tones);
-        EXPECT_EQ(desk.cells(6), row.cells);
+        EXPECT_EQ(desk.cells(6), row.refusedCells);
         EXPECT_EQ(call.value, -99.0f);
         // Awaiting the next key with the cursor where it stood at the Enter.
         const CursorState& atEnter = desk.terminal.cursorAtLastKey();
@@ -198,115 +203,19 @@ TEST(FieldEditorNumber, InvalidNumbersSoundOneToneEachAndKeepEditing) {
         EXPECT_EQ(desk.screen.cursor().column, fieldFirst + static_cast<int>(row.text.size()));
         EXPECT_TRUE(desk.screen.cursor().visible);
         EXPECT_EQ(desk.screen.cursor().firstLine, 12);
-    }
-}
-
-// The decimal comma enters a point: the field shows it and hands it back, and the
-// check at the end counts it as one.
-TEST(FieldEditorNumber, DecimalCommaEntersAPoint) {
-    struct Row {
-        const char* name;
-        std::string start;
-        Script keys;
-        float value;
-        std::string numberText;
-        std::string cells;
-    };
-    const std::vector<Row> rows = {
-        {"1,5", "", typed("1,5", {enterKey}), 1.5f, "1.5", "1.5###"},
-        {"leading comma", "", typed(",25", {enterKey}), 0.25f, ".25", ".25###"},
-        {"negative", "", typed("-4,75", {enterKey}), -4.75f, "-4.75", "-4.75#"},
-        {"comma alone reads as 0", "", typed(",", {enterKey}), 0.0f, "0", "0#####"},
-        {"comma inserted into a start text", "15", {rightKey, insKey, ",", enterKey}, 1.5f, "1.5", "1.5###"},
-        {"comma overwrites a point", "2.5", {rightKey, ",", enterKey}, 2.5f, "2.5", "2.5###"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Desk desk;
-        FieldCall call{.kind = FieldKind::number, .width = 6, .numberText = row.start};
-        desk.queue(row.keys);
-        desk.edit(call);
-        ASSERT_TRUE(call.returned);
-        EXPECT_EQ(desk.tones(), 0);
-        EXPECT_EQ(call.value, row.value);
-        EXPECT_EQ(call.numberText, row.numberText);
-        EXPECT_EQ(desk.cells(6), row.cells);
-        EXPECT_EQ(call.keyCode, key::enter);
-    }
-}
-
-// A comma beside a point, or a second comma, is two points: refused at the end.
-TEST(FieldEditorNumber, SecondCommaIsRefusedAtTheEndLikeASecondPoint) {
-    struct Row {
-        const char* name;
-        std::string text;
-        std::string cells;
-        Script correction;
-    };
-    const std::vector<Row> rows = {
-        {"1,5,", "1,5,", "1.5.##", {endKey, delKey}},
-        {"1.5,", "1.5,", "1.5.##", {endKey, delKey}},
-        {"1,,5", "1,,5", "1..5##", {homeKey, rightKey, delKey}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Desk desk;
-        FieldCall call{.kind = FieldKind::number, .width = 6, .value = -99.0f};
-        desk.queue(typed(row.text, {enterKey}));
-        desk.edit(call);
-        ASSERT_FALSE(call.returned) << "two points must not end editing";
-        EXPECT_EQ(desk.tones(), 1);
-        EXPECT_EQ(desk.cells(6), row.cells);
-        EXPECT_EQ(call.value, -99.0f);
 
         Desk fixed;
-        FieldCall again{.kind = FieldKind::number, .width = 6};
+        FieldCall again{.kind = FieldKind::number, .width = 6, .numberText = row.start};
         Script keys = typed(row.text, {enterKey});
         keys.insert(keys.end(), row.correction.begin(), row.correction.end());
         keys.push_back(enterKey);
         fixed.queue(keys);
         fixed.edit(again);
         ASSERT_TRUE(again.returned);
-        EXPECT_EQ(fixed.tones(), 1);
-        EXPECT_EQ(again.value, 1.5f);
-        EXPECT_EQ(again.numberText, "1.5");
-    }
-}
-
-// After the refused Enter the same call goes on: the corrected text ends editing.
-TEST(FieldEditorNumber, CorrectedNumberEndsEditing) {
-    struct Row {
-        const char* name;
-        std::string start;
-        std::string text;
-        int tones;
-        Script correction;
-        float value;
-        std::string numberText;
-    };
-    const std::vector<Row> rows = {
-        {"5-3", "", "5-3", 1, {homeKey, delKey}, -3.0f, "-3"},
-        {"1.2.3", "", "1.2.3", 1, {backspaceKey, backspaceKey}, 1.2f, "1.2"},
-        {"--1", "", "--1", 1, {homeKey, delKey}, -1.0f, "-1"},
-        {"12-3", "", "12-3", 2, {homeKey, delKey, delKey}, -3.0f, "-3"},
-        {"1-2-3", "", "1-2-3", 2, {homeKey, delKey, delKey, delKey}, -3.0f, "-3"},
-        {"--1..", "", "--1..", 1, {homeKey, delKey, endKey, backspaceKey}, -1.0f, "-1."},
-        {"space before the minus", " -5", "", 1, {homeKey, delKey}, -5.0f, "-5"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Desk desk;
-        FieldCall call{.kind = FieldKind::number, .width = 6, .numberText = row.start};
-        Script keys = typed(row.text, {enterKey});
-        keys.insert(keys.end(), row.correction.begin(), row.correction.end());
-        keys.push_back(enterKey);
-        desk.queue(keys);
-        desk.edit(call);
-        ASSERT_TRUE(call.returned);
-        EXPECT_EQ(desk.tones(), row.tones);
-        EXPECT_EQ(call.value, row.value);
-        EXPECT_EQ(call.numberText, row.numberText);
-        EXPECT_EQ(desk.cells(6), row.numberText + std::string(6 - row.numberText.size(), '#'));
+        EXPECT_EQ(fixed.tones(), row.tones);
+        EXPECT_EQ(again.value, row.value);
+        EXPECT_EQ(again.numberText, row.numberText);
+        EXPECT_EQ(fixed.cells(6), row.correctedCells);
     }
 }
 
@@ -565,21 +474,21 @@ TEST(FieldEditorText, NameFieldTakesWhatTypingCouldHaveProduced) {
 // Every ordinary key, typed into an empty one-cell field: taken (no tone, the cell
 // shows it) or refused (a tone, the cell still blank).
 TEST(FieldEditorKeys, OrdinaryKeysAcceptedByKind) {
+    // The control bytes, which no field takes (Backspace, Enter and ESC aside).
+    std::string controls;
+    for (char c = 1; c < 32; ++c) controls += c;
     struct Kind {
         const char* name;
         FieldKind kind;
-        bool (*takes)(int);
+        std::string refused;  // when empty, every code not taken is refused
+        std::string taken;    // when empty, every code not refused is taken
     };
     const std::vector<Kind> kinds = {
-        {"number", FieldKind::number,
-         [](int c) { return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == ' '; }},
-        {"name", FieldKind::name,
-         [](int c) {
-             return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ':' ||
-                    c == '\\' || c == ' ';
-         }},
-        {"free text", FieldKind::freeText, [](int c) { return c >= 32; }},
+        {"number", FieldKind::number, "", "0123456789.,- "},
+        {"name", FieldKind::name, "", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789:\\ "},
+        {"free text", FieldKind::freeText, controls, ""},
     };
+    const int blank = static_cast<unsigned char>(cp437::shade);
     for (const Kind& kind : kinds) {
         for (int code = 1; code <= 255; ++code) {
             if (code == key::backspace || code == key::enter || code == key::escape) continue;
@@ -589,12 +498,15 @@ TEST(FieldEditorKeys, OrdinaryKeysAcceptedByKind) {
             desk.queue({key::ordinary(static_cast<unsigned char>(code))});
             desk.edit(call);
             ASSERT_FALSE(call.returned);
-            const bool taken = kind.takes(code);
+            const char ch = static_cast<char>(code);
+            const bool taken = kind.taken.empty() ? kind.refused.find(ch) == std::string::npos
+                                                  : kind.taken.find(ch) != std::string::npos;
             EXPECT_EQ(desk.tones(), taken ? 0 : 1);
-            const int shown = desk.screen.charAt(fieldRow, fieldFirst);
-            const int blank = static_cast<unsigned char>(cp437::shade);
-            const int comma = kind.kind == FieldKind::number && code == ',' ? '.' : code;
-            EXPECT_EQ(shown, taken && code != ' ' ? comma : blank);
+            // A taken space is a blank cell, and a comma in a number field shows as a point.
+            int shown = code;
+            if (!taken || code == ' ') shown = blank;
+            if (taken && kind.kind == FieldKind::number && code == ',') shown = '.';
+            EXPECT_EQ(desk.screen.charAt(fieldRow, fieldFirst), shown);
         }
     }
 }
@@ -605,16 +517,24 @@ TEST(FieldEditorKeys, NamedRefusals) {
         FieldKind kind;
         std::string keyText;
         bool refused;
+        std::string handedBack;  // the number text, the compact text or the padded text without its trailing blanks
     };
     const std::vector<Row> rows = {
-        {"name: point", FieldKind::name, ".", true},        {"name: minus", FieldKind::name, "-", true},
-        {"name: underscore", FieldKind::name, "_", true},   {"name: Tab", FieldKind::name, tabKey, true},
-        {"free text: point", FieldKind::freeText, ".", false}, {"free text: minus", FieldKind::freeText, "-", false},
-        {"free text: underscore", FieldKind::freeText, "_", false}, {"free text: Tab", FieldKind::freeText, tabKey, true},
-        {"number: letter", FieldKind::number, "a", true},   {"number: semicolon", FieldKind::number, ";", true},
-        {"name: comma", FieldKind::name, ",", true},        {"free text: comma", FieldKind::freeText, ",", false},
-        {"name: F2", FieldKind::name, f2Key, true},         {"number: F2", FieldKind::number, f2Key, true},
-        {"free text: F2", FieldKind::freeText, f2Key, true},
+        {"name: point", FieldKind::name, ".", true, ""},
+        {"name: minus", FieldKind::name, "-", true, ""},
+        {"name: underscore", FieldKind::name, "_", true, ""},
+        {"name: Tab", FieldKind::name, tabKey, true, ""},
+        {"free text: point", FieldKind::freeText, ".", false, "."},
+        {"free text: minus", FieldKind::freeText, "-", false, "-"},
+        {"free text: underscore", FieldKind::freeText, "_", false, "_"},
+        {"free text: Tab", FieldKind::freeText, tabKey, true, ""},
+        {"number: letter", FieldKind::number, "a", true, "0"},
+        {"number: semicolon", FieldKind::number, ";", true, "0"},
+        {"name: comma", FieldKind::name, ",", true, ""},
+        {"free text: comma", FieldKind::freeText, ",", false, ","},
+        {"name: F2", FieldKind::name, f2Key, true, ""},
+        {"number: F2", FieldKind::number, f2Key, true, "0"},
+        {"free text: F2", FieldKind::freeText, f2Key, true, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -629,10 +549,7 @@ TEST(FieldEditorKeys, NamedRefusals) {
                            : row.kind == FieldKind::name ? call.compactText
                                                          : call.paddedText;
         if (row.kind == FieldKind::freeText) text.erase(text.find_last_not_of(' ') + 1);
-        if (row.refused)
-            EXPECT_EQ(text, row.kind == FieldKind::number ? "0" : "");
-        else
-            EXPECT_EQ(text, row.keyText);
+        EXPECT_EQ(text, row.handedBack);
     }
 }
 

@@ -11,16 +11,12 @@
 #include "files/file_errors.h"
 #include "files/file_slot.h"
 #include "screen/keys.h"
+#include "tests/support/key_texts.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-std::string rowText(const TextScreen& screen, int row, int first, int length) {
-    std::string text;
-    for (int c = first; c < first + length; ++c) text += static_cast<char>(screen.charAt(row, c));
-    return text;
-}
-
 const std::string prompt = std::string(" Premi ") + "\x11\xC4\xD9" + " per continuare ";
 
 struct Recovery : ::testing::Test {
@@ -41,23 +37,37 @@ const char* stageName(FileStage stage) {
 }  // namespace
 
 TEST_F(Recovery, EveryHandledKindAtEveryStage) {
+    // What the recovery does at each stage: shows the message and goes on where it
+    // says, or passes the error over silently.
+    struct Outcome {
+        bool shown;
+        ReentryPoint reentry;
+    };
+    constexpr Outcome next{true, ReentryPoint::nextStep};
+    constexpr Outcome start{true, ReentryPoint::startScreenStage};
+    constexpr Outcome options{true, ReentryPoint::optionsStage};
+    constexpr Outcome silent{false, ReentryPoint::nextStep};
+    const FileStage stages[] = {FileStage::none, FileStage::dataFileToRead, FileStage::dataFileToWrite,
+                                FileStage::dxfFile};
     struct Kind {
         FileErrorKind kind;
         std::string message;
         int column;
+        Outcome atStage[4];  // in the order of stages
     } kinds[] = {
-        {FileErrorKind::invalidFileName, " Nome di file non valido  ", 27},
-        {FileErrorKind::badFileNameOrNumber, " Nome di file non valido  ", 27},
-        {FileErrorKind::driveNotReady, " Disco non pronto ", 31},
-        {FileErrorKind::diskFull, " Disco pieno ", 33},
-        {FileErrorKind::pathFileAccessError, " Errore di accesso al percorso di ricerca del file ", 14},
-        {FileErrorKind::fileNotFound, " File non trovato ", 31},
-        {FileErrorKind::pathNotFound, " Percorso di ricerca non trovato ", 23},
+        {FileErrorKind::invalidFileName, " Nome di file non valido  ", 27, {next, start, start, options}},
+        {FileErrorKind::badFileNameOrNumber, " Nome di file non valido  ", 27, {next, start, start, options}},
+        {FileErrorKind::driveNotReady, " Disco non pronto ", 31, {next, start, start, options}},
+        {FileErrorKind::diskFull, " Disco pieno ", 33, {next, start, start, options}},
+        {FileErrorKind::pathFileAccessError, " Errore di accesso al percorso di ricerca del file ", 14,
+         {next, start, start, options}},
+        {FileErrorKind::fileNotFound, " File non trovato ", 31, {next, start, silent, silent}},
+        {FileErrorKind::pathNotFound, " Percorso di ricerca non trovato ", 23, {next, start, start, options}},
     };
-    const FileStage stages[] = {FileStage::none, FileStage::dataFileToRead, FileStage::dataFileToWrite,
-                                FileStage::dxfFile};
     for (const Kind& k : kinds)
-        for (FileStage stage : stages) {
+        for (std::size_t i = 0; i < std::size(stages); ++i) {
+            const FileStage stage = stages[i];
+            const Outcome& expected = k.atStage[i];
             SCOPED_TRACE(k.message + " while " + stageName(stage));
             ScriptedTerminal term;
             TextScreen scr(term);
@@ -65,22 +75,15 @@ TEST_F(Recovery, EveryHandledKindAtEveryStage) {
             FlowState state;
             state.fileStage = stage;
 
-            const bool silent = k.kind == FileErrorKind::fileNotFound &&
-                                (stage == FileStage::dataFileToWrite || stage == FileStage::dxfFile);
-            ReentryPoint expected = ReentryPoint::nextStep;
-            if (!silent && (stage == FileStage::dataFileToRead || stage == FileStage::dataFileToWrite))
-                expected = ReentryPoint::startScreenStage;
-            if (!silent && stage == FileStage::dxfFile) expected = ReentryPoint::optionsStage;
-
-            if (!silent) {
+            if (expected.shown) {
                 term.pressExtended(key::f1);  // ignored by the wait
-                term.press(key::ordinary(key::escape));
-                term.press(key::ordinary(key::enter));
+                term.press(escKey);
+                term.press(enterKey);
             }
-            EXPECT_EQ(handleFileError(scr, state, FileError(k.kind, "X.cad", "test")), expected);
+            EXPECT_EQ(handleFileError(scr, state, FileError(k.kind, "X.cad", "test")), expected.reentry);
             EXPECT_EQ(term.keysLeft(), 0u);
             EXPECT_EQ(state.fileStage, stage);  // read, never changed
-            if (silent) {
+            if (!expected.shown) {
                 EXPECT_EQ(term.toneCount(), 0u);
                 EXPECT_EQ(rowText(scr, 21, 1, 80), std::string(80, ' '));
                 continue;
@@ -111,11 +114,11 @@ TEST_F(Recovery, FileStepsReportAndGoOnOrTravelUp) {
     EXPECT_TRUE(runFileStep(screen, flow, [&] { ++ran; }));
     EXPECT_EQ(ran, 1);
 
-    terminal.press(key::ordinary(key::enter));
+    terminal.press(enterKey);
     EXPECT_FALSE(runFileStep(screen, flow, [] { throw FileError(FileErrorKind::diskFull, "A.DXF", "full"); }));
 
     flow.fileStage = FileStage::dxfFile;
-    terminal.press(key::ordinary(key::enter));
+    terminal.press(enterKey);
     try {
         runFileStep(screen, flow, [] { throw FileError(FileErrorKind::pathNotFound, "X\\A.DXF", "gone"); });
         FAIL() << "no re-entry";
@@ -129,7 +132,6 @@ TEST(FileErrorMapping, RealFailures) {
     TempDir dir;
     writeWholeFile(dir.file("plain"), "x");
     std::filesystem::create_directory(dir.path() / "folder");
-    std::filesystem::create_symlink("/dev/full", dir.path() / "full.DXF");
     const std::string base = dir.path().string();
 
     struct Case {
@@ -156,14 +158,6 @@ TEST(FileErrorMapping, RealFailures) {
          FileErrorKind::invalidFileName, base + "/" + std::string(300, 'A') + ".cad: nome del file troppo lungo (errore 64)"},
         {"drive letter", [&] { probeFile("A:\\TRAVE.cad"); }, FileErrorKind::driveNotReady,
          "A:\\TRAVE.cad: nessuna unit\u00e0 A: su questa macchina (errore 71)"},
-        {"full disk at close",
-         [&] {
-             FileSlot slot;
-             slot.createForWriting(base + "/full.DXF");
-             slot.write("0\nSECTION\n");
-             slot.close();
-         },
-         FileErrorKind::diskFull, base + "/full.DXF: spazio esaurito sul dispositivo (errore 61)"},
         {"read of a file not open",
          [&] {
              FileSlot slot;

@@ -4,6 +4,7 @@
 
 #include "files/file_errors.h"
 #include "files/file_slot.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_dir.h"
 
 TEST(FileSlot, OutputReachesTheDiskInBlocksOf10240) {
@@ -46,26 +47,27 @@ TEST(FileSlot, ReadsEveryByteThenEndOfFile) {
     EXPECT_THROW(slot.readByte(), FileError);
 }
 
+// A full disk at the close: the standard report, after "veldra: ", and the file closed.
 TEST(FileSlot, FailedFinalWriteStillClosesTheFile) {
     TempDir dir;
-    std::filesystem::create_symlink("/dev/full", dir.path() / "F.DXF");
+    const std::string name = fullDeviceLink(dir.path() / "F.DXF");
     FileSlot slot;
-    slot.createForWriting(dir.file("F.DXF"));
-    slot.write("abc");
+    slot.createForWriting(name);
+    slot.write("0\nSECTION\n");
     try {
         slot.close();
         FAIL() << "the full disk went unnoticed";
     } catch (const FileError& error) {
         EXPECT_EQ(error.kind, FileErrorKind::diskFull);
+        EXPECT_EQ(std::string(error.what()), name + ": spazio esaurito sul dispositivo (errore 61)");
     }
     EXPECT_FALSE(slot.isOpen());
 }
 
 TEST(FileSlot, FailedBlockWriteLosesTheWaitingBytes) {
     TempDir dir;
-    std::filesystem::create_symlink("/dev/full", dir.path() / "F.DXF");
     FileSlot slot;
-    slot.createForWriting(dir.file("F.DXF"));
+    slot.createForWriting(fullDeviceLink(dir.path() / "F.DXF"));
     EXPECT_THROW(slot.write(std::string(10240, 'x')), FileError);
     EXPECT_NO_THROW(slot.close());  // nothing left waiting
 }

@@ -8,6 +8,8 @@
 #include "files/file_errors.h"
 #include "control/main_flow.h"
 #include "screen/keys.h"
+#include "tests/support/key_texts.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace {
@@ -90,9 +92,7 @@ struct FlowHarness {
         };
         s.writeDataFile = [this](TextScreen&, BeamData&, FlowState&) { log.push_back("save"); };
         s.writeDrawing = [this](TextScreen& scr, BeamData&, FlowState& f) {
-            std::string shown;
-            for (int c = 31; c < 48; ++c) shown += static_cast<char>(scr.charAt(22, c));
-            EXPECT_EQ(shown, " Attendere Prego ");
+            EXPECT_EQ(rowText(scr, 22, 31, 17), " Attendere Prego ");
             EXPECT_EQ(f.fileStage, FileStage::none);
             log.push_back("draw");
         };
@@ -190,16 +190,33 @@ TEST(MainFlow, PagingBackOpensTheScreenBefore) {
     }
 }
 
-TEST(MainFlow, DataFileToReadMissingReturnsToItsName) {
-    FlowHarness h;
-    h.beam.useDataFile = "S";
-    h.beam.saveDataFile = "N";
-    h.failingProbes["IN.cad"] = FileErrorKind::fileNotFound;
-    h.script.push_back({"start", key::pageDown});
-    h.terminal.press(key::ordinary(key::enter));
-    // The start screen sees fileStage 1 and opens on the name of the file to read.
-    EXPECT_EQ(h.run(), (Log{"start stage 0", "probe IN.cad stage 1", "start stage 1"}));
-    EXPECT_EQ(h.terminal.toneCount(), 1u);
+// A data file whose probe fails with a shown error: one tone, and the start screen
+// sees the stage of the probe and opens on the name of that file.
+TEST(MainFlow, DataFileProbeFailureReturnsToItsName) {
+    struct Case {
+        const char* name;
+        std::string useDataFile;
+        std::string saveDataFile;
+        std::string failingFile;
+        FileErrorKind kind;
+        Log expected;
+    } cases[] = {
+        {"the file to read is missing", "S", "N", "IN.cad", FileErrorKind::fileNotFound,
+         {"start stage 0", "probe IN.cad stage 1", "start stage 1"}},
+        {"the file to write is inaccessible", "N", "S", "OUT.cad", FileErrorKind::pathFileAccessError,
+         {"start stage 0", "probe OUT.cad stage 2", "start stage 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowHarness h;
+        h.beam.useDataFile = c.useDataFile;
+        h.beam.saveDataFile = c.saveDataFile;
+        h.failingProbes[c.failingFile] = c.kind;
+        h.script.push_back({"start", key::pageDown});
+        h.terminal.press(enterKey);
+        EXPECT_EQ(h.run(), c.expected);
+        EXPECT_EQ(h.terminal.toneCount(), 1u);
+    }
 }
 
 TEST(MainFlow, DataFileToWriteMissingPassesSilently) {
@@ -213,22 +230,12 @@ TEST(MainFlow, DataFileToWriteMissingPassesSilently) {
     EXPECT_EQ(h.terminal.toneCount(), 0u);
 }
 
-TEST(MainFlow, DataFileToWriteInaccessibleReturnsToItsName) {
-    FlowHarness h;
-    h.beam.useDataFile = "N";
-    h.beam.saveDataFile = "S";
-    h.failingProbes["OUT.cad"] = FileErrorKind::pathFileAccessError;
-    h.script.push_back({"start", key::pageDown});
-    h.terminal.press(key::ordinary(key::enter));
-    EXPECT_EQ(h.run(), (Log{"start stage 0", "probe OUT.cad stage 2", "start stage 2"}));
-}
-
 TEST(MainFlow, BadDxfNameReturnsToTheOptionsWithInputKept) {
     FlowHarness h;
     h.beam.useDataFile = h.beam.saveDataFile = "N";
     h.failingProbes["TRAVE.DXF"] = FileErrorKind::pathNotFound;
     h.forward();
-    h.terminal.press(key::ordinary(key::enter));
+    h.terminal.press(enterKey);
     h.script.push_back({"options", key::pageUp});  // then back to the loads screen on its last condition
     EXPECT_EQ(h.run(), (Log{"start stage 0", "counts", "lengths", "loads first", "options stage 0",
                             "probe TRAVE.DXF stage 3", "options stage 3", "loads last"}));

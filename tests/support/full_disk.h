@@ -1,14 +1,21 @@
 #pragma once
-// Two real ways to run out of disk space in a test: a file size limit on this
-// process (a write beyond it fails with EFBIG) and a small tmpfs of its own (a
-// write that does not fit fails with ENOSPC). Mounting needs the right to mount;
-// without it the tmpfs says so and the test that wants it is skipped.
+// Real ways to run out of disk space in a test: a file size limit on this
+// process (a write beyond it fails with EFBIG), a small tmpfs of its own (a
+// write that does not fit fails with ENOSPC) and a name linked to /dev/full (every
+// write fails with ENOSPC). Mounting needs the right to mount; without it the
+// tmpfs says so and the test that wants it is skipped.
 
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
+
+// Makes path a link to /dev/full, a file that takes no byte; returns its name.
+inline std::string fullDeviceLink(const std::filesystem::path& path) {
+    std::filesystem::create_symlink("/dev/full", path);
+    return path.string();
+}
 
 // Lets no file grow beyond limit bytes while it lives, the signal that would end
 // the process ignored.

@@ -15,6 +15,7 @@
 #include "base/program_end.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
+#include "tests/support/key_texts.h"
 #include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
 
@@ -37,16 +38,6 @@ constexpr std::uint8_t screenAttribute = 0x1F;       // bright white on blue
 constexpr std::uint8_t monochromeAttribute = 0x0F;   // bright white on black
 constexpr std::uint8_t dataExitAttribute = 0x07;     // light grey on black
 constexpr std::uint8_t startExitAttribute = 0x0F;    // bright white on black
-
-// Key texts for scripts that mix keys.
-const std::string enterKey = key::ordinary(key::enter);
-const std::string escKey = key::ordinary(key::escape);
-const std::string upKey = key::extended(key::up);
-const std::string downKey = key::extended(key::down);
-const std::string pageUpKey = key::extended(key::pageUp);
-const std::string pageDownKey = key::extended(key::pageDown);
-const std::string f1Key = key::extended(key::f1);
-const std::string delKey = key::extended(key::del);
 
 inline std::string shades(int count) { return std::string(static_cast<std::size_t>(count), cp437::shade); }
 
@@ -94,11 +85,11 @@ struct ScreenSession {
         return *this;
     }
     ScreenSession& enter() {
-        terminal.press(key::ordinary(key::enter));
+        terminal.press(enterKey);
         return *this;
     }
     ScreenSession& escape() {
-        terminal.press(key::ordinary(key::escape));
+        terminal.press(escKey);
         return *this;
     }
     // F1 opens the help window and F1 again closes it.
