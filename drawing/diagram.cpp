@@ -75,16 +75,11 @@ void drawMomentHatching(const Drawing& d, const SpanValues& s, float start) {
     }
 }
 
-void drawMomentClosingLines(Drawing& d, const SpanValues& s, int span, bool firstCondition) {
-    float& start = d.spanStart[static_cast<std::size_t>(span)];
-    float x1 = start;
-    float y1 = d.momentAxisY;
-    float x2 = start;
-    float y2 = endMomentY(d, s.ms);
-    d.emit(SegmentKind::momentClosing, x1, y1, x2, y2);
-    // From here on the span starts where its first closing line was written.
-    if (firstCondition) start = x1;
-    const float end = pointX(s.length, start);
+// The closing line at the span's start, from start, and the one at its end, from
+// where the span starts once its first closing line is written.
+void drawMomentClosingLines(const Drawing& d, const SpanValues& s, float start, float drawnStart) {
+    d.emitCopies(SegmentKind::momentClosing, start, d.momentAxisY, start, endMomentY(d, s.ms));
+    const float end = pointX(s.length, drawnStart);
     d.emitCopies(SegmentKind::momentClosing, end, d.momentAxisY, end, endMomentY(d, s.md));
 }
 
@@ -191,96 +186,62 @@ void emitSegment(SegmentSink sink, SegmentKind kind, float& x1, float& y1, float
     handOver(sink, kind, x1, y1, x2, y2);
 }
 
-std::size_t evaluateDiagrams(const BeamData& beam, SegmentSink sink) {
-    Drawing d{{}, sink};
-    if (!diagramLayout(beam, d)) return 0;
-
-    const auto lastSpanEnd = [&] {
-        return pointX(beam.spanLength[d.spans], d.spanStart[static_cast<std::size_t>(d.spans)]);
-    };
-    {
-        float axisEnd = lastSpanEnd();
-        float axisY = d.momentAxisY;
-        d.emit(SegmentKind::axis, d.spanStart[1], d.momentAxisY, axisEnd, axisY);
-    }
-    for (int i = 1; i <= d.spans; ++i) {
-        for (int c = 1; c <= d.conditions; ++c) {
-            const SpanValues s = spanValues(beam, i, c);
-            const float start = d.spanStart[static_cast<std::size_t>(i)];
-            drawMomentCurve(d, s, start);
-            if (d.hatched) drawMomentHatching(d, s, start);
-            drawMomentClosingLines(d, s, i, c == 1);
-        }
-    }
-
-    if (!d.drawShear) return d.dropped;
-    d.emitCopies(SegmentKind::axis, d.spanStart[1], d.shearAxisY, lastSpanEnd(), d.shearAxisY);
-    for (int i = 1; i <= d.spans; ++i) {
-        // A span of length 0 has no shear: its end shears divide by zero.
-        if (beam.spanLength[i] == 0) continue;
-        for (int c = 1; c <= d.conditions; ++c)
-            drawShearDiagram(d, spanValues(beam, i, c), d.spanStart[static_cast<std::size_t>(i)]);
-    }
-    return d.dropped;
+float drawnSpanStart(const DiagramLayout& layout, int span) {
+    const float start = layout.spanStart[static_cast<std::size_t>(span)];
+    return layout.conditions >= 1 ? roundToThousandths(start) : start;
 }
 
-std::vector<DiagramPart> diagramParts(const BeamData& beam) {
+std::vector<DiagramPart> diagramParts(const BeamData& beam, const DiagramLayout& layout) {
     std::vector<DiagramPart> parts;
-    DiagramLayout layout;
-    if (!diagramLayout(beam, layout)) return parts;
     parts.push_back({DiagramPart::Kind::momentAxis});
     for (int i = 1; i <= layout.spans; ++i)
         for (int c = 1; c <= layout.conditions; ++c) parts.push_back({DiagramPart::Kind::momentSpan, i, c});
     if (!layout.drawShear) return parts;
     parts.push_back({DiagramPart::Kind::shearAxis});
     for (int i = 1; i <= layout.spans; ++i) {
+        // A span of length 0 has no shear: its end shears divide by zero.
         if (beam.spanLength[i] == 0) continue;
         for (int c = 1; c <= layout.conditions; ++c) parts.push_back({DiagramPart::Kind::shearSpan, i, c});
     }
     return parts;
 }
 
-std::size_t evaluateDiagramPart(const BeamData& beam, const DiagramPart& part, SegmentSink sink) {
-    Drawing d{{}, sink};
-    if (!diagramLayout(beam, d)) return 0;
-    // Where the parts before this one moved the span starts: the moment axis rounds
-    // the first span's start, and the first closing line of every span rounds its own.
-    const auto rounded = [](float& start) { start = roundToThousandths(start); };
-    const auto startAfterMoments = [&](int span) {
-        float& start = d.spanStart[static_cast<std::size_t>(span)];
-        if (span == 1) rounded(start);
-        if (d.conditions >= 1) rounded(start);
-    };
-    const auto lastSpanEnd = [&] {
-        return pointX(beam.spanLength[d.spans], d.spanStart[static_cast<std::size_t>(d.spans)]);
-    };
+std::size_t evaluateDiagramPart(const BeamData& beam, const DiagramLayout& layout, const DiagramPart& part,
+                                SegmentSink sink) {
+    const Drawing d{layout, sink};
+    // The first span starts at 0, which rounds to itself.
+    const float firstStart = layout.spanStart[1];
     switch (part.kind) {
-        case DiagramPart::Kind::momentAxis: {
-            float axisEnd = lastSpanEnd();
-            float axisY = d.momentAxisY;
-            d.emit(SegmentKind::axis, d.spanStart[1], d.momentAxisY, axisEnd, axisY);
-            return d.dropped;
-        }
+        case DiagramPart::Kind::momentAxis:
+            d.emitCopies(SegmentKind::axis, firstStart, d.momentAxisY,
+                         pointX(beam.spanLength[d.spans], layout.spanStart[static_cast<std::size_t>(d.spans)]),
+                         d.momentAxisY);
+            break;
         case DiagramPart::Kind::momentSpan: {
-            float& start = d.spanStart[static_cast<std::size_t>(part.span)];
-            if (part.span == 1) rounded(start);
-            if (part.condition > 1) rounded(start);
+            const float drawnStart = drawnSpanStart(layout, part.span);
+            const float start =
+                part.condition == 1 ? layout.spanStart[static_cast<std::size_t>(part.span)] : drawnStart;
             const SpanValues s = spanValues(beam, part.span, part.condition);
             drawMomentCurve(d, s, start);
             if (d.hatched) drawMomentHatching(d, s, start);
-            drawMomentClosingLines(d, s, part.span, part.condition == 1);
-            return d.dropped;
+            drawMomentClosingLines(d, s, start, drawnStart);
+            break;
         }
         case DiagramPart::Kind::shearAxis:
-            startAfterMoments(1);
-            if (d.spans > 1) startAfterMoments(d.spans);
-            d.emitCopies(SegmentKind::axis, d.spanStart[1], d.shearAxisY, lastSpanEnd(), d.shearAxisY);
-            return d.dropped;
+            d.emitCopies(SegmentKind::axis, firstStart, d.shearAxisY,
+                         pointX(beam.spanLength[d.spans], drawnSpanStart(layout, d.spans)), d.shearAxisY);
+            break;
         case DiagramPart::Kind::shearSpan:
-            startAfterMoments(part.span);
-            drawShearDiagram(d, spanValues(beam, part.span, part.condition),
-                             d.spanStart[static_cast<std::size_t>(part.span)]);
-            return d.dropped;
+            drawShearDiagram(d, spanValues(beam, part.span, part.condition), drawnSpanStart(layout, part.span));
+            break;
     }
     return d.dropped;
+}
+
+std::size_t evaluateDiagrams(const BeamData& beam, SegmentSink sink) {
+    DiagramLayout layout;
+    if (!diagramLayout(beam, layout)) return 0;
+    std::size_t dropped = 0;
+    for (const DiagramPart& part : diagramParts(beam, layout)) dropped += evaluateDiagramPart(beam, layout, part, sink);
+    return dropped;
 }

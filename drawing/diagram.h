@@ -56,22 +56,6 @@ private:
 // carried forward as if it had been written). Returns how many were not.
 std::size_t evaluateDiagrams(const BeamData& beam, SegmentSink sink);
 
-// The drawing cut into parts, in drawing order, that can be worked out apart from
-// one another (on several threads): the moment axis; the moment diagram of every
-// span under every condition; the shear axis; the shear diagram of every span under
-// every condition. Each part starts from the layout the parts before it leave,
-// which depends only on the rounding of the sink: handing every part in order to a
-// sink that rounds to thousandths in place (as every writer does) gives the very
-// segments of evaluateDiagrams.
-struct DiagramPart {
-    enum class Kind { momentAxis, momentSpan, shearAxis, shearSpan } kind;
-    int span = 0;
-    int condition = 0;
-};
-std::vector<DiagramPart> diagramParts(const BeamData& beam);
-// Returns how many segments of the part were not handed over.
-std::size_t evaluateDiagramPart(const BeamData& beam, const DiagramPart& part, SegmentSink sink);
-
 // The sampling step of the moment curves: 0.02 m when the shortest of the first
 // spanCount spans is shorter than 1 m, otherwise 0.05 m.
 float samplingStepFor(const BeamData& beam, int spanCount);
@@ -139,6 +123,26 @@ private:
     float x_;
     bool ended_ = false;
 };
+
+// Where a span starts for all that is drawn after its first closing line: its start
+// rounded to thousandths, as the writer rounds that line (with no condition there is
+// no such line).
+float drawnSpanStart(const DiagramLayout& layout, int span);
+
+// The drawing cut into parts, in drawing order, that can be worked out apart from
+// one another (on several threads): the moment axis; the moment diagram of every
+// span under every condition; the shear axis; the shear diagram of every span of
+// length other than 0 under every condition. evaluateDiagrams hands every part in
+// order to its sink.
+struct DiagramPart {
+    enum class Kind { momentAxis, momentSpan, shearAxis, shearSpan } kind;
+    int span = 0;
+    int condition = 0;
+};
+std::vector<DiagramPart> diagramParts(const BeamData& beam, const DiagramLayout& layout);
+// Returns how many segments of the part were not handed over.
+std::size_t evaluateDiagramPart(const BeamData& beam, const DiagramLayout& layout, const DiagramPart& part,
+                                SegmentSink sink);
 
 // Hands the segment to the sink when all four values can be written; otherwise
 // rounds them as the writer would, so what follows sees the same values either way.

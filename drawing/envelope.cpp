@@ -25,11 +25,6 @@ SpanConditions spanConditions(const BeamData& beam, const DiagramLayout& layout,
     return all;
 }
 
-// Where a span starts for everything drawn after its first closing line.
-float drawnStart(const DiagramLayout& layout, int span) {
-    return roundToThousandths(layout.spanStart[static_cast<std::size_t>(span)]);
-}
-
 // A line handed over vertex by vertex; the sink's rounding of each vertex is
 // carried on to the next segment, as the curves do.
 struct Polyline {
@@ -161,14 +156,14 @@ void evaluateEnvelope(const BeamData& beam, SegmentSink sink) {
     if (!diagramLayout(beam, layout) || layout.conditions == 0) return;
     for (int i = 1; i <= layout.spans; ++i) {
         const SpanConditions all = spanConditions(beam, layout, i);
-        for (bool largest : {true, false}) streamMomentEnvelope(layout, all, drawnStart(layout, i), largest, sink);
+        for (bool largest : {true, false}) streamMomentEnvelope(layout, all, drawnSpanStart(layout, i), largest, sink);
     }
     if (!layout.drawShear) return;
     for (int i = 1; i <= layout.spans; ++i) {
         // As in the drawing: a span of length 0 has no shear.
         if (beam.spanLength[i] == 0) continue;
         const SpanConditions all = spanConditions(beam, layout, i);
-        for (bool largest : {true, false}) streamShearEnvelope(layout, all, drawnStart(layout, i), largest, sink);
+        for (bool largest : {true, false}) streamShearEnvelope(layout, all, drawnSpanStart(layout, i), largest, sink);
     }
 }
 
@@ -200,7 +195,7 @@ BeamExtremes beamExtremes(const BeamData& beam) {
                 consider(e.smallestRightShear, s.rightShear, length, c, false);
             }
         }
-        const float start = drawnStart(layout, i);
+        const float start = drawnSpanStart(layout, i);
         for (Extreme* m : {&e.largestMoment, &e.leftEndMoment, &e.rightEndMoment}) {
             m->drawingX = pointX(m->x, start);
             m->drawingY = momentY(layout, m->value);

@@ -67,13 +67,14 @@ private:
 
 std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned threads) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const std::vector<DiagramPart> parts = diagramParts(beam);
     DxfWriter head(out);
     head.writeHeader();
+    DiagramLayout layout;
+    const std::vector<DiagramPart> parts = diagramLayout(beam, layout) ? diagramParts(beam, layout) : std::vector<DiagramPart>{};
     if (threads == 1) {
         auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { head.writeLine(x1, y1, x2, y2); };
         std::size_t dropped = 0;
-        for (const DiagramPart& part : parts) dropped += evaluateDiagramPart(beam, part, sink);
+        for (const DiagramPart& part : parts) dropped += evaluateDiagramPart(beam, layout, part, sink);
         head.writeTrailer();
         return dropped;
     }
@@ -94,7 +95,7 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
                 text.text.swap(window.textOf(k));
                 std::size_t batchDropped = 0;
                 for (std::size_t p = k * partsPerBatch; p < std::min(parts.size(), (k + 1) * partsPerBatch); ++p)
-                    batchDropped += evaluateDiagramPart(beam, parts[p], sink);
+                    batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
                 dropped += batchDropped;
                 text.text.swap(window.textOf(k));
                 window.made(k);
