@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/span_results.h"
+#include "drawing/span_results.h"
 #include "base/number_text.h"
 #include "base/typed_name.h"
 #include "cli/command_line.h"

@@ -10,7 +10,7 @@
 #include "analysis/continuous_beam.h"
 #include "analysis/field_number.h"
 #include "analysis/load_patterns.h"
-#include "analysis/span_results.h"
+#include "drawing/span_results.h"
 #include "beam/beam_data.h"
 #include "cli/command_line.h"
 #include "cli/tool_support.h"

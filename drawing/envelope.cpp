@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "base/number_text.h"
+#include "drawing/span_results.h"
 
 // Values are worked in double and rounded to single where they are stored, with the
 // drawing's own formulas, so each vertex falls exactly on a drawn curve.
@@ -135,13 +136,6 @@ void streamShearEnvelope(const DiagramLayout& layout, const SpanConditions& all,
     });
 }
 
-// M(x) = MS + (MD - MS) x / L + Q x (L - x) / 2, the closed form of the labels.
-double closedFormMoment(const SpanValues& s, double x) {
-    const double ms = s.ms;
-    const double length = s.length;
-    return ms + (static_cast<double>(s.md) - ms) * x / length + static_cast<double>(s.q) * x * (length - x) / 2;
-}
-
 void consider(Extreme& e, double value, double x, int condition, bool largest) {
     if (e.condition != 0 && !beats(value, e.value, largest)) return;
     if (std::isnan(value)) return;
@@ -180,13 +174,8 @@ BeamExtremes beamExtremes(const BeamData& beam) {
             consider(e.leftEndMoment, s.ms, 0, c, false);
             consider(e.rightEndMoment, s.md, length, c, false);
             if (length > 0) {
-                consider(e.largestMoment, s.ms, 0, c, true);
-                if (s.q > 0) {
-                    const double vertex = static_cast<double>(length) / 2 +
-                                          (static_cast<double>(s.md) - s.ms) / (static_cast<double>(s.q) * length);
-                    if (vertex > 0 && vertex < length) consider(e.largestMoment, closedFormMoment(s, vertex), vertex, c, true);
-                }
-                consider(e.largestMoment, s.md, length, c, true);
+                const SpanResults r = spanResults({length, s.q, s.ms, s.md});
+                consider(e.largestMoment, r.largestMoment, r.largestAt, c, true);
             }
             if (layout.drawShear && length != 0) {
                 consider(e.largestLeftShear, s.leftShear, 0, c, true);

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "analysis/span_results.h"
+#include "drawing/span_results.h"
 
 namespace {
 

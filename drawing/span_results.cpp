@@ -1,4 +1,4 @@
-#include "analysis/span_results.h"
+#include "drawing/span_results.h"
 
 #include <algorithm>
 #include <cmath>
