@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/field_number.h"
+#include "base/number_text.h"
 
 namespace {
 bool isPositiveNumber(double v) { return std::isfinite(v) && v > 0; }
@@ -167,8 +168,8 @@ std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector
             const std::optional<FieldNumber> ms = loadFieldNumber(e.ms);
             const std::optional<FieldNumber> md = loadFieldNumber(e.md);
             const std::string spanWhere = where + ", campata " + std::to_string(s) + ": ";
-            if (!ms) return spanWhere + "MS = " + twoDecimalText(e.ms) + " kNm non entra nei sei caratteri del suo campo";
-            if (!md) return spanWhere + "MD = " + twoDecimalText(e.md) + " kNm non entra nei sei caratteri del suo campo";
+            if (!ms) return spanWhere + "MS = " + decimalCommaText(e.ms, 2) + " kNm non entra nei sei caratteri del suo campo";
+            if (!md) return spanWhere + "MD = " + decimalCommaText(e.md, 2) + " kNm non entra nei sei caratteri del suo campo";
             fields.push_back({*ms, *md});
         }
     }

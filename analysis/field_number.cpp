@@ -59,11 +59,3 @@ std::optional<FieldNumber> loadFieldNumber(double value) {
     }
     return std::nullopt;
 }
-
-std::string twoDecimalText(double value) {
-    char text[400];  // the largest double has 309 digits before the point
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
-    std::string written(text, end);
-    if (std::isfinite(value)) written[written.size() - 3] = ',';  // the Italian decimal comma
-    return written;
-}

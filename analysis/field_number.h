@@ -23,6 +23,3 @@ struct FieldNumber {
 // cells even without decimals (-123456.7).
 std::optional<FieldNumber> loadFieldNumber(double value);
 
-// The value with two decimals and a decimal comma, for a message about a value
-// that does not fit ("-675000,00").
-std::string twoDecimalText(double value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/field_number.h"
+#include "base/number_text.h"
 
 namespace {
 void addUnlessRepeated(std::vector<LoadPattern>& patterns, LoadPattern pattern) {
@@ -94,7 +95,7 @@ Combination combineLoadPatterns(const BeamData& input, BeamEnds ends, const std:
             const std::optional<FieldNumber> field = loadFieldNumber(q);
             if (!field) {
                 combination.refusal = "schema di carico " + std::to_string(condition) + ", campata " + std::to_string(s) +
-                                      ": q = " + twoDecimalText(q) + " kN/m non entra nei sei caratteri del suo campo";
+                                      ": q = " + decimalCommaText(q, 2) + " kN/m non entra nei sei caratteri del suo campo";
                 return combination;
             }
             SpanLoad& load = beam.loads(s, condition);

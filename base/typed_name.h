@@ -1,7 +1,9 @@
 #pragma once
 // The characters of a file name as the screens take it (letters, digits, the drive
-// colon and the "\" separator), and whether a text, say one read from a data file,
-// is a name a field of that width could have produced.
+// colon and the "\" separator), and whether a text is a name a name field of that
+// width could have handed back: only those characters (a blank cell is left out of
+// what it hands back) and no more than its cells. Names that come from elsewhere, a
+// data file, are held to this before they are used.
 
 #include <algorithm>
 #include <string_view>

@@ -13,7 +13,6 @@
 #include "drawing/labelled_drawing.h"
 #include "drawing/parallel_dxf.h"
 #include "files/file_errors.h"
-#include "files/replacing_file.h"
 
 const char* const drawToolUsage =
     "Uso: veldra disegna NOME [-o FILE] [--tratteggio S|N] [--etichette] [--svg FILE.svg]\n"
@@ -40,29 +39,16 @@ const char* const tableToolUsage =
     "Esempio: veldra tabella esempi/TRAVE --csv TRAVE.csv\n";
 
 namespace {
-// The tools write in blocks that suit the kernel, not the interactive 10240 bytes.
-constexpr std::size_t toolBlockSize = 1 << 17;
-
-
 std::string twoDecimals(double v) { return decimalCommaText(v, 2); }
 
 std::string padLeft(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// Writes bytes through the safe replace: the target changes only when every byte is
-// on the disk; any failure leaves it as it was and reports the file.
-template <class Write>
-void writeWhole(const std::string& path, Write write) {
-    try {
-        ReplacingFile file(toolBlockSize, Durability::toSystem);
-        file.open(path, path);
-        write(file.slot());
-        file.finish();
-        file.replaceTarget();
-    } catch (const FileError& error) {
-        throw WorkFailed(path + ": " + kindWords(error.kind));
-    }
+// Drawings, pictures and tables can be made again from their data file: they are
+// not forced to the disk.
+void writeWhole(const std::string& path, const std::function<void(ByteSink&)>& write) {
+    writeFileWhole(path, Durability::toSystem, write);
 }
 
 int spansOf(const BeamData& beam) { return static_cast<int>(beam.spanCount); }
@@ -123,48 +109,66 @@ int runDrawTool(const std::vector<std::string>& words) {
     return exitSuccess;
 }
 
-std::string resultsTable(const BeamData& beam) {
+namespace {
+// The texts of the results, worked out once for the table and the CSV file.
+struct ResultTexts {
+    // campata, condizione, L, Q, MS, MD, Mmax, x, VS, VD
+    std::vector<std::vector<std::string>> spans;
+    // campata, Mmax, x, condizione
+    std::vector<std::vector<std::string>> spanEnvelope;
+    // appoggio (0 the left end), Mmin, condizione
+    std::vector<std::vector<std::string>> supportEnvelope;
+};
+
+ResultTexts resultTexts(const BeamData& beam) {
     const Envelope envelope = envelopeOf(beam);
     if (!envelope.refusal.empty()) throw WorkFailed(envelope.refusal);
-    std::string out;
-    const auto row = [&](const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
-        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? "  " : "") + padLeft(cells[i], widths[i]);
-        out += "\n";
-    };
-    const std::vector<std::size_t> widths = {8, 10, 8, 10, 10, 10, 10, 8, 10, 10};
-    row({"Campata", "Condizione", "L [m]", "Q [kN/m]", "MS [kNm]", "MD [kNm]", "Mmax [kNm]", "x [m]", "VS [kN]",
-         "VD [kN]"},
-        widths);
+    ResultTexts texts;
     for (int s = 1; s <= spansOf(beam); ++s)
         for (int c = 1; c <= conditionsOf(beam); ++c) {
             const SpanLoad& load = beam.loads(s, c);
             const SpanResults r = spanResults({beam.spanLength[s], load.q, load.ms, load.md});
-            row({std::to_string(s), std::to_string(c), twoDecimals(beam.spanLength[s]), twoDecimals(load.q),
-                 twoDecimals(load.ms), twoDecimals(load.md), twoDecimals(r.largestMoment), twoDecimals(r.largestAt),
-                 twoDecimals(r.leftShear), twoDecimals(r.rightShear)},
-                widths);
+            texts.spans.push_back({std::to_string(s), std::to_string(c), twoDecimals(beam.spanLength[s]),
+                                   twoDecimals(load.q), twoDecimals(load.ms), twoDecimals(load.md),
+                                   twoDecimals(r.largestMoment), twoDecimals(r.largestAt), twoDecimals(r.leftShear),
+                                   twoDecimals(r.rightShear)});
         }
-    out += "\nInviluppo delle campate\n";
-    const std::vector<std::size_t> spanWidths = {8, 10, 8, 10};
-    row({"Campata", "Mmax [kNm]", "x [m]", "Condizione"}, spanWidths);
     for (std::size_t s = 0; s < envelope.span.size(); ++s) {
         const SpanExtreme& e = envelope.span[s];
-        row({std::to_string(s + 1), twoDecimals(e.moment), twoDecimals(e.at), std::to_string(e.condition)},
-            spanWidths);
+        texts.spanEnvelope.push_back(
+            {std::to_string(s + 1), twoDecimals(e.moment), twoDecimals(e.at), std::to_string(e.condition)});
     }
-    out += "\nInviluppo degli appoggi\n";
-    const std::vector<std::size_t> supportWidths = {8, 10, 10};
-    row({"Appoggio", "Mmin [kNm]", "Condizione"}, supportWidths);
     for (std::size_t k = 0; k < envelope.support.size(); ++k) {
         const SupportExtreme& e = envelope.support[k];
-        row({std::to_string(k), twoDecimals(e.moment), std::to_string(e.condition)}, supportWidths);
+        texts.supportEnvelope.push_back({std::to_string(k), twoDecimals(e.moment), std::to_string(e.condition)});
     }
+    return texts;
+}
+
+// The aligned table of stdout.
+std::string resultsTable(const ResultTexts& texts) {
+    std::string out;
+    const auto section = [&](const std::vector<std::string>& headings, const std::vector<std::vector<std::string>>& rows,
+                             const std::vector<std::size_t>& widths) {
+        const auto row = [&](const std::vector<std::string>& cells) {
+            for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? "  " : "") + padLeft(cells[i], widths[i]);
+            out += "\n";
+        };
+        row(headings);
+        for (const auto& cells : rows) row(cells);
+    };
+    section({"Campata", "Condizione", "L [m]", "Q [kN/m]", "MS [kNm]", "MD [kNm]", "Mmax [kNm]", "x [m]", "VS [kN]",
+             "VD [kN]"},
+            texts.spans, {8, 10, 8, 10, 10, 10, 10, 8, 10, 10});
+    out += "\nInviluppo delle campate\n";
+    section({"Campata", "Mmax [kNm]", "x [m]", "Condizione"}, texts.spanEnvelope, {8, 10, 8, 10});
+    out += "\nInviluppo degli appoggi\n";
+    section({"Appoggio", "Mmin [kNm]", "Condizione"}, texts.supportEnvelope, {8, 10, 10});
     return out;
 }
 
-std::string resultsCsv(const BeamData& beam) {
-    const Envelope envelope = envelopeOf(beam);
-    if (!envelope.refusal.empty()) throw WorkFailed(envelope.refusal);
+// The CSV file: one header, the envelope rows in the same columns.
+std::string resultsCsv(const ResultTexts& texts) {
     std::string out =
         "Riga;Campata;Appoggio;Condizione;L [m];Q [kN/m];MS [kNm];MD [kNm];Mmax [kNm];x Mmax [m];VS [kN];VD [kN];"
         "Mmin appoggio [kNm]\r\n";
@@ -172,42 +176,29 @@ std::string resultsCsv(const BeamData& beam) {
         for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? ";" : "") + cells[i];
         out += "\r\n";
     };
-    for (int s = 1; s <= spansOf(beam); ++s)
-        for (int c = 1; c <= conditionsOf(beam); ++c) {
-            const SpanLoad& load = beam.loads(s, c);
-            const SpanResults r = spanResults({beam.spanLength[s], load.q, load.ms, load.md});
-            row({"campata", std::to_string(s), "", std::to_string(c), twoDecimals(beam.spanLength[s]),
-                 twoDecimals(load.q), twoDecimals(load.ms), twoDecimals(load.md), twoDecimals(r.largestMoment),
-                 twoDecimals(r.largestAt), twoDecimals(r.leftShear), twoDecimals(r.rightShear), ""});
-        }
-    for (std::size_t s = 0; s < envelope.span.size(); ++s) {
-        const SpanExtreme& e = envelope.span[s];
-        row({"inviluppo campata", std::to_string(s + 1), "", std::to_string(e.condition), "", "", "", "",
-             twoDecimals(e.moment), twoDecimals(e.at), "", "", ""});
-    }
-    for (std::size_t k = 0; k < envelope.support.size(); ++k) {
-        const SupportExtreme& e = envelope.support[k];
-        row({"inviluppo appoggio", "", std::to_string(k), std::to_string(e.condition), "", "", "", "", "", "", "",
-             "", twoDecimals(e.moment)});
-    }
+    for (const auto& t : texts.spans)
+        row({"campata", t[0], "", t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], ""});
+    for (const auto& t : texts.spanEnvelope)
+        row({"inviluppo campata", t[0], "", t[3], "", "", "", "", t[1], t[2], "", "", ""});
+    for (const auto& t : texts.supportEnvelope)
+        row({"inviluppo appoggio", "", t[0], t[2], "", "", "", "", "", "", "", "", t[1]});
     return out;
 }
+}  // namespace
 
 int runTableTool(const std::vector<std::string>& words) {
     const ToolArguments arguments = parseToolArguments(words, {"--csv"}, {});
     if (arguments.positional.size() != 1) throw UsageError("serve un NOME, uno solo");
     const std::string dataPath = dataFilePath(arguments.positional[0]);
     const BeamData beam = readDataFileAt(dataPath);
-    std::string table;
-    std::string csv;
+    ResultTexts texts;
     try {
-        table = resultsTable(beam);
-        if (arguments.has("--csv")) csv = resultsCsv(beam);
+        texts = resultTexts(beam);
     } catch (const WorkFailed& refusal) {
         throw WorkFailed(dataPath + ": " + refusal.what());
     }
     if (const auto csvPath = arguments.value("--csv"))
-        writeWhole(*csvPath, [&](ByteSink& out) { out.write(csv); });
-    std::fputs(table.c_str(), stdout);
+        writeWhole(*csvPath, [&](ByteSink& out) { out.write(resultsCsv(texts)); });
+    std::fputs(resultsTable(texts).c_str(), stdout);
     return exitSuccess;
 }

@@ -19,6 +19,3 @@ extern const char* const tableToolUsage;
 // zero, counts the drawing does not take.
 std::string drawingRefusal(const BeamData& beam);
 
-// The table of `veldra tabella` as text: aligned columns (for stdout) or CSV.
-std::string resultsTable(const BeamData& beam);
-std::string resultsCsv(const BeamData& beam);

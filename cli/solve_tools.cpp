@@ -11,6 +11,7 @@
 #include "analysis/field_number.h"
 #include "analysis/load_patterns.h"
 #include "drawing/span_results.h"
+#include "base/number_text.h"
 #include "beam/beam_data.h"
 #include "cli/command_line.h"
 #include "cli/tool_support.h"
@@ -83,11 +84,7 @@ double factorOption(const ToolArguments& arguments, const std::string& option, d
 // --- what is printed ---------------------------------------------------------
 // Numbers for people are written with the decimal comma; the files keep the point.
 
-std::string twoDecimals(double value) {
-    std::string text = twoDecimalText(value);
-    if (text == "-0,00") text = "0,00";
-    return text;
-}
+std::string twoDecimals(double value) { return decimalCommaText(value, 2); }
 
 std::string shortest(double value) {
     char text[64];

@@ -103,16 +103,20 @@ BeamData readDataFileAt(const std::string& path) {
     return beam;
 }
 
-void saveDataFileAt(const std::string& path, const BeamData& beam) {
+void writeFileWhole(const std::string& path, Durability durability, const std::function<void(ByteSink&)>& write) {
     try {
-        ReplacingFile file(toolBlockSize);
+        ReplacingFile file(toolBlockSize, durability);
         file.open(path, path);
-        file.slot().write(dataFileBytes(beam));
+        write(file.slot());
         file.finish();
         file.replaceTarget();
     } catch (const FileError& error) {
         throw WorkFailed(fileMessage(error, path));
     }
+}
+
+void saveDataFileAt(const std::string& path, const BeamData& beam) {
+    writeFileWhole(path, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(beam)); });
 }
 
 int runTool(const std::string& tool, const std::function<int()>& work) {

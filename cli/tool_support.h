@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "beam/beam_data.h"
+#include "files/byte_sink.h"
+#include "files/replacing_file.h"
 
 // A wrong command line: reported with a hint to --help, exit status 2.
 struct UsageError : std::runtime_error {
@@ -43,8 +45,13 @@ std::string dataFilePath(const std::string& name);
 // it: hatching and the shear answer "S" until the file says otherwise).
 BeamData readDataFileAt(const std::string& path);
 
-// Writes the record's data file at path: a new file beside it, renamed over it
-// when complete; on failure the earlier file stays as it was.
+// Writes a file whole through the safe replace, in blocks that suit the kernel: a new
+// file beside path, renamed over it when write has put every byte; on any failure
+// (a file error, or write throwing) the earlier file stays as it was.
+void writeFileWhole(const std::string& path, Durability durability, const std::function<void(ByteSink&)>& write);
+
+// Writes the record's data file at path, forced to the disk before it replaces
+// the earlier one.
 void saveDataFileAt(const std::string& path, const BeamData& beam);
 
 // Runs a tool's work and turns its failures into a message on stderr and the exit

@@ -256,5 +256,3 @@ void editField(TextScreen& screen, const FieldPlace& place, FieldKind kind, std:
                int& scanCode) {
     editCells({screen, place.row, place.firstColumn, place.lastColumn}, {kind, text}, keyCode, scanCode);
 }
-
-bool nameFieldTakes(std::string_view text, int width) { return isTypedName(text, width); }

@@ -35,9 +35,3 @@ void editField(TextScreen& screen, const FieldPlace& place, float& value, std::s
 // space (its padded text).
 void editField(TextScreen& screen, const FieldPlace& place, FieldKind kind, std::string& text, int& keyCode,
                int& scanCode);
-
-// True when a name field `width` cells wide could have handed back the text: only
-// the keys it takes, no blanks (it hands its text back without them) and no more
-// characters than it has cells. Names that come from elsewhere, a data file, are
-// held to this before they are used.
-bool nameFieldTakes(std::string_view text, int width);

@@ -115,7 +115,7 @@ int missingOptionField(const DrawingOptions& options) {
     if (shearWanted(options) && options.shearScale == 0) return shearScaleField;
     if (options.lengthScale == 0) return lengthScaleField;
     // A name read from a data file is held to what the name field lets be typed.
-    if (options.dxfFileName.empty() || !nameFieldTakes(options.dxfFileName, placeOf(dxfNameField).width()))
+    if (options.dxfFileName.empty() || !isTypedName(options.dxfFileName, dxfNameWidth))
         return dxfNameField;
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "base/typed_name.h"
 #include "screen/field_editor.h"
 
 #include <gtest/gtest.h>
@@ -449,7 +450,7 @@ TEST(FieldEditorText, NameFieldTakesWhatTypingCouldHaveProduced) {
         desk.queue(typed(text, {enterKey}));
         desk.edit(call);
         ASSERT_TRUE(call.returned);
-        EXPECT_EQ(nameFieldTakes(text, 3), call.compactText == text);
+        EXPECT_EQ(isTypedName(text, 3), call.compactText == text);
     }
     struct Row {
         const char* name;
@@ -468,7 +469,7 @@ TEST(FieldEditorText, NameFieldTakesWhatTypingCouldHaveProduced) {
         {"a control byte", "TRA\x01VE", 36, false},
         {"a nul byte", std::string("TRA\0VE", 6), 36, false},
     };
-    for (const Row& row : rows) EXPECT_EQ(nameFieldTakes(row.text, row.width), row.takes) << row.name;
+    for (const Row& row : rows) EXPECT_EQ(isTypedName(row.text, row.width), row.takes) << row.name;
 }
 
 // Every ordinary key, typed into an empty one-cell field: taken (no tone, the cell

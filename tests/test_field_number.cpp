@@ -82,7 +82,7 @@ TEST(LoadFieldNumber, RefusesWhatCannotFitEvenWithoutDecimals) {
     const double refused[] = {-123456.7,  999999.5,  -100000.0, -99999.5, 1234567.0, 1e7, -1e300,
                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
-    for (double v : refused) EXPECT_FALSE(loadFieldNumber(v).has_value()) << twoDecimalText(v);
+    for (double v : refused) EXPECT_FALSE(loadFieldNumber(v).has_value()) << decimalCommaText(v, 2);
 }
 
 // Random values of every size a moment or a load takes, and exact halves at each of
@@ -102,20 +102,15 @@ TEST(LoadFieldNumber, MatchesTheExactDecimalReference) {
         if (sign(random) == 1) v = -v;
         const std::string expected = referenceFieldText(v);
         const std::optional<FieldNumber> field = loadFieldNumber(v);
-        ASSERT_EQ(field.has_value(), !expected.empty()) << twoDecimalText(v);
+        ASSERT_EQ(field.has_value(), !expected.empty()) << decimalCommaText(v, 2);
         if (!field) continue;
-        ASSERT_EQ(field->text, expected) << twoDecimalText(v);
+        ASSERT_EQ(field->text, expected) << decimalCommaText(v, 2);
         ASSERT_TRUE(std::regex_match(field->text, typed)) << field->text;
         ASSERT_NE(field->text, "-0");
         float parsed = 0;
         ASSERT_TRUE(parseSingle(field->text, parsed));
         ASSERT_EQ(field->value, parsed) << field->text;
     }
-}
-
-TEST(TwoDecimalText, WritesTwoDecimalsWithoutTheLocale) {
-    EXPECT_EQ(twoDecimalText(-123456.7), "-123456,70");
-    EXPECT_EQ(twoDecimalText(1e7), "10000000,00");
 }
 
 }  // namespace

@@ -329,4 +329,15 @@ TEST(ParseSingle, ReadsBackEveryTextFormatSingleWrites) {
     }
 }
 
+// The text of tables and labels: a fixed number of decimals, a decimal comma in
+// every locale, no minus sign on a value that rounds to zero.
+TEST(DecimalCommaText, WritesTwoDecimalsWithoutTheLocale) {
+    EXPECT_EQ(decimalCommaText(-123456.7, 2), "-123456,70");
+    EXPECT_EQ(decimalCommaText(1e7, 2), "10000000,00");
+    EXPECT_EQ(decimalCommaText(-0.004, 2), "0,00");
+    EXPECT_EQ(decimalCommaText(-0.005001, 2), "-0,01");
+    EXPECT_EQ(decimalCommaText(163.375, 1), "163,4");
+    EXPECT_EQ(decimalCommaText(84.0, 0), "84");
+}
+
 }  // namespace
