@@ -1,12 +1,10 @@
 #pragma once
-// The drawing the benchmarks write: 19 spans, 57 load conditions with non-zero
-// loads and end moments, hatching and the shear diagram on.
+// What the benchmarks share: the drawing they write (largestDrawingBeam, shared with
+// the tests) and a directory for their files.
 
 #include <string>
 
-#include "beam/beam_data.h"
-
-BeamData worstCaseBeam(float spanLength, const std::string& dxfFileName);
+#include "tests/support/beam_samples.h"
 
 // A fresh directory for the benchmark's files, removed with them at the end.
 class BenchDir {

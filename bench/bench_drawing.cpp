@@ -26,7 +26,7 @@ constexpr float fullSpanLength = 10;
 
 struct Drawing {
     BenchDir dir;
-    BeamData beam = worstCaseBeam(fullSpanLength, dir.file("BENCH"));
+    BeamData beam = largestDrawingBeam(fullSpanLength, dir.file("BENCH"));
     std::string path = dir.file("BENCH.DXF");
     std::size_t segments = 0;
     std::size_t bytes = 0;

@@ -14,7 +14,7 @@ namespace {
 // The drawing benchmark's beam with spans of different lengths, so no two rows of
 // the system are alike.
 BeamData fullBeam() {
-    BeamData beam = worstCaseBeam(10, "BENCH");
+    BeamData beam = largestDrawingBeam(10, "BENCH");
     for (int s = 1; s <= maxSpans; ++s) beam.spanLength[s] = 4 + 0.25f * static_cast<float>(s % 7);
     return beam;
 }

@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     const float spanLength = argc > 1 ? std::strtof(argv[1], nullptr) : 10.0f;
     BenchDir dir;
-    const BeamData beam = worstCaseBeam(spanLength, dir.file("MEMORY"));
+    const BeamData beam = largestDrawingBeam(spanLength, dir.file("MEMORY"));
     ScriptedTerminal terminal;
     TextScreen screen(terminal);
     FlowState flow;

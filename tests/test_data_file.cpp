@@ -29,14 +29,6 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-// The files a directory holds, by name.
-std::vector<std::string> filesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A screen as the data-entry screens leave it when a file operation runs.
 struct DataFileTest : ::testing::Test {
     ScriptedTerminal terminal;

@@ -26,13 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> filesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 mode_t modeOf(const std::string& path) {
     struct stat info {};
     ::lstat(path.c_str(), &info);

@@ -15,20 +15,6 @@
 #include "tests/support/beam_samples.h"
 
 namespace {
-BeamData largestBeam(float spanLength) {
-    BeamData beam;
-    beam.spanCount = maxSpans;
-    beam.conditionCount = maxConditions;
-    for (int s = 1; s <= maxSpans; ++s) {
-        beam.spanLength[s] = spanLength;
-        for (int c = 1; c <= maxConditions; ++c)
-            beam.loads(s, c) = {5.25f + static_cast<float>(c % 9) * 1.5f, "", -static_cast<float>((s + c) % 7) * 12.5f,
-                                "", -static_cast<float>((2 * s + c) % 5) * 17.25f, ""};
-    }
-    beam.options = {"S", 10, "10", 20, "20", 50, "50", 400, "400", "S", "BIG", 0};
-    return beam;
-}
-
 // Counts from 0 to 19 spans and 0 to 6 conditions, lengths from 0 (no shear) to
 // 12 m and some beyond 10^4 cm of drawing, every option either way.
 BeamData randomBeam(std::mt19937& draw) {
@@ -62,7 +48,7 @@ std::string inParallel(const BeamData& beam, unsigned threads) {
 
 TEST(ParallelDxf, WritesTheBytesOfTheDrawingOnOneThread) {
     for (float length : {10.0f, 0.5f}) {
-        const BeamData beam = largestBeam(length);
+        const BeamData beam = largestDrawingBeam(length, "BIG");
         const std::string expected = oneThread(beam);
         for (unsigned threads : {1u, 2u, 7u}) EXPECT_EQ(inParallel(beam, threads), expected) << length << " m, " << threads;
     }
@@ -76,7 +62,7 @@ TEST(ParallelDxf, WritesTheBytesOfTheDrawingOnOneThread) {
 // Moments so large against the moment scale that their ordinates overflow: the
 // curves' segments are left out, and every way of writing counts the same ones.
 TEST(ParallelDxf, CountsTheSegmentsLeftOutForCoordinatesThatAreNotFinite) {
-    BeamData beam = largestBeam(2);
+    BeamData beam = largestDrawingBeam(2, "BIG");
     beam.options.momentScale = 1e-36f;
     struct Counter {
         std::size_t n = 0;
@@ -90,7 +76,7 @@ TEST(ParallelDxf, CountsTheSegmentsLeftOutForCoordinatesThatAreNotFinite) {
         EXPECT_EQ(writeDxfInParallel(out, beam, threads), leftOut) << threads << " threads";
         EXPECT_EQ(out.text, oneThread(beam));
     }
-    EXPECT_EQ(writeDxfInParallel(*std::make_unique<StringSink>(), largestBeam(2), 2), 0u);
+    EXPECT_EQ(writeDxfInParallel(*std::make_unique<StringSink>(), largestDrawingBeam(2, "BIG"), 2), 0u);
 }
 
 // Takes a number of bytes, then fails as a full disk does.
@@ -109,7 +95,7 @@ private:
 };
 
 TEST(ParallelDxf, AFullDiskIsRaisedOnceEveryThreadHasEnded) {
-    const BeamData beam = largestBeam(10);
+    const BeamData beam = largestDrawingBeam(10, "BIG");
     for (std::size_t room : {0u, 1000u, 3000000u}) {
         FillingSink out(room);
         try {

@@ -22,13 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> filesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The names in the directory that a save under way would use.
 std::vector<fs::path> newFilesIn(const fs::path& directory) {
     std::vector<fs::path> found;

@@ -31,12 +31,6 @@ ProcessResult veldra(const TempDir& dir, const std::vector<std::string>& argumen
     return runProgram(VELDRA_BINARY, arguments, dir.path().string());
 }
 
-std::set<std::string> namesIn(const TempDir& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
-    return names;
-}
-
 std::string typed(float v) {
     const std::string text = formatSingle(v);
     return text[0] == ' ' ? text.substr(1) : text;

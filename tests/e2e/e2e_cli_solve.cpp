@@ -51,18 +51,11 @@ BeamData beamOf(const std::vector<float>& lengths, const std::vector<std::vector
         for (std::size_t c = 0; c < q.size(); ++c)
             beam.loads(span, static_cast<int>(c) + 1) = {q[c][s], typed(q[c][s]), 999, "old", 999, "old"};
     }
-    DrawingOptions& o = beam.options;
-    o.drawShear = "N";
-    o.momentScale = 100;
-    o.momentScaleText = "100";
-    o.lengthScale = 50;
-    o.lengthScaleText = "50";
-    o.axisDistance = 3;
-    o.axisDistanceText = "3";
-    o.shearScale = 50;
-    o.shearScaleText = "50";
-    o.reservedValue = 4.5f;
-    o.dxfFileName = "TRAVE";
+    // The options of the example file, without the shear diagram and with a value in
+    // the reserved field, which the tools must keep.
+    beam.options = exampleBeam().options;
+    beam.options.drawShear = "N";
+    beam.options.reservedValue = 4.5f;
     return beam;
 }
 
@@ -72,13 +65,6 @@ BeamData readBeam(const std::string& path) {
     BeamData beam;
     readDataBytes(readWholeFile(path), path, beam);
     return beam;
-}
-
-// The names in the directory, for "nothing else was written".
-std::set<std::string> namesIn(const TempDir& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
-    return names;
 }
 
 // The moments of support k (0: the left end) in one condition as the file holds

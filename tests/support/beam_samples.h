@@ -83,6 +83,33 @@ inline BeamData variedBeam(int spans, int conditions) {
     return beam;
 }
 
+// The largest drawing: 19 spans of the given length, 57 load conditions with
+// non-zero loads and end moments, hatching and the shear diagram on. The
+// benchmarks draw it too.
+inline BeamData largestDrawingBeam(float spanLength, const std::string& dxfFileName) {
+    BeamData beam;
+    beam.spanCount = maxSpans;
+    beam.conditionCount = maxConditions;
+    for (int s = 1; s <= maxSpans; ++s) {
+        beam.spanLength[s] = spanLength;
+        for (int c = 1; c <= maxConditions; ++c) {
+            SpanLoad& load = beam.loads(s, c);
+            load.q = 5.25f + static_cast<float>(c % 9) * 1.5f;
+            load.ms = -static_cast<float>((s + c) % 7) * 12.5f - 3.75f;
+            load.md = -static_cast<float>((2 * s + c) % 5) * 17.25f - 1.5f;
+        }
+    }
+    DrawingOptions& o = beam.options;
+    o.drawShear = "S";
+    o.hatched = "S";
+    o.momentScale = 10;
+    o.lengthScale = 50;
+    o.shearScale = 20;
+    o.axisDistance = 400;
+    o.dxfFileName = dxfFileName;
+    return beam;
+}
+
 // The stored fields of a record in file order, by the data file's own field table:
 // each field's name (with its span and condition) and its value as exact text.
 inline std::vector<std::pair<std::string, std::string>> storedFields(const BeamData& beam) {

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -29,6 +31,19 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names a directory holds, sorted: for "nothing else was written".
+inline std::set<std::string> namesIn(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+inline std::set<std::string> namesIn(const TempDir& dir) { return namesIn(dir.path()); }
+inline std::vector<std::string> filesIn(const std::filesystem::path& directory) {
+    const std::set<std::string> names = namesIn(directory);
+    return {names.begin(), names.end()};
+}
 
 inline std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
