@@ -22,6 +22,7 @@
 #include "tests/support/key_texts.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/outside_programs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -227,16 +228,6 @@ TEST(ElapsedTime, RoundsToWholeSecondsHalfUp) {
 }
 
 // ---- Checks against programs outside this one (python3 with numpy and ezdxf) ----
-
-const char* const python = "/usr/bin/python3";
-
-// CI installs the Python packages; elsewhere a missing one skips the check.
-bool pythonHas(const std::string& modules) {
-    const std::string command = std::string(python) + " -c 'import " + modules + "' 2>/dev/null";
-    if (std::system(command.c_str()) == 0) return true;
-    if (std::getenv("CI") != nullptr) ADD_FAILURE() << "python3 lacks " << modules;
-    return false;
-}
 
 std::string runCommand(const std::string& command, const std::string& outputFile) {
     const int status = std::system((command + " > " + outputFile).c_str());

@@ -96,6 +96,13 @@ std::vector<FullDiskPlace> fullDiskPlaces(rlim_t limit, std::size_t tmpfsBytes) 
     };
 }
 
+// True, and a line saying so, when this machine could not prepare the place.
+bool passedOver(const FullDiskPlace& place, const std::string& where) {
+    if (!where.empty()) return false;
+    std::printf("%s: no right to mount a tmpfs here, passed over\n", place.name);
+    return true;
+}
+
 constexpr std::size_t pageSize = 4096;
 std::size_t wholePages(std::size_t bytes) { return (bytes + pageSize - 1) / pageSize * pageSize; }
 
@@ -122,10 +129,7 @@ TEST(SavingStages, AFullDiskDuringTheDataFileSaveIsReportedOnceAndKeepsTheEarlie
             TempDir dir;
             std::string where;
             const std::shared_ptr<void> disk = place.prepare(dir, where);
-            if (where.empty()) {
-                std::printf("%s: no right to mount a tmpfs here, passed over\n", place.name);
-                continue;
-            }
+            if (passedOver(place, where)) continue;
             const std::string target = where + "/TRAVE.cad";
             writeEarlier(target, earlier);
             BeamData beam = c.beam;
@@ -170,10 +174,7 @@ TEST(SavingStages, AFullDiskInTheMiddleOfTheDrawingIsReportedOnceAndKeepsTheEarl
         TempDir dir;
         std::string where;
         const std::shared_ptr<void> disk = place.prepare(dir, where);
-        if (where.empty()) {
-            std::printf("%s: no right to mount a tmpfs here, passed over\n", place.name);
-            continue;
-        }
+        if (passedOver(place, where)) continue;
         const std::string target = where + "/TRAVE.DXF";
         writeEarlier(target, earlier);
         beam.options.dxfFileName = where + "/TRAVE";

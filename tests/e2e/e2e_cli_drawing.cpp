@@ -19,6 +19,7 @@
 #include "control/file_stages.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/outside_programs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"
 
@@ -310,21 +311,6 @@ TEST(DrawTool, RefusesAndWritesNothing) {
 }
 
 // ---- Read back by programs outside this one ----------------------------------
-
-const char* const python = "/usr/bin/python3";
-
-bool pythonHas(const std::string& modules) {
-    const std::string command = std::string(python) + " -c 'import " + modules + "' 2>/dev/null";
-    if (std::system(command.c_str()) == 0) return true;
-    if (std::getenv("CI") != nullptr) ADD_FAILURE() << "python3 lacks " << modules;
-    return false;
-}
-
-bool hasProgram(const std::string& name) {
-    if (std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0) return true;
-    if (std::getenv("CI") != nullptr) ADD_FAILURE() << name << " is not installed";
-    return false;
-}
 
 // Runs the checking script; its report when it finds something wrong.
 void expectChecked(const TempDir& dir, const std::vector<std::string>& arguments) {
