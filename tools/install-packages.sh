@@ -7,7 +7,8 @@
 #   tools/install-packages.sh pictures   and draw the README's pictures
 set -euo pipefail
 
-build=(cmake g++ make libncurses-dev libgtest-dev ncurses-base ncurses-bin)
+# toml++ reads the beam file.
+build=(cmake g++ make libncurses-dev libgtest-dev ncurses-base ncurses-bin libtomlplusplus-dev)
 # tmux drives the program in the end-to-end tests; locales gives localedef the
 # Italian locale; ezdxf and numpy are the independent DXF reader and reference;
 # rsvg-convert renders the SVG pictures.

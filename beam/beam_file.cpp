@@ -1,0 +1,315 @@
+#include "beam/beam_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+#include "beam/beam_data.h"
+
+namespace {
+
+// The first refusal ends the reading: it is thrown as this and caught once.
+struct Refusal {
+    int line;  // 0: the file as a whole
+    std::string what;
+};
+
+[[noreturn]] void refuse(int line, std::string what) { throw Refusal{line, std::move(what)}; }
+
+int lineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+std::string numberText(double v) {
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    std::string text(buffer, end);
+    for (char& c : text)
+        if (c == '.') c = ',';
+    return text;
+}
+
+// Every key of the table is one of these; the first that is not is refused.
+void onlyKeys(const toml::table& table, std::initializer_list<std::string_view> known) {
+    for (auto&& [key, node] : table) {
+        bool found = false;
+        for (std::string_view k : known) found = found || key.str() == k;
+        if (!found) refuse(static_cast<int>(key.source().begin.line), "chiave sconosciuta " + quoted(key.str()));
+    }
+}
+
+const toml::node& required(const toml::table& table, std::string_view key, int tableLine) {
+    const toml::node* node = table.get(key);
+    if (!node) refuse(tableLine, "manca la chiave " + quoted(key));
+    return *node;
+}
+
+double number(const toml::node& node, std::string_view key) {
+    if (!node.is_number()) refuse(lineOf(node), quoted(key) + " deve essere un numero");
+    double v = *node.value<double>();
+    if (!std::isfinite(v)) refuse(lineOf(node), quoted(key) + " deve essere un numero finito");
+    return v;
+}
+
+double positive(const toml::node& node, std::string_view key) {
+    double v = number(node, key);
+    if (!(v > 0)) refuse(lineOf(node), quoted(key) + " deve essere maggiore di 0 (" + numberText(v) + ")");
+    return v;
+}
+
+std::string text(const toml::node& node, std::string_view key) {
+    if (!node.is_string()) refuse(lineOf(node), quoted(key) + " deve essere un testo tra virgolette");
+    return *node.value<std::string>();
+}
+
+bool flag(const toml::node& node, std::string_view key) {
+    if (!node.is_boolean()) refuse(lineOf(node), quoted(key) + " deve essere true o false");
+    return *node.value<bool>();
+}
+
+const toml::array& array(const toml::node& node, std::string_view key) {
+    if (!node.is_array()) refuse(lineOf(node), quoted(key) + " deve essere una lista tra parentesi quadre");
+    return *node.as_array();
+}
+
+// A list of numbers, one per span.
+std::vector<double> perSpan(const toml::node& node, std::string_view key, std::size_t spans, bool mustBePositive) {
+    const toml::array& list = array(node, key);
+    if (list.size() != spans)
+        refuse(lineOf(node), quoted(key) + " deve dare un valore per ognuna delle " + std::to_string(spans) +
+                                 " campate (ne dà " + std::to_string(list.size()) + ")");
+    std::vector<double> values;
+    for (const toml::node& item : list) {
+        std::string which = quoted(key) + ", campata " + std::to_string(values.size() + 1) + ":";
+        if (!item.is_number()) refuse(lineOf(item), which + " non è un numero");
+        double v = *item.value<double>();
+        if (!std::isfinite(v)) refuse(lineOf(item), which + " non è un numero finito");
+        if (mustBePositive && !(v > 0))
+            refuse(lineOf(item), which + " deve essere maggiore di 0 (" + numberText(v) + ")");
+        values.push_back(v);
+    }
+    return values;
+}
+
+// An array of tables: [[azione]], [[azione.concentrato]].
+template <class Each>
+void eachTable(const toml::node& node, std::string_view key, Each each) {
+    if (!node.is_array_of_tables()) refuse(lineOf(node), quoted(key) + " deve essere una lista di tabelle [[" +
+                                                             std::string(key) + "]]");
+    for (const toml::node& item : *node.as_array()) each(*item.as_table());
+}
+
+int spanNumber(const toml::node& node, std::size_t spans) {
+    if (!node.is_integer()) refuse(lineOf(node), "\"campata\" deve essere un numero intero");
+    auto s = *node.value<std::int64_t>();
+    if (s < 1 || s > static_cast<std::int64_t>(spans))
+        refuse(lineOf(node), "la campata " + std::to_string(s) + " non esiste (le campate sono da 1 a " +
+                                 std::to_string(spans) + ")");
+    return static_cast<int>(s);
+}
+
+std::string offSpan(std::string_view key, double v, int span, double length) {
+    return quoted(key) + " = " + numberText(v) + " è fuori dalla campata " + std::to_string(span) + " (da 0 a " +
+           numberText(length) + " m)";
+}
+
+PointLoad pointLoad(const toml::table& table, const std::vector<double>& length) {
+    int line = lineOf(table);
+    onlyKeys(table, {"campata", "distanza", "forza"});
+    PointLoad load;
+    load.line = line;
+    load.span = spanNumber(required(table, "campata", line), length.size());
+    const toml::node& distance = required(table, "distanza", line);
+    load.distance = number(distance, "distanza");
+    double span = length[static_cast<std::size_t>(load.span - 1)];
+    if (load.distance < 0 || load.distance > span)
+        refuse(lineOf(distance), offSpan("distanza", load.distance, load.span, span));
+    load.force = number(required(table, "forza", line), "forza");
+    return load;
+}
+
+PartialLoad partialLoad(const toml::table& table, const std::vector<double>& length) {
+    int line = lineOf(table);
+    onlyKeys(table, {"campata", "da", "a", "carico"});
+    PartialLoad load;
+    load.line = line;
+    load.span = spanNumber(required(table, "campata", line), length.size());
+    double span = length[static_cast<std::size_t>(load.span - 1)];
+    const toml::node& from = required(table, "da", line);
+    const toml::node& to = required(table, "a", line);
+    load.from = number(from, "da");
+    load.to = number(to, "a");
+    if (load.from < 0 || load.from > span) refuse(lineOf(from), offSpan("da", load.from, load.span, span));
+    if (load.to < 0 || load.to > span) refuse(lineOf(to), offSpan("a", load.to, load.span, span));
+    if (!(load.from < load.to))
+        refuse(lineOf(to), "\"da\" (" + numberText(load.from) + ") deve essere minore di \"a\" (" +
+                               numberText(load.to) + ")");
+    load.load = number(required(table, "carico", line), "carico");
+    return load;
+}
+
+BeamFileAction action(const toml::table& table, const std::vector<double>& length) {
+    BeamFileAction a;
+    a.line = lineOf(table);
+    onlyKeys(table, {"tipo", "categoria", "uniforme", "concentrato", "distribuito"});
+    const toml::node& type = required(table, "tipo", a.line);
+    a.type = {text(type, "tipo"), lineOf(type)};
+    if (const toml::node* category = table.get("categoria"))
+        a.category = FileWord{text(*category, "categoria"), lineOf(*category)};
+    if (const toml::node* uniform = table.get("uniforme")) a.uniform = perSpan(*uniform, "uniforme", length.size(), false);
+    if (const toml::node* points = table.get("concentrato"))
+        eachTable(*points, "azione.concentrato", [&](const toml::table& t) { a.points.push_back(pointLoad(t, length)); });
+    if (const toml::node* partials = table.get("distribuito"))
+        eachTable(*partials, "azione.distribuito",
+                  [&](const toml::table& t) { a.partials.push_back(partialLoad(t, length)); });
+    return a;
+}
+
+BeamFileDrawing drawing(const toml::table& table) {
+    onlyKeys(table, {"scala_momenti", "scala_tagli", "scala_lunghezze", "distanza_assi", "taglio", "tratteggio"});
+    BeamFileDrawing d;
+    if (const toml::node* n = table.get("scala_momenti")) d.momentScale = positive(*n, "scala_momenti");
+    if (const toml::node* n = table.get("scala_tagli")) d.shearScale = positive(*n, "scala_tagli");
+    if (const toml::node* n = table.get("scala_lunghezze")) d.lengthScale = positive(*n, "scala_lunghezze");
+    if (const toml::node* n = table.get("distanza_assi")) {
+        d.axisDistance = number(*n, "distanza_assi");
+        if (*d.axisDistance < 0) refuse(lineOf(*n), "\"distanza_assi\" non può essere negativa");
+    }
+    if (const toml::node* n = table.get("taglio")) d.shear = flag(*n, "taglio");
+    if (const toml::node* n = table.get("tratteggio")) d.hatched = flag(*n, "tratteggio");
+    return d;
+}
+
+// The base name of the outputs: a plain name in the working directory, never a path.
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+BeamFile beamOf(const toml::table& root) {
+    onlyKeys(root, {"nome", "estremi", "campate", "rigidezze", "azione", "disegno"});
+    BeamFile beam;
+    const toml::node& name = required(root, "nome", 0);
+    beam.name = {text(name, "nome"), lineOf(name)};
+    if (!isPlainName(beam.name.text))
+        refuse(beam.name.line, "\"nome\" deve essere un nome semplice di al massimo 64 caratteri: lettere, cifre, "
+                               "\"_\" e \"-\"");
+
+    const toml::node& spans = required(root, "campate", 0);
+    const toml::array& spanList = array(spans, "campate");
+    if (spanList.empty()) refuse(lineOf(spans), "\"campate\" deve dare almeno una campata");
+    if (spanList.size() > static_cast<std::size_t>(maxSpans))
+        refuse(lineOf(spans), "al massimo " + std::to_string(maxSpans) + " campate (ne sono date " +
+                                  std::to_string(spanList.size()) + ")");
+    beam.length = perSpan(spans, "campate", spanList.size(), true);
+
+    if (const toml::node* ends = root.get("estremi")) {
+        const toml::array& list = array(*ends, "estremi");
+        if (list.size() != 2) refuse(lineOf(*ends), "\"estremi\" deve dare due vincoli: [sinistro, destro]");
+        beam.leftEnd = FileWord{text(*list.get(0), "estremi"), lineOf(*list.get(0))};
+        beam.rightEnd = FileWord{text(*list.get(1), "estremi"), lineOf(*list.get(1))};
+    }
+    if (const toml::node* stiffness = root.get("rigidezze"))
+        beam.stiffness = perSpan(*stiffness, "rigidezze", beam.length.size(), true);
+
+    eachTable(required(root, "azione", 0), "azione",
+              [&](const toml::table& t) { beam.actions.push_back(action(t, beam.length)); });
+    if (const toml::node* d = root.get("disegno")) {
+        if (!d->is_table()) refuse(lineOf(*d), "\"disegno\" deve essere una tabella [disegno]");
+        beam.drawing = drawing(*d->as_table());
+    }
+    return beam;
+}
+
+// TOML text of a number that reads back as the same double.
+std::string tomlNumber(double v) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
+std::string tomlList(const std::vector<double>& values) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + tomlNumber(values[i]);
+    return text + "]";
+}
+
+std::string tomlString(std::string_view s) {
+    std::string text = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') text += '\\';
+        text += c;
+    }
+    return text + "\"";
+}
+
+}  // namespace
+
+std::string beamFileRefusal(std::string_view fileName, int line, std::string_view what) {
+    std::string text(fileName);
+    if (line > 0) text += ", riga " + std::to_string(line);
+    return text + ": " + std::string(what);
+}
+
+BeamFileReading readBeamFile(std::string_view text, std::string_view fileName) {
+    BeamFileReading reading;
+    if (text.size() > maxBeamFileBytes) {
+        reading.refusal = beamFileRefusal(fileName, 0, "il file è più grande di 1 MB: non è un file di trave");
+        return reading;
+    }
+    toml::parse_result parsed = toml::parse(text, fileName);
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
+        reading.refusal = std::string(fileName) + ", riga " + std::to_string(error.source().begin.line) +
+                          ", colonna " + std::to_string(error.source().begin.column) +
+                          ": errore di sintassi TOML: " + std::string(error.description());
+        return reading;
+    }
+    try {
+        reading.beam = beamOf(parsed.table());
+    } catch (const Refusal& r) {
+        reading.refusal = beamFileRefusal(fileName, r.line, r.what);
+    }
+    return reading;
+}
+
+std::string beamFileText(const BeamFile& beam, std::string_view heading) {
+    std::string t;
+    if (!heading.empty()) t += "# " + std::string(heading) + "\n";
+    t += "nome = " + tomlString(beam.name.text) + "\n";
+    if (beam.leftEnd && beam.rightEnd)
+        t += "estremi = [" + tomlString(beam.leftEnd->text) + ", " + tomlString(beam.rightEnd->text) +
+             "]   # appoggio | incastro | sbalzo\n";
+    t += "campate = " + tomlList(beam.length) + "   # m\n";
+    if (!beam.stiffness.empty()) t += "rigidezze = " + tomlList(beam.stiffness) + "   # EI relativa\n";
+    for (const BeamFileAction& a : beam.actions) {
+        t += "\n[[azione]]\ntipo = " + tomlString(a.type.text) + "\n";
+        if (a.category) t += "categoria = " + tomlString(a.category->text) + "\n";
+        if (!a.uniform.empty()) t += "uniforme = " + tomlList(a.uniform) + "   # kN/m su ogni campata\n";
+        for (const PointLoad& p : a.points)
+            t += "[[azione.concentrato]]\ncampata = " + std::to_string(p.span) + "\ndistanza = " +
+                 tomlNumber(p.distance) + "   # m dall'appoggio sinistro\nforza = " + tomlNumber(p.force) +
+                 "   # kN, verso il basso\n";
+        for (const PartialLoad& p : a.partials)
+            t += "[[azione.distribuito]]\ncampata = " + std::to_string(p.span) + "\nda = " + tomlNumber(p.from) +
+                 "   # m dall'appoggio sinistro\na = " + tomlNumber(p.to) + "\ncarico = " + tomlNumber(p.load) +
+                 "   # kN/m\n";
+    }
+    const BeamFileDrawing& d = beam.drawing;
+    if (d.momentScale || d.shearScale || d.lengthScale || d.axisDistance || d.shear || d.hatched) {
+        t += "\n[disegno]\n";
+        if (d.momentScale) t += "scala_momenti = " + tomlNumber(*d.momentScale) + "   # 1 cm = kNm\n";
+        if (d.shearScale) t += "scala_tagli = " + tomlNumber(*d.shearScale) + "   # 1 cm = kN\n";
+        if (d.lengthScale) t += "scala_lunghezze = " + tomlNumber(*d.lengthScale) + "   # 1:scala\n";
+        if (d.axisDistance) t += "distanza_assi = " + tomlNumber(*d.axisDistance) + "   # cm del disegno\n";
+        if (d.shear) t += std::string("taglio = ") + (*d.shear ? "true" : "false") + "\n";
+        if (d.hatched) t += std::string("tratteggio = ") + (*d.hatched ? "true" : "false") + "\n";
+    }
+    return t;
+}

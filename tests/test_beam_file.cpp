@@ -1,0 +1,275 @@
+// The beam file reader: the example of the manual read field by field, every
+// refusal with its line, and the writer's text read back to the same beam.
+
+#include "beam/beam_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+const char* const example = R"(# Trave di piano, filo 3
+nome = "FILO3"                       # the outputs are FILO3.DXF, FILO3.svg, FILO3.csv
+estremi = ["appoggio", "incastro"]   # appoggio | incastro | sbalzo
+campate = [4.5, 6.0, 6.0, 5.0]       # m
+rigidezze = [1, 1, 1.2, 1]           # relative EI, optional
+
+[[azione]]
+tipo = "G1"                          # G1 | G2 | Q | Q1 | Q2 | Q3
+uniforme = [18, 22, 22, 20]          # kN/m on each whole span
+[[azione.concentrato]]
+campata = 2
+distanza = 2.5                       # m from the span's left support
+forza = 40                           # kN, downwards
+[[azione.distribuito]]
+campata = 3
+da = 1.0                             # m from the span's left support
+a = 4.0
+carico = 5.0                         # kN/m
+
+[[azione]]
+tipo = "Q"
+categoria = "A"
+uniforme = [9, 12, 12, 10]
+
+[disegno]                            # as on the options screen
+scala_momenti = 20                   # 1 cm = 20 kNm
+scala_tagli = 20
+scala_lunghezze = 50                 # 1:50
+distanza_assi = 400
+taglio = true
+tratteggio = true
+)";
+
+TEST(BeamFile, ReadsTheExampleFieldByField) {
+    BeamFileReading r = readBeamFile(example, "FILO3.toml");
+    ASSERT_TRUE(r.beam) << r.refusal;
+    const BeamFile& b = *r.beam;
+    EXPECT_EQ(b.name.text, "FILO3");
+    EXPECT_EQ(b.name.line, 2);
+    ASSERT_TRUE(b.leftEnd && b.rightEnd);
+    EXPECT_EQ(b.leftEnd->text, "appoggio");
+    EXPECT_EQ(b.rightEnd->text, "incastro");
+    EXPECT_EQ(b.rightEnd->line, 3);
+    EXPECT_EQ(b.length, (std::vector<double>{4.5, 6, 6, 5}));
+    EXPECT_EQ(b.stiffness, (std::vector<double>{1, 1, 1.2, 1}));
+    ASSERT_EQ(b.actions.size(), 2u);
+    const BeamFileAction& g1 = b.actions[0];
+    EXPECT_EQ(g1.line, 7);
+    EXPECT_EQ(g1.type.text, "G1");
+    EXPECT_EQ(g1.type.line, 8);
+    EXPECT_FALSE(g1.category);
+    EXPECT_EQ(g1.uniform, (std::vector<double>{18, 22, 22, 20}));
+    ASSERT_EQ(g1.points.size(), 1u);
+    EXPECT_EQ(g1.points[0].span, 2);
+    EXPECT_EQ(g1.points[0].distance, 2.5);
+    EXPECT_EQ(g1.points[0].force, 40);
+    EXPECT_EQ(g1.points[0].line, 10);
+    ASSERT_EQ(g1.partials.size(), 1u);
+    EXPECT_EQ(g1.partials[0].span, 3);
+    EXPECT_EQ(g1.partials[0].from, 1.0);
+    EXPECT_EQ(g1.partials[0].to, 4.0);
+    EXPECT_EQ(g1.partials[0].load, 5.0);
+    const BeamFileAction& q = b.actions[1];
+    EXPECT_EQ(q.type.text, "Q");
+    ASSERT_TRUE(q.category);
+    EXPECT_EQ(q.category->text, "A");
+    EXPECT_EQ(q.category->line, 22);
+    EXPECT_TRUE(q.points.empty());
+    EXPECT_EQ(b.drawing.momentScale, 20.0);
+    EXPECT_EQ(b.drawing.shearScale, 20.0);
+    EXPECT_EQ(b.drawing.lengthScale, 50.0);
+    EXPECT_EQ(b.drawing.axisDistance, 400.0);
+    EXPECT_EQ(b.drawing.shear, true);
+    EXPECT_EQ(b.drawing.hatched, true);
+}
+
+TEST(BeamFile, LeavesWhatTheFileDoesNotGiveToTheCaller) {
+    BeamFileReading r = readBeamFile("nome = \"T\"\ncampate = [5]\n[[azione]]\ntipo = \"G1\"\n", "T.toml");
+    ASSERT_TRUE(r.beam) << r.refusal;
+    EXPECT_FALSE(r.beam->leftEnd);
+    EXPECT_TRUE(r.beam->stiffness.empty());
+    EXPECT_TRUE(r.beam->actions[0].uniform.empty());
+    EXPECT_FALSE(r.beam->drawing.momentScale);
+    EXPECT_FALSE(r.beam->drawing.shear);
+}
+
+struct Refused {
+    const char* what;
+    std::string text;
+    const char* refusal;
+};
+
+const std::string head = "nome = \"T\"\ncampate = [4, 6]\n";  // lines 1 and 2
+const std::string action = "[[azione]]\ntipo = \"G1\"\n";      // lines 3 and 4
+
+class BeamFileRefusal : public testing::TestWithParam<Refused> {};
+
+TEST_P(BeamFileRefusal, NamesTheFileAndTheLine) {
+    BeamFileReading r = readBeamFile(GetParam().text, "T.toml");
+    EXPECT_FALSE(r.beam);
+    EXPECT_EQ(r.refusal, GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BeamFileRefusal,
+    testing::Values(
+        Refused{"unknown top key", head + "colore = 3\n" + action, "T.toml, riga 3: chiave sconosciuta \"colore\""},
+        Refused{"unknown action key", head + action + "uniform = [1, 2]\n",
+                "T.toml, riga 5: chiave sconosciuta \"uniform\""},
+        Refused{"missing name", "campate = [4]\n" + action, "T.toml: manca la chiave \"nome\""},
+        Refused{"missing spans", "nome = \"T\"\n" + action, "T.toml: manca la chiave \"campate\""},
+        Refused{"missing action", head, "T.toml: manca la chiave \"azione\""},
+        Refused{"missing type", head + "[[azione]]\nuniforme = [1, 2]\n", "T.toml, riga 3: manca la chiave \"tipo\""},
+        Refused{"negative length", "nome = \"T\"\ncampate = [4, -6]\n" + action,
+                "T.toml, riga 2: \"campate\", campata 2: deve essere maggiore di 0 (-6)"},
+        Refused{"zero length", "nome = \"T\"\ncampate = [0]\n" + action,
+                "T.toml, riga 2: \"campate\", campata 1: deve essere maggiore di 0 (0)"},
+        Refused{"length as text", "nome = \"T\"\ncampate = [4, \"6,5\"]\n" + action,
+                "T.toml, riga 2: \"campate\", campata 2: non è un numero"},
+        Refused{"infinite length", "nome = \"T\"\ncampate = [inf]\n" + action,
+                "T.toml, riga 2: \"campate\", campata 1: non è un numero finito"},
+        Refused{"twenty spans", "nome = \"T\"\ncampate = [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]\n" + action,
+                "T.toml, riga 2: al massimo 19 campate (ne sono date 20)"},
+        Refused{"no span", "nome = \"T\"\ncampate = []\n" + action,
+                "T.toml, riga 2: \"campate\" deve dare almeno una campata"},
+        Refused{"uniform short", head + action + "uniforme = [1]\n",
+                "T.toml, riga 5: \"uniforme\" deve dare un valore per ognuna delle 2 campate (ne dà 1)"},
+        Refused{"stiffness zero", head + "rigidezze = [1, 0]\n" + action,
+                "T.toml, riga 3: \"rigidezze\", campata 2: deve essere maggiore di 0 (0)"},
+        Refused{"point beyond span", head + action + "[[azione.concentrato]]\ncampata = 1\ndistanza = 4.5\nforza = 1\n",
+                "T.toml, riga 7: \"distanza\" = 4,5 è fuori dalla campata 1 (da 0 a 4 m)"},
+        Refused{"point before span", head + action + "[[azione.concentrato]]\ncampata = 2\ndistanza = -1\nforza = 1\n",
+                "T.toml, riga 7: \"distanza\" = -1 è fuori dalla campata 2 (da 0 a 6 m)"},
+        Refused{"point on no span", head + action + "[[azione.concentrato]]\ncampata = 3\ndistanza = 1\nforza = 1\n",
+                "T.toml, riga 6: la campata 3 non esiste (le campate sono da 1 a 2)"},
+        Refused{"point span not whole", head + action + "[[azione.concentrato]]\ncampata = 1.5\ndistanza = 1\nforza = 1\n",
+                "T.toml, riga 6: \"campata\" deve essere un numero intero"},
+        Refused{"point without force", head + action + "[[azione.concentrato]]\ncampata = 1\ndistanza = 1\n",
+                "T.toml, riga 5: manca la chiave \"forza\""},
+        Refused{"partial reversed", head + action + "[[azione.distribuito]]\ncampata = 2\nda = 4\na = 1\ncarico = 5\n",
+                "T.toml, riga 8: \"da\" (4) deve essere minore di \"a\" (1)"},
+        Refused{"partial empty", head + action + "[[azione.distribuito]]\ncampata = 2\nda = 2\na = 2\ncarico = 5\n",
+                "T.toml, riga 8: \"da\" (2) deve essere minore di \"a\" (2)"},
+        Refused{"partial beyond span", head + action + "[[azione.distribuito]]\ncampata = 1\nda = 1\na = 4.25\ncarico = 5\n",
+                "T.toml, riga 8: \"a\" = 4,25 è fuori dalla campata 1 (da 0 a 4 m)"},
+        Refused{"unknown point key", head + action + "[[azione.concentrato]]\ncampata = 1\nx = 1\n",
+                "T.toml, riga 7: chiave sconosciuta \"x\""},
+        Refused{"name with a path", "nome = \"..\\\\X\"\ncampate = [4]\n" + action,
+                "T.toml, riga 1: \"nome\" deve essere un nome semplice di al massimo 64 caratteri: lettere, cifre, "
+                "\"_\" e \"-\""},
+        Refused{"name with a slash", "nome = \"/tmp/X\"\ncampate = [4]\n" + action,
+                "T.toml, riga 1: \"nome\" deve essere un nome semplice di al massimo 64 caratteri: lettere, cifre, "
+                "\"_\" e \"-\""},
+        Refused{"name a number", "nome = 3\ncampate = [4]\n" + action,
+                "T.toml, riga 1: \"nome\" deve essere un testo tra virgolette"},
+        Refused{"one end", head + "estremi = [\"appoggio\"]\n" + action,
+                "T.toml, riga 3: \"estremi\" deve dare due vincoli: [sinistro, destro]"},
+        Refused{"action not a table list", head + "azione = 3\n",
+                "T.toml, riga 3: \"azione\" deve essere una lista di tabelle [[azione]]"},
+        Refused{"scale zero", head + action + "[disegno]\nscala_momenti = 0\n",
+                "T.toml, riga 6: \"scala_momenti\" deve essere maggiore di 0 (0)"},
+        Refused{"shear as text", head + action + "[disegno]\ntaglio = \"S\"\n",
+                "T.toml, riga 6: \"taglio\" deve essere true o false"},
+        Refused{"negative axis distance", head + action + "[disegno]\ndistanza_assi = -1\n",
+                "T.toml, riga 6: \"distanza_assi\" non può essere negativa"},
+        Refused{"unknown drawing key", head + action + "[disegno]\nscala = 20\n",
+                "T.toml, riga 6: chiave sconosciuta \"scala\""}),
+    [](const testing::TestParamInfo<Refused>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        return name;
+    });
+
+TEST(BeamFile, ASyntaxErrorGivesTheParsersLineAndColumn) {
+    BeamFileReading r = readBeamFile("nome = \"T\"\ncampate = [4, 6\n", "T.toml");
+    EXPECT_FALSE(r.beam);
+    EXPECT_EQ(r.refusal.rfind("T.toml, riga 2, colonna 17: errore di sintassi TOML: ", 0), 0u) << r.refusal;
+    r = readBeamFile("nome = \"T\"\ncampate = = 4\n", "T.toml");
+    EXPECT_EQ(r.refusal.rfind("T.toml, riga 2, colonna 11: errore di sintassi TOML: ", 0), 0u) << r.refusal;
+}
+
+TEST(BeamFile, ALargerFileIsRefusedUnread) {
+    std::string text = head + action + std::string(maxBeamFileBytes, '#');
+    BeamFileReading r = readBeamFile(text, "T.toml");
+    EXPECT_FALSE(r.beam);
+    EXPECT_EQ(r.refusal, "T.toml: il file è più grande di 1 MB: non è un file di trave");
+}
+
+bool sameBeam(const BeamFile& a, const BeamFile& b) {
+    auto sameWord = [](const std::optional<FileWord>& x, const std::optional<FileWord>& y) {
+        return x.has_value() == y.has_value() && (!x || x->text == y->text);
+    };
+    if (a.name.text != b.name.text || !sameWord(a.leftEnd, b.leftEnd) || !sameWord(a.rightEnd, b.rightEnd) ||
+        a.length != b.length || a.stiffness != b.stiffness || a.actions.size() != b.actions.size())
+        return false;
+    for (std::size_t i = 0; i < a.actions.size(); ++i) {
+        const BeamFileAction& x = a.actions[i];
+        const BeamFileAction& y = b.actions[i];
+        if (x.type.text != y.type.text || !sameWord(x.category, y.category) || x.uniform != y.uniform ||
+            x.points.size() != y.points.size() || x.partials.size() != y.partials.size())
+            return false;
+        for (std::size_t k = 0; k < x.points.size(); ++k)
+            if (x.points[k].span != y.points[k].span || x.points[k].distance != y.points[k].distance ||
+                x.points[k].force != y.points[k].force)
+                return false;
+        for (std::size_t k = 0; k < x.partials.size(); ++k)
+            if (x.partials[k].span != y.partials[k].span || x.partials[k].from != y.partials[k].from ||
+                x.partials[k].to != y.partials[k].to || x.partials[k].load != y.partials[k].load)
+                return false;
+    }
+    const BeamFileDrawing& d = a.drawing;
+    const BeamFileDrawing& e = b.drawing;
+    return d.momentScale == e.momentScale && d.shearScale == e.shearScale && d.lengthScale == e.lengthScale &&
+           d.axisDistance == e.axisDistance && d.shear == e.shear && d.hatched == e.hatched;
+}
+
+TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
+    BeamFileReading example_ = readBeamFile(example, "FILO3.toml");
+    ASSERT_TRUE(example_.beam);
+    BeamFileReading again = readBeamFile(beamFileText(*example_.beam, "Trave di piano"), "FILO3.toml");
+    ASSERT_TRUE(again.beam) << again.refusal;
+    EXPECT_TRUE(sameBeam(*example_.beam, *again.beam));
+
+    // Random beams with numbers of every size, the shortest texts of doubles among them.
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const char* types[] = {"G1", "G2", "Q", "Q1", "Q2", "Q3"};
+    for (int round = 0; round < 200; ++round) {
+        BeamFile b;
+        b.name.text = "T" + std::to_string(round);
+        int spans = 1 + static_cast<int>(random() % 19);
+        for (int s = 0; s < spans; ++s) b.length.push_back(std::ldexp(0.5 + unit(random), static_cast<int>(random() % 12) - 2));
+        if (round % 2) {
+            b.stiffness = b.length;
+            b.leftEnd = FileWord{"incastro", 0};
+            b.rightEnd = FileWord{"sbalzo", 0};
+        }
+        int actions = 1 + static_cast<int>(random() % 4);
+        for (int k = 0; k < actions; ++k) {
+            BeamFileAction a;
+            a.type.text = types[random() % 6];
+            if (k % 2) a.category = FileWord{"C", 0};
+            if (random() % 3) {
+                for (int s = 0; s < spans; ++s) a.uniform.push_back((unit(random) - 0.2) * 1e3);
+            }
+            for (int p = static_cast<int>(random() % 3); p > 0; --p) {
+                int s = 1 + static_cast<int>(random() % spans);
+                double L = b.length[static_cast<std::size_t>(s - 1)];
+                a.points.push_back({s, L * unit(random), -50 + 100 * unit(random), 0});
+                double from = L * unit(random) * 0.5;
+                a.partials.push_back({s, from, from + (L - from) * (0.1 + 0.9 * unit(random)), 1e-3 * unit(random), 0});
+            }
+            b.actions.push_back(a);
+        }
+        if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true};
+        BeamFileReading r = readBeamFile(beamFileText(b, ""), "T.toml");
+        ASSERT_TRUE(r.beam) << r.refusal << "\n" << beamFileText(b, "");
+        ASSERT_TRUE(sameBeam(b, *r.beam)) << beamFileText(b, "");
+    }
+}
+
+}  // namespace
