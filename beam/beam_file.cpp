@@ -117,10 +117,10 @@ std::string offSpan(std::string_view key, double v, int span, double length) {
            numberText(length) + " m)";
 }
 
-PointLoad pointLoad(const toml::table& table, const std::vector<double>& length) {
+PointLoadEntry pointLoad(const toml::table& table, const std::vector<double>& length) {
     int line = lineOf(table);
     onlyKeys(table, {"campata", "distanza", "forza"});
-    PointLoad load;
+    PointLoadEntry load;
     load.line = line;
     load.span = spanNumber(required(table, "campata", line), length.size());
     const toml::node& distance = required(table, "distanza", line);
@@ -132,10 +132,10 @@ PointLoad pointLoad(const toml::table& table, const std::vector<double>& length)
     return load;
 }
 
-PartialLoad partialLoad(const toml::table& table, const std::vector<double>& length) {
+PartialLoadEntry partialLoad(const toml::table& table, const std::vector<double>& length) {
     int line = lineOf(table);
     onlyKeys(table, {"campata", "da", "a", "carico"});
-    PartialLoad load;
+    PartialLoadEntry load;
     load.line = line;
     load.span = spanNumber(required(table, "campata", line), length.size());
     double span = length[static_cast<std::size_t>(load.span - 1)];
@@ -292,11 +292,11 @@ std::string beamFileText(const BeamFile& beam, std::string_view heading) {
         t += "\n[[azione]]\ntipo = " + tomlString(a.type.text) + "\n";
         if (a.category) t += "categoria = " + tomlString(a.category->text) + "\n";
         if (!a.uniform.empty()) t += "uniforme = " + tomlList(a.uniform) + "   # kN/m su ogni campata\n";
-        for (const PointLoad& p : a.points)
+        for (const PointLoadEntry& p : a.points)
             t += "[[azione.concentrato]]\ncampata = " + std::to_string(p.span) + "\ndistanza = " +
                  tomlNumber(p.distance) + "   # m dall'appoggio sinistro\nforza = " + tomlNumber(p.force) +
                  "   # kN, verso il basso\n";
-        for (const PartialLoad& p : a.partials)
+        for (const PartialLoadEntry& p : a.partials)
             t += "[[azione.distribuito]]\ncampata = " + std::to_string(p.span) + "\nda = " + tomlNumber(p.from) +
                  "   # m dall'appoggio sinistro\na = " + tomlNumber(p.to) + "\ncarico = " + tomlNumber(p.load) +
                  "   # kN/m\n";

@@ -23,15 +23,16 @@
 #include <string_view>
 #include <vector>
 
-// Loads are positive downwards, as on the loads screen. Spans count from 1.
-struct PointLoad {
+// A load as the file gives it: on which span, and the line that holds it. Loads are
+// positive downwards, as on the loads screen. Spans count from 1.
+struct PointLoadEntry {
     int span = 1;
     double distance = 0;  // m from the span's left support
     double force = 0;     // kN
     int line = 0;         // where the file gives it
 };
 
-struct PartialLoad {
+struct PartialLoadEntry {
     int span = 1;
     double from = 0;  // m from the span's left support
     double to = 0;    // m, from < to
@@ -50,8 +51,8 @@ struct BeamFileAction {
     FileWord type;                 // G1, G2, Q, Q1, Q2, Q3: given a meaning by the caller
     std::optional<FileWord> category;
     std::vector<double> uniform;   // kN/m on every span, or empty
-    std::vector<PointLoad> points;
-    std::vector<PartialLoad> partials;
+    std::vector<PointLoadEntry> points;
+    std::vector<PartialLoadEntry> partials;
 };
 
 // The drawing options the file gives; an absent one is left to the caller.
