@@ -1,0 +1,1 @@
+// main: the one source that may reach both towers.
