@@ -64,13 +64,6 @@ int runCommandLine(int argc, char** argv) {
         return exitUsageError;
     }
     const std::vector<std::string> words(argv + 2, argv + argc);
-    for (const std::string& w : words) {
-        if (w == "--") break;
-        if (w == "--help" || w == "-h") {
-            std::fputs(tool->usage, stdout);
-            return exitSuccess;
-        }
-    }
     installEndingHandlers();
     return runTool(tool->word, [&] { return tool->run(words); });
 }

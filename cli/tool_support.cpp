@@ -15,10 +15,6 @@
 #include "files/replacing_file.h"
 
 namespace {
-bool contains(const std::vector<std::string>& list, const std::string& word) {
-    return std::find(list.begin(), list.end(), word) != list.end();
-}
-
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -31,52 +27,6 @@ std::string fileMessage(const FileError& error, const std::string& path) {
     return name + ": " + kindWords(error.kind);
 }
 }  // namespace
-
-bool ToolArguments::has(const std::string& option) const {
-    return contains(flags, option) || values.count(option) > 0;
-}
-
-std::optional<std::string> ToolArguments::value(const std::string& option) const {
-    const auto found = values.find(option);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
-}
-
-ToolArguments parseToolArguments(const std::vector<std::string>& words, const std::vector<std::string>& valued,
-                                 const std::vector<std::string>& flags) {
-    ToolArguments arguments;
-    bool onlyPositional = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (onlyPositional || word.size() < 2 || word[0] != '-') {
-            arguments.positional.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            onlyPositional = true;
-            continue;
-        }
-        const std::size_t equals = word.find('=');
-        const std::string option = word.substr(0, equals);
-        if (contains(flags, option)) {
-            if (equals != std::string::npos) throw UsageError("l'opzione " + option + " non vuole un valore");
-            if (!contains(arguments.flags, option)) arguments.flags.push_back(option);
-        } else if (contains(valued, option)) {
-            std::string value;
-            if (equals != std::string::npos) {
-                value = word.substr(equals + 1);
-            } else {
-                if (i + 1 >= words.size()) throw UsageError("l'opzione " + option + " vuole un valore");
-                value = words[++i];
-            }
-            if (arguments.values.count(option) > 0) throw UsageError("l'opzione " + option + " è data due volte");
-            arguments.values[option] = value;
-        } else {
-            throw UsageError("opzione sconosciuta: " + option);
-        }
-    }
-    return arguments;
-}
 
 std::string dataFilePath(const std::string& name) { return endsWith(name, ".cad") ? name : name + ".cad"; }
 
@@ -117,6 +67,10 @@ void writeFileWhole(const std::string& path, Durability durability, const std::f
 
 void saveDataFileAt(const std::string& path, const BeamData& beam) {
     writeFileWhole(path, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(beam)); });
+}
+
+void writeRemakeable(const std::string& path, const std::function<void(ByteSink&)>& write) {
+    writeFileWhole(path, Durability::toSystem, write);
 }
 
 int runTool(const std::string& tool, const std::function<int()>& work) {

@@ -3,8 +3,6 @@
 // the data files it reads and writes, and the one way a failure is reported.
 
 #include <functional>
-#include <map>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,20 +22,6 @@ struct WorkFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The words of one command line after the tool's name: positional words and
-// options. An option of `valued` takes the next word (or "=VALUE") as its value;
-// one of `flags` takes none; any other word beginning with "-" is a usage error.
-struct ToolArguments {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
-    std::vector<std::string> flags;
-
-    bool has(const std::string& option) const;
-    std::optional<std::string> value(const std::string& option) const;
-};
-ToolArguments parseToolArguments(const std::vector<std::string>& words, const std::vector<std::string>& valued,
-                                 const std::vector<std::string>& flags);
-
 // NOME with or without ".cad": the path of the data file.
 std::string dataFilePath(const std::string& name);
 
@@ -53,6 +37,10 @@ void writeFileWhole(const std::string& path, Durability durability, const std::f
 // Writes the record's data file at path, forced to the disk before it replaces
 // the earlier one.
 void saveDataFileAt(const std::string& path, const BeamData& beam);
+
+// Writes a drawing, a picture or a table: made again from its data file at will, so
+// not forced to the disk.
+void writeRemakeable(const std::string& path, const std::function<void(ByteSink&)>& write);
 
 // Runs a tool's work and turns its failures into a message on stderr and the exit
 // status: "veldra TOOL: ..." for a usage error (with a hint to --help), "veldra: ..."

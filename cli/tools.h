@@ -1,16 +1,27 @@
 #pragma once
-// The tools, one word each. Every tool takes the words after its name and returns
-// the exit status; its usage text is what `veldra PAROLA --help` prints.
+// The table of tools, one word each. Every tool takes the words after its name and
+// returns the exit status; its usage text is what `veldra PAROLA --help` prints.
+// Each tool is one file (cli/tool_WORD.cpp) that declares its options in a table
+// (cli/tool_table.h); this table lists them.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct Tool {
     const char* word;
     const char* summary;  // one line for `veldra --help`
-    const char* usage;    // the whole text of `veldra PAROLA --help`
-    int (*run)(const std::vector<std::string>& words);
+    std::function<std::string()> usage;  // the whole text of `veldra PAROLA --help`
+    // Reads the words after the tool's name and does the work (or prints the help);
+    // failures are thrown as UsageError and WorkFailed.
+    std::function<int(const std::vector<std::string>& words)> run;
 };
 
 // Every tool, in the order `veldra --help` lists them.
 const std::vector<Tool>& tools();
+
+// The tools, one a file.
+const Tool& solveTool();    // risolvi
+const Tool& combineTool();  // combina
+const Tool& drawTool();     // disegna
+const Tool& tableTool();    // tabella

@@ -273,6 +273,9 @@ TEST(DrawTool, RefusesAndWritesNothing) {
         {"two names", good, with({"disegna", "TRAVE", "ALTRO"}), 2, "uno solo"},
         {"hatching X", good, with({"disegna", "TRAVE", "--tratteggio", "X"}), 2, "--tratteggio"},
         {"hatching without a value", good, {"disegna", "TRAVE", "--tratteggio"}, 2, "--tratteggio"},
+        // --help as the value of -o is a forgotten value, not a request for the help
+        {"-o --help", good, {"disegna", "TRAVE", "-o", "--help"}, 2, "-o=--help"},
+        {"--csv -h", good, {"tabella", "TRAVE", "--csv", "-h"}, 2, "--csv=-h"},
         {"table without NOME", good, {"tabella"}, 2, "NOME"},
         {"table unknown option", good, {"tabella", "TRAVE", "--csv", "OUT.csv", "--tsv"}, 2, "--tsv"},
     };
@@ -301,6 +304,9 @@ TEST(DrawTool, RefusesAndWritesNothing) {
         EXPECT_EQ(veldra(dir, {"disegna", "TRAVE", "-o", "QUI.DXF"}).status, 0);
         EXPECT_TRUE(fs::exists(dir.path() / "QUI.DXF"));
         EXPECT_FALSE(fs::exists(dir.path().parent_path() / "FUORI.DXF"));
+        // A value that starts with "-" is given with "=".
+        EXPECT_EQ(veldra(dir, {"disegna", "TRAVE", "-o=--help"}).status, 0);
+        EXPECT_TRUE(fs::exists(dir.path() / "--help"));
     }
     // Without the shear diagram a zero shear scale is never divided by.
     TempDir dir;

@@ -1,0 +1,47 @@
+#include "cli/beam_job.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/tool_support.h"
+
+void storeInput(BeamJob& job, const std::string& name) { job.input = dataFilePath(name); }
+
+std::string surplusName(const std::string& extra) { return "un solo NOME: \"" + extra + "\" è di troppo"; }
+
+void storeOutput(BeamJob& job, const std::string& name) {
+    if (name.empty()) throw UsageError("-o vuole il nome di un file");
+    job.output = dataFilePath(name);
+}
+
+void storeEnds(BeamJob& job, const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        throw UsageError("--estremi vuole due parole, SX,DX: appoggio, incastro o sbalzo");
+    const std::string words[2] = {text.substr(0, comma), text.substr(comma + 1)};
+    BeamEnd* sides[2] = {&job.ends.left, &job.ends.right};
+    for (int i = 0; i < 2; ++i)
+        if (!parseBeamEnd(words[i], *sides[i]))
+            throw UsageError("--estremi: \"" + words[i] + "\" non è appoggio, incastro né sbalzo");
+}
+
+void storeStiffness(BeamJob& job, const std::string& text) { job.stiffness = parseNumberList(text, "--rigidezze"); }
+
+void checkStiffnessCount(const BeamJob& job, const BeamData& beam) {
+    if (job.stiffness.empty() || !isWholeCount(beam.spanCount, 1, maxSpans)) return;
+    const std::size_t spans = static_cast<std::size_t>(beam.spanCount);
+    if (job.stiffness.size() != spans)
+        throw UsageError("--rigidezze: " + std::to_string(job.stiffness.size()) + " rigidezze, ma " + job.input +
+                         " ha " + countWords(static_cast<int>(spans), "campata", "campate"));
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    if (fs::path(a).lexically_normal() == fs::path(b).lexically_normal()) return true;
+    std::error_code ignored;
+    return fs::equivalent(a, b, ignored);
+}
+
+std::string countWords(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}

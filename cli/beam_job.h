@@ -1,0 +1,41 @@
+#pragma once
+// What `risolvi` and `combina` both take: the data file, the file to write, how the
+// ends are held and the stiffness of every span; the checks and stores of their
+// option rows, and the rows' help.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/continuous_beam.h"
+#include "beam/beam_data.h"
+
+struct BeamJob {
+    std::string input;                  // the path of NOME.cad
+    std::optional<std::string> output;  // the path of ALTRO.cad, when given
+    BeamEnds ends;
+    std::vector<double> stiffness;  // empty: 1 for every span
+};
+
+// The operand NOME and the values of -o, --estremi and --rigidezze.
+void storeInput(BeamJob& job, const std::string& name);
+std::string surplusName(const std::string& extra);
+void storeOutput(BeamJob& job, const std::string& name);
+void storeEnds(BeamJob& job, const std::string& text);
+void storeStiffness(BeamJob& job, const std::string& text);
+
+constexpr const char* missingName = "manca NOME, il file di dati";
+constexpr const char* endsHelp =
+    "gli estremi: appoggio (il solito), incastro, sbalzo (la campata di estremità è a sbalzo, libera in punta)";
+constexpr const char* stiffnessHelp =
+    "EI relativa di ogni campata (di solito tutte 1); con la virgola decimale si separano con \";\"";
+
+// The stiffnesses are counted against the spans of the file once it is read; a span
+// count the solve refuses is left to its own message.
+void checkStiffnessCount(const BeamJob& job, const BeamData& beam);
+
+// Two names of one file: the same path, or two paths (links) to one file.
+bool sameFile(const std::string& a, const std::string& b);
+
+// "1 campata", "3 campate".
+std::string countWords(int count, const char* one, const char* many);

@@ -1,0 +1,23 @@
+#pragma once
+// The one table printer of the tools: columns under their headings, two blanks
+// apart, numbers right-aligned; each column as wide as its widest cell, or wider
+// when asked. Numbers for people have two decimals and the decimal comma (the files
+// keep the point).
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct TextTable {
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::size_t> leastWidths;  // per column; empty: as wide as the cells need
+    bool lastIsWords = false;              // the last column left-aligned
+};
+
+// The lines of the table, each ending in "\n", without trailing blanks.
+std::string tableText(const TextTable& table);
+
+// A value for people: two decimals, a decimal comma, an exact half away from zero
+// (base/number_text.h, decimalCommaText).
+std::string twoDecimals(double value);

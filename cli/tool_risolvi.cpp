@@ -1,0 +1,61 @@
+// veldra risolvi: the support moments of every load condition, by the three-moment
+// equation, written into MS and MD.
+
+#include "analysis/continuous_beam.h"
+#include "beam/beam_data.h"
+#include "cli/beam_job.h"
+#include "cli/text_table.h"
+#include "cli/tool_table.h"
+
+namespace {
+// Support k: MS of span k + 1, and for the right end MD of the last span.
+double supportMoment(const BeamData& beam, int support, int condition) {
+    const int spans = static_cast<int>(beam.spanCount);
+    return support < spans ? beam.loads(support + 1, condition).ms : beam.loads(support, condition).md;
+}
+
+std::string supportMomentsTable(const BeamData& beam) {
+    TextTable table{{"Condizione", "Appoggio", "Momento [kNm]"}, {}, {}, false};
+    for (int c = 1; c <= static_cast<int>(beam.conditionCount); ++c)
+        for (int k = 0; k <= static_cast<int>(beam.spanCount); ++k)
+            table.rows.push_back({std::to_string(c), std::to_string(k), twoDecimals(supportMoment(beam, k, c))});
+    return tableText(table);
+}
+
+int solve(const BeamJob& job) {
+    BeamData beam = readDataFileAt(job.input);
+    checkStiffnessCount(job, beam);
+    const std::string refusal = solveLoadConditions(beam, job.ends, job.stiffness);
+    if (!refusal.empty()) throw WorkFailed(job.input + ": " + refusal);
+    const std::string output = job.output.value_or(job.input);
+    saveDataFileAt(output, beam);
+
+    printText(output + ": MS e MD di " +
+              countWords(static_cast<int>(beam.spanCount), "campata", "campate") + " in " +
+              countWords(static_cast<int>(beam.conditionCount), "condizione di carico", "condizioni di carico") +
+              ".\n\n" + supportMomentsTable(beam));
+    return exitSuccess;
+}
+
+const ToolSpec<BeamJob> spec = {
+    "risolvi",
+    "MS e MD di ogni condizione di carico, dalla trave continua",
+    {"NOME", missingName, surplusName, storeInput},
+    {
+        {"-o", "ALTRO", "scrive ALTRO.cad invece di NOME.cad", storeOutput},
+        {"--estremi", "SX,DX", endsHelp, storeEnds},
+        {"--rigidezze", "EI1,...,EIn", stiffnessHelp, storeStiffness},
+    },
+    "Risolve la trave continua su appoggi rigidi (equazione dei tre momenti) per\n"
+    "ogni condizione di carico di NOME.cad e ne scrive MS e MD; il resto del file\n"
+    "resta com'era. Senza -o riscrive NOME.cad. Stampa i momenti sugli appoggi:\n"
+    "l'appoggio 0 è l'estremo sinistro, l'appoggio j sta tra le campate j e j+1.\n",
+    "veldra risolvi TRAVE -o RISOLTA --estremi incastro,appoggio",
+    solve,
+};
+}  // namespace
+
+const Tool& solveTool() {
+    static const Tool tool = toolOf(spec);
+    return tool;
+}

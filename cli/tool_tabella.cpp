@@ -1,0 +1,120 @@
+// veldra tabella: the results of every span and load condition and their envelope,
+// as a table on stdout and, when asked, a CSV file for Italian spreadsheets.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "beam/beam_data.h"
+#include "cli/text_table.h"
+#include "cli/tool_support.h"
+#include "cli/tool_table.h"
+#include "drawing/span_results.h"
+
+namespace {
+struct TableJob {
+    std::string input;  // the path of NOME.cad
+    std::optional<std::string> csv;
+};
+
+constexpr const char* oneName = "serve un NOME, uno solo";
+
+// The texts of the results, worked out once for the table and the CSV file.
+struct ResultTexts {
+    // campata, condizione, L, Q, MS, MD, Mmax, x, VS, VD
+    std::vector<std::vector<std::string>> spans;
+    // campata, Mmax, x, condizione
+    std::vector<std::vector<std::string>> spanEnvelope;
+    // appoggio (0 the left end), Mmin, condizione
+    std::vector<std::vector<std::string>> supportEnvelope;
+};
+
+ResultTexts resultTexts(const BeamData& beam) {
+    const Envelope envelope = envelopeOf(beam);
+    if (!envelope.refusal.empty()) throw WorkFailed(envelope.refusal);
+    ResultTexts texts;
+    for (int s = 1; s <= static_cast<int>(beam.spanCount); ++s)
+        for (int c = 1; c <= static_cast<int>(beam.conditionCount); ++c) {
+            const SpanLoad& load = beam.loads(s, c);
+            const SpanResults r = spanResults({beam.spanLength[s], load.q, load.ms, load.md});
+            texts.spans.push_back({std::to_string(s), std::to_string(c), twoDecimals(beam.spanLength[s]),
+                                   twoDecimals(load.q), twoDecimals(load.ms), twoDecimals(load.md),
+                                   twoDecimals(r.largestMoment), twoDecimals(r.largestAt), twoDecimals(r.leftShear),
+                                   twoDecimals(r.rightShear)});
+        }
+    for (std::size_t s = 0; s < envelope.span.size(); ++s) {
+        const SpanExtreme& e = envelope.span[s];
+        texts.spanEnvelope.push_back(
+            {std::to_string(s + 1), twoDecimals(e.moment), twoDecimals(e.at), std::to_string(e.condition)});
+    }
+    for (std::size_t k = 0; k < envelope.support.size(); ++k) {
+        const SupportExtreme& e = envelope.support[k];
+        texts.supportEnvelope.push_back({std::to_string(k), twoDecimals(e.moment), std::to_string(e.condition)});
+    }
+    return texts;
+}
+
+// The aligned table of stdout.
+std::string resultsTable(const ResultTexts& texts) {
+    return tableText({{"Campata", "Condizione", "L [m]", "Q [kN/m]", "MS [kNm]", "MD [kNm]", "Mmax [kNm]", "x [m]",
+                       "VS [kN]", "VD [kN]"},
+                      texts.spans,
+                      {8, 10, 8, 10, 10, 10, 10, 8, 10, 10}}) +
+           "\nInviluppo delle campate\n" +
+           tableText({{"Campata", "Mmax [kNm]", "x [m]", "Condizione"}, texts.spanEnvelope, {8, 10, 8, 10}}) +
+           "\nInviluppo degli appoggi\n" +
+           tableText({{"Appoggio", "Mmin [kNm]", "Condizione"}, texts.supportEnvelope, {8, 10, 10}});
+}
+
+// The CSV file: one header, the envelope rows in the same columns.
+std::string resultsCsv(const ResultTexts& texts) {
+    std::string out =
+        "Riga;Campata;Appoggio;Condizione;L [m];Q [kN/m];MS [kNm];MD [kNm];Mmax [kNm];x Mmax [m];VS [kN];VD [kN];"
+        "Mmin appoggio [kNm]\r\n";
+    const auto row = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? ";" : "") + cells[i];
+        out += "\r\n";
+    };
+    for (const auto& t : texts.spans)
+        row({"campata", t[0], "", t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], ""});
+    for (const auto& t : texts.spanEnvelope)
+        row({"inviluppo campata", t[0], "", t[3], "", "", "", "", t[1], t[2], "", "", ""});
+    for (const auto& t : texts.supportEnvelope)
+        row({"inviluppo appoggio", "", t[0], t[2], "", "", "", "", "", "", "", "", t[1]});
+    return out;
+}
+
+int tabulate(const TableJob& job) {
+    const BeamData beam = readDataFileAt(job.input);
+    ResultTexts texts;
+    try {
+        texts = resultTexts(beam);
+    } catch (const WorkFailed& refusal) {
+        throw WorkFailed(job.input + ": " + refusal.what());
+    }
+    if (job.csv) writeRemakeable(*job.csv, [&](ByteSink& out) { out.write(resultsCsv(texts)); });
+    printText(resultsTable(texts));
+    return exitSuccess;
+}
+
+const ToolSpec<TableJob> spec = {
+    "tabella",
+    "i risultati di ogni campata e l'inviluppo, su schermo o in CSV",
+    {"NOME", oneName, [](const std::string&) { return std::string(oneName); },
+     [](TableJob& j, const std::string& w) { j.input = dataFilePath(w); }},
+    {
+        {"--csv", "FILE",
+         "scrive anche la tabella in FILE: campi separati da \";\", virgola decimale, una riga di intestazione, UTF-8",
+         [](TableJob& j, const std::string& v) { j.csv = v; }},
+    },
+    "Stampa per ogni campata e condizione di carico la luce, Q, MS, MD, il momento\n"
+    "massimo e la sua ascissa, i tagli alle estremità; poi l'inviluppo.\n",
+    "veldra tabella esempi/TRAVE --csv TRAVE.csv",
+    tabulate,
+};
+}  // namespace
+
+const Tool& tableTool() {
+    static const Tool tool = toolOf(spec);
+    return tool;
+}
