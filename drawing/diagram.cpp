@@ -20,10 +20,7 @@ inline bool handOver(const SegmentSink& sink, SegmentKind kind, float& x1, float
         sink(kind, x1, y1, x2, y2);
         return true;
     }
-    x1 = roundToThousandths(x1);
-    y1 = roundToThousandths(y1);
-    x2 = roundToThousandths(x2);
-    y2 = roundToThousandths(y2);
+    roundSegment(x1, y1, x2, y2);
     return false;
 }
 

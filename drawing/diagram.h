@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/number_text.h"
 #include "beam/beam_data.h"
 
 // What a segment is part of, for a drawing that puts each kind on its own layer.
@@ -48,6 +49,15 @@ private:
     void* context_;
     void (*call_)(void*, SegmentKind, float&, float&, float&, float&);
 };
+
+// A segment's four values rounded in place as the DXF writer writes them, for a
+// sink that draws the same points another way (the SVG picture, its bounds).
+inline void roundSegment(float& x1, float& y1, float& x2, float& y2) {
+    x1 = roundToThousandths(x1);
+    y1 = roundToThousandths(y1);
+    x2 = roundToThousandths(x2);
+    y2 = roundToThousandths(y2);
+}
 
 // Streams every segment of the beam's drawing to the sink in drawing order. Draws
 // nothing when spanCount is not a whole number from 1 to 19 or conditionCount not

@@ -291,10 +291,7 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam) {
     const std::vector<DrawingLabel> labels = drawingLabels(beam);
     Bounds bounds;
     auto measure = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
-        x1 = roundToThousandths(x1);
-        y1 = roundToThousandths(y1);
-        x2 = roundToThousandths(x2);
-        y2 = roundToThousandths(y2);
+        roundSegment(x1, y1, x2, y2);
         bounds.add(x1, y1);
         bounds.add(x2, y2);
     };
@@ -319,10 +316,7 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam) {
               "\" height=\"" + svgNumber(tall) + "\" fill=\"white\"/>\n");
     SvgPaths paths(out, width / 2000);
     auto draw = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
-        x1 = roundToThousandths(x1);
-        y1 = roundToThousandths(y1);
-        x2 = roundToThousandths(x2);
-        y2 = roundToThousandths(y2);
+        roundSegment(x1, y1, x2, y2);
         paths.segment(layerOf(kind), x1, y1, x2, y2);
     };
     const std::size_t dropped = evaluateDiagrams(beam, draw);
