@@ -65,5 +65,6 @@ int runCommandLine(int argc, char** argv) {
     }
     const std::vector<std::string> words(argv + 2, argv + argc);
     installEndingHandlers();
+    ignoreFileSizeSignal();
     return runTool(tool->word, [&] { return tool->run(words); });
 }

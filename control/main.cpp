@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
 
     try {
         setSignalCleanup(removePendingFile);
+        ignoreFileSizeSignal();
         std::unique_ptr<Terminal> terminal = openCursesTerminal();
         TextScreen screen(*terminal);
         BeamData beam;

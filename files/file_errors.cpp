@@ -23,6 +23,9 @@ bool isDirectory(const std::string& path) {
 FileError::FileError(FileErrorKind k, std::string name, std::string detail)
     : std::runtime_error(reportText(k, name, detail)), kind(k), fileName(std::move(name)) {}
 
+FileError::FileError(FileErrorKind k, std::string name, std::string detail, std::string why)
+    : std::runtime_error(reportText(k, name, detail)), kind(k), fileName(std::move(name)), reason(std::move(why)) {}
+
 FileErrorKind kindForErrno(int error, const std::string& hostPath) {
     switch (error) {
         case ENOENT: {

@@ -19,11 +19,16 @@ enum class FileErrorKind {
 };
 
 // A failed file operation: the kind, the file it concerned and the words for the
-// failure (for the standard report, in Italian; see systemErrorText).
+// failure (for the standard report, in Italian; see systemErrorText). A file the
+// program itself refuses (a directory that takes no new file, a planted link, a
+// pipe) also carries why, in Italian: the tools say it in place of the kind's words;
+// the screens show the kind's message.
 struct FileError : std::runtime_error {
     FileError(FileErrorKind kind, std::string fileName, std::string detail);
+    FileError(FileErrorKind kind, std::string fileName, std::string detail, std::string reason);
     FileErrorKind kind;
     std::string fileName;
+    std::string reason;  // empty when the system failed the operation
 };
 
 // The one mapping from an errno value (after a failed open, read, write, close or

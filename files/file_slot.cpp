@@ -22,13 +22,28 @@ int openRetrying(const std::string& path, int flags) {
     return fd;
 }
 
-// Opening a directory for reading succeeds here; the program may not read one.
-void refuseDirectory(int fd, const std::string& name) {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        throw FileError(FileErrorKind::pathFileAccessError, name, "\u00e8 una directory");
+// The devices that give and take no data: probing a name linked to one is no harm.
+bool isEmptyDevice(const struct stat& info) {
+    if (!S_ISCHR(info.st_mode)) return false;
+    for (const char* device : {"/dev/null", "/dev/full"}) {
+        struct stat known {};
+        if (::stat(device, &known) == 0 && S_ISCHR(known.st_mode) && known.st_rdev == info.st_rdev) return true;
     }
+    return false;
+}
+
+// Opening a directory for reading succeeds here; the program may not read one,
+// nor a pipe, a socket or a device, which it opened without waiting for a writer.
+void refuseAllButRegularFiles(int fd, const std::string& name) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || isEmptyDevice(info)) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return;
+    }
+    ::close(fd);
+    if (S_ISDIR(info.st_mode)) throw FileError(FileErrorKind::pathFileAccessError, name, "\u00e8 una directory");
+    const std::string reason = "non \u00e8 un file regolare (una pipe, un socket o un dispositivo)";
+    throw FileError(FileErrorKind::pathFileAccessError, name, reason, reason);
 }
 
 FileError notOpen(const std::string& name) {
@@ -46,9 +61,9 @@ void FileSlot::openForReading(const std::string& typedName) { openHostForReading
 
 void FileSlot::openHostForReading(const std::string& path, const std::string& reportName) {
     if (isOpen()) throw notOpen(reportName);
-    const int fd = openRetrying(path, O_RDONLY);
+    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) raise(errno, reportName, path);
-    refuseDirectory(fd, reportName);
+    refuseAllButRegularFiles(fd, reportName);
     fd_ = fd;
     name_ = reportName;
     path_ = path;

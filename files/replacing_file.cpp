@@ -1,11 +1,12 @@
 #include "files/replacing_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,30 +33,99 @@ void clearPending() { pendingSet = 0; }
     throw FileError(kindForErrno(error, path), name, systemErrorText(error));
 }
 
-// Follows symbolic links from path to the name they finally lead to; nothing when
-// the links go round in a loop or cannot be read.
-std::optional<std::string> followLinks(std::string path) {
-    constexpr int mostLinks = 40;  // as many as the system itself follows
-    for (int hop = 0; hop <= mostLinks; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        std::error_code error;
-        std::string target = std::filesystem::read_symlink(path, error).string();
-        if (error || target.empty()) return std::nullopt;
-        if (target.front() != '/') {
-            // A relative link counts from the directory that holds it.
-            const std::size_t slash = path.rfind('/');
-            target = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + target;
-        }
-        path = target;
+// The signals that end the program, held back while the name of a new file and
+// the record of it for removePendingFile must agree: a signal in between would
+// leave a new file that nobody removes.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
     }
-    return std::nullopt;
-}
+    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The directory as the user knows it, for a message: "." is the working directory.
+std::string shownDirectory(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(directoryOf(path), error);
+    return error ? directoryOf(path) : absolute.lexically_normal().string();
+}
+
+[[noreturn]] void refuse(const std::string& name, const std::string& reason) {
+    throw FileError(FileErrorKind::pathFileAccessError, name, reason, reason);
+}
+
+// The devices a user names on purpose: written as they are, never replaced.
+// -2 when path is none of them.
+int openNamedDevice(const std::string& path) {
+    if (path == "/dev/stdout") return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (path == "/dev/stderr") return ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (path == "/dev/null" || path == "/dev/full") return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    return -2;
+}
+
+// The kernel follows a link in a sticky directory that anyone may write only for
+// the link's owner or the directory's: anyone else could have planted it there to
+// send the file onto someone else's. The program follows links by the same rule.
+bool mayFollow(const std::string& link, const struct stat& linkInfo) {
+    struct stat directory {};
+    if (::stat(directoryOf(link).c_str(), &directory) != 0) return false;
+    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == directory.st_uid;
+}
+
+// Where the file finally goes: the name that links lead to, whether a file stands
+// there (and its mode and owner), or a device the user named on purpose. Anything
+// else at the end of the links is refused before it is opened, so a pipe with no
+// reader never blocks.
+struct Target {
+    std::string path;
+    bool exists = false;
+    struct stat info {};
+    int device = -1;  // the open device, written in place
+};
+
+Target resolveTarget(std::string path, const std::string& name) {
+    constexpr int mostLinks = 40;  // as many as the system itself follows
+    for (int hop = 0; hop <= mostLinks; ++hop) {
+        Target target;
+        target.path = path;
+        target.device = openNamedDevice(path);
+        if (target.device >= 0) return target;
+        if (target.device == -1) raise(errno, name, path);
+        if (::lstat(path.c_str(), &target.info) != 0) return target;  // a new file, or a failure the creation meets
+        if (S_ISREG(target.info.st_mode)) {
+            target.exists = true;
+            return target;
+        }
+        if (S_ISDIR(target.info.st_mode)) raise(EISDIR, name, path);
+        if (!S_ISLNK(target.info.st_mode))
+            refuse(name, path + " non \u00e8 un file regolare (una pipe, un socket o un dispositivo): non si scrive");
+        if (!mayFollow(path, target.info))
+            refuse(name, path + " \u00e8 un collegamento simbolico di un altro utente in una directory condivisa: "
+                               "non si segue");
+        std::error_code error;
+        std::string next = std::filesystem::read_symlink(path, error).string();
+        if (error || next.empty()) raise(EINVAL, name, path);
+        // A relative link counts from the directory that holds it.
+        if (next.front() != '/') next = directoryOf(path) + "/" + next;
+        path = next;
+    }
+    raise(ELOOP, name, path);
 }
 
 // Random letters and digits: a name nobody can plant in advance.
@@ -75,16 +145,29 @@ std::function<std::string()>& suffixSource() {
 
 std::string nextSuffix() { return suffixSource() ? suffixSource()() : randomSuffix(); }
 
+// The new file's name: the target's own, cut to a length that leaves room for the
+// suffix within any file system's limit of 255 bytes, then ".tmp-" and the suffix.
+std::string newFileName(const std::string& target) {
+    constexpr std::size_t keptOfTheName = 200;
+    const std::size_t slash = target.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t kept = std::min(target.size() - nameStart, keptOfTheName);
+    return target.substr(0, nameStart + kept) + ".tmp-" + nextSuffix();
+}
+
 // Creates a new file beside target that cannot be an existing file or a link;
 // a taken name is never reused, another one is drawn. -1 with errno on failure;
-// EEXIST when every name drawn was taken.
+// EEXIST when every name drawn was taken. The new file is recorded for
+// removePendingFile before an ending signal can come in.
 int createNewFile(const std::string& target, std::string& path) {
     constexpr int attempts = 100;
     for (int i = 0; i < attempts; ++i) {
-        path = target + ".tmp-" + nextSuffix();
+        const EndingSignalsHeld held;
+        path = newFileName(target);
         int fd;
         do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
+        if (fd >= 0) setPending(path);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -107,36 +190,31 @@ void ReplacingFile::openTyped(const std::string& typedName) { open(hostPathOf(ty
 
 void ReplacingFile::open(const std::string& hostPath, const std::string& reportName) {
     reportName_ = reportName;
-    const std::optional<std::string> target = followLinks(hostPath);
-    struct stat info {};
-    const bool exists = target && ::stat(target->c_str(), &info) == 0;
-    if (!target || (exists && !S_ISREG(info.st_mode))) {
-        slot_.createHostFile(hostPath, reportName);
+    const Target target = resolveTarget(hostPath, reportName);
+    if (target.device >= 0) {
+        slot_.adoptForWriting(target.device, target.path, reportName);
         return;
     }
     // Renaming needs only the directory's permission: a file the user may not
     // write is refused as opening it for writing would refuse it.
-    if (exists && ::access(target->c_str(), W_OK) != 0) raise(errno, reportName, *target);
+    if (target.exists && ::access(target.path.c_str(), W_OK) != 0) raise(errno, reportName, target.path);
 
     std::string path;
-    const int fd = createNewFile(*target, path);
+    const int fd = createNewFile(target.path, path);
     if (fd < 0) {
         const int error = errno;
         // Names taken again and again are someone's doing, not a failure of the
         // system: refused like a file the user may not write, never written in place.
-        if (error == EEXIST)
-            throw FileError(FileErrorKind::pathFileAccessError, reportName, "no free name beside " + *target);
-        // A directory that takes no new file, holding a file that may be written:
-        // that file can only be written in place.
-        if (exists && (error == EACCES || error == EPERM)) {
-            slot_.createHostFile(*target, reportName);
-            return;
-        }
-        raise(error, reportName, *target);
+        if (error == EEXIST) refuse(reportName, "nessun nome libero accanto a " + target.path);
+        // A directory that takes no new file: the earlier file could only be
+        // written in place, where a kill or a full disk would cut it.
+        if (error == EACCES || error == EPERM)
+            refuse(reportName, "la directory " + shownDirectory(target.path) + " non accetta file nuovi" +
+                                   (target.exists ? ": il file resta com'era" : ""));
+        raise(error, reportName, target.path);
     }
-    setPending(path);
     temporaryPath_ = path;
-    targetPath_ = *target;
+    targetPath_ = target.path;
     struct stat created {};
     ::fstat(fd, &created);
     temporaryDevice_ = created.st_dev;
@@ -144,11 +222,11 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
     // The new file keeps the old one's owner where the user may give it (before
     // the mode: a change of owner clears the set-id bits) and its permissions, set
     // on the open file itself.
-    if (exists) {
-        if (::fchown(fd, info.st_uid, info.st_gid) != 0) {
+    if (target.exists) {
+        if (::fchown(fd, target.info.st_uid, target.info.st_gid) != 0) {
             // Not the user's to give: the file is the user's own, as any new one.
         }
-        ::fchmod(fd, info.st_mode & 07777);
+        ::fchmod(fd, target.info.st_mode & 07777);
     }
     slot_.adoptForWriting(fd, path, reportName);
 }
@@ -166,9 +244,12 @@ void ReplacingFile::replaceTarget() {
     if (::lstat(temporaryPath_.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ ||
         now.st_ino != temporaryInode_)
         throw FileError(FileErrorKind::pathFileAccessError, reportName_, temporaryPath_ + " is not the file written");
-    if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) raise(errno, reportName_, targetPath_);
+    {
+        const EndingSignalsHeld held;
+        if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) raise(errno, reportName_, targetPath_);
+        clearPending();
+    }
     temporaryPath_.clear();
-    clearPending();
     if (durability_ == Durability::toDisk) syncDirectory(directoryOf(targetPath_));
 }
 
@@ -181,12 +262,15 @@ void ReplacingFile::abandon() {
         }
     }
     if (!temporaryPath_.empty()) {
+        const EndingSignalsHeld held;
         ::unlink(temporaryPath_.c_str());
-        temporaryPath_.clear();
         clearPending();
+        temporaryPath_.clear();
     }
 }
 
 void removePendingFile() {
     if (pendingSet) ::unlink(pendingPath);
 }
+
+void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }

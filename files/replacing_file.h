@@ -6,8 +6,12 @@
 // new file is removed on every way out: a failed step, the end of the object, and
 // the signals the program handles (removePendingFile).
 //
-// A target that is not a regular file (a device, a loop of links) is written in
-// place, and so is the file of a directory that takes no new file at all.
+// Nothing is ever written in place: a directory that takes no new file, a target
+// that is a directory, a pipe, a socket or a device, a loop of links, and a link
+// planted by another user in a shared sticky directory are refused before anything
+// is written. Only the devices a user names on purpose (/dev/null, /dev/full,
+// /dev/stdout, /dev/stderr) are written as they are. The new file's name is at most 215 bytes
+// whatever the target's, so a target of any valid name can be replaced.
 
 #include <functional>
 #include <string>
@@ -31,8 +35,8 @@ public:
     ~ReplacingFile();
 
     // Opens the file that will replace hostPath (symbolic links followed to the file
-    // they lead to, so a link keeps pointing where it did); reportName names the file
-    // in an error.
+    // they lead to, so a link keeps pointing where it did, as the kernel would follow
+    // them); reportName names the file in an error.
     void open(const std::string& hostPath, const std::string& reportName);
     // The same for a name typed on a screen.
     void openTyped(const std::string& typedName);
@@ -66,3 +70,7 @@ void setNameSuffixSource(std::function<std::string()> source);
 // Removes the new file of the save under way, if any: async-signal-safe, for the
 // signal handlers that end the program.
 void removePendingFile();
+
+// A write beyond the file size limit (ulimit -f) fails with EFBIG, a full disk to
+// the program, instead of ending it with SIGXFSZ and leaving the new file behind.
+void ignoreFileSizeSignal();

@@ -14,6 +14,7 @@
 #include "screen/keys.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/key_texts.h"
+#include "tests/support/other_user.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -253,25 +254,34 @@ TEST_F(DataFileTest, SaveThatCannotOpenEndsAfterOneMessage) {
 }
 
 TEST_F(DataFileTest, ReadOnlyEarlierFileIsRefusedAndKept) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
     writeWholeFile(dir.file("TRAVE.cad"), "earlier");
     fs::permissions(dir.file("TRAVE.cad"), fs::perms(0444));
-    expectMessages(1);
-    save(exampleBeam(), "TRAVE");
-    EXPECT_EQ(messageAt(14, " Errore di accesso al percorso di ricerca del file "),
-              " Errore di accesso al percorso di ricerca del file ");
+    asOrdinaryUser([&] {
+        expectMessages(1);
+        save(exampleBeam(), "TRAVE");
+        EXPECT_EQ(messageAt(14, " Errore di accesso al percorso di ricerca del file "),
+                  " Errore di accesso al percorso di ricerca del file ");
+    });
     EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), "earlier");
 }
 
-TEST_F(DataFileTest, DirectoryThatTakesNoNewFileStillLetsItsFileBeSaved) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser may write in any directory";
+// The earlier file could only be written in place, where a kill or a full disk
+// would cut it: the save is refused as a file that cannot be written there.
+TEST_F(DataFileTest, DirectoryThatTakesNoNewFileRefusesTheSaveAndKeepsItsFile) {
     fs::create_directory(dir.path() / "locked");
     writeWholeFile(dir.file("locked/TRAVE.cad"), "earlier");
+    fs::permissions(dir.file("locked/TRAVE.cad"), fs::perms(0666));
     fs::permissions(dir.path() / "locked", fs::perms(0555));
-    save(exampleBeam(), "locked/TRAVE");
+    asOrdinaryUser([&] {
+        expectMessages(1);
+        save(exampleBeam(), "locked/TRAVE");
+        EXPECT_EQ(messageAt(14, " Errore di accesso al percorso di ricerca del file "),
+                  " Errore di accesso al percorso di ricerca del file ");
+        EXPECT_EQ(terminal.tones(), std::vector<RecordedTone>{errorTone});
+    });
     fs::permissions(dir.path() / "locked", fs::perms(0755));
-    EXPECT_EQ(terminal.toneCount(), 0u);
-    EXPECT_EQ(readWholeFile(dir.file("locked/TRAVE.cad")), exampleBytes);
+    EXPECT_EQ(readWholeFile(dir.file("locked/TRAVE.cad")), "earlier");
+    EXPECT_EQ(filesIn(dir.path() / "locked"), std::vector<std::string>{"TRAVE.cad"});
 }
 
 TEST_F(DataFileTest, CountsBeyondTheTablesEndTheSaveAndKeepTheEarlierFile) {
@@ -521,16 +531,32 @@ TEST(DataFileReading, HugeCountsWithNothingToReadFinishAtOnce) {
     }
 }
 
-TEST_F(DataFileTest, AFileThatNeverEndsIsRefused) {
-    // A device of endless zero bytes: the first field would never end.
-    fs::create_symlink("/dev/zero", dir.path() / "ZERO.cad");
-    BeamData beam;
-    try {
-        load(beam, dir.file("ZERO"));
-        FAIL() << "read an endless file";
-    } catch (const FatalError& error) {
-        EXPECT_NE(std::string(error.what()).find("ZERO.cad: il campo 1 non \u00e8 un numero: "), std::string::npos)
-            << error.what();
+// A device of endless bytes or a pipe would never end the first field, or never
+// begin it: the open refuses them at once, as a file that cannot be read that way,
+// and the record keeps its values.
+TEST_F(DataFileTest, WhatIsNoRegularFileIsRefusedWithoutReading) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a device of endless zero bytes", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+        {"a named pipe with no writer", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("ZERO") + std::to_string(&c - cases);
+        c.make(dir.path() / (name + ".cad"));
+        BeamData beam = variedBeam(4, 2);
+        const std::string before = dataFileBytes(beam);
+        const std::size_t tonesBefore = terminal.toneCount();
+        expectMessages(1);
+        ::alarm(10);  // an open that waits for a writer ends the test instead of hanging it
+        load(beam, dir.file(name));
+        ::alarm(0);
+        EXPECT_EQ(messageAt(14, " Errore di accesso al percorso di ricerca del file "),
+                  " Errore di accesso al percorso di ricerca del file ");
+        EXPECT_EQ(terminal.toneCount(), tonesBefore + 1);
+        EXPECT_EQ(dataFileBytes(beam), before);
     }
 }
 

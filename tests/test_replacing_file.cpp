@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "files/file_errors.h"
 #include "files/replacing_file.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +68,17 @@ FileErrorKind kindOfFailedSave(const std::string& target, const std::string& byt
     }
     ADD_FAILURE() << "the save succeeded";
     return FileErrorKind::other;
+}
+
+// The refusal of a save: its kind and the program's reason.
+FileError refusalOf(const std::string& target) {
+    try {
+        save(target, "the new bytes");
+    } catch (const FileError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "the save of " << target << " succeeded";
+    return FileError(FileErrorKind::other, "", "");
 }
 
 // A file somewhere else that a planted name leads to, and what it held.
@@ -319,6 +333,187 @@ TEST(ReplacingFile, LinksKeepLeadingToTheUpdatedFile) {
         EXPECT_EQ(filesIn(dir.path() / "store"), std::vector<std::string>{"REAL.cad"});
         EXPECT_TRUE(newFilesIn(dir.path()).empty());
         EXPECT_TRUE(newFilesIn(dir.path() / "other").empty());
+    }
+}
+
+// A directory that takes no new file: writing the earlier file in place is what
+// a kill, a second writer or a full disk would cut, so the save is refused and
+// the earlier file stays byte for byte.
+TEST(ReplacingFile, ADirectoryThatTakesNoNewFileRefusesTheSaveAndKeepsItsFile) {
+    TempDir dir;
+    const fs::path locked = dir.path() / "locked";
+    fs::create_directory(locked);
+    const std::string target = (locked / "TRAVE.cad").string();
+    writeWholeFile(target, "earlier");
+    ::chmod(target.c_str(), 0666);
+    ::chmod(locked.c_str(), 0555);
+    asOrdinaryUser([&] {
+        const FileError error = refusalOf(target);
+        EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
+        EXPECT_EQ(error.reason, "la directory " + locked.string() + " non accetta file nuovi: il file resta com'era");
+    });
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(readWholeFile(target), "earlier");
+    EXPECT_EQ(filesIn(locked), std::vector<std::string>{"TRAVE.cad"});
+}
+
+// Links are followed as the kernel follows them with protected symlinks on: in a
+// sticky directory anyone may write, only a link of the user's own or of the
+// directory's owner.
+TEST(ReplacingFile, ALinkPlantedInASharedStickyDirectoryIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    struct Case {
+        const char* name;
+        uid_t directoryOwner;
+        uid_t linkOwner;
+        mode_t directoryMode;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared sticky directory", 0, 4321, 01777, false},
+        {"another user's link to a file not there yet", 0, 4321, 01777, false},
+        {"the user's own link there", 4321, otherUid, 01777, true},
+        {"the directory owner's link there", 4321, 4321, 01777, true},
+        {"another user's link in a sticky directory only its owner writes", 0, 4321, 01755, true},
+        {"another user's link in a shared directory that is not sticky", 0, 4321, 0777, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Victim victim(dir);
+        ::chmod((dir.path() / "elsewhere").c_str(), 0777);
+        victim.mode = 0666;
+        ::chmod(victim.path.c_str(), victim.mode);
+        const bool notThereYet = std::string(c.name).find("not there yet") != std::string::npos;
+        const std::string destination = notThereYet ? victim.path + "-new" : victim.path;
+        const fs::path shared = dir.path() / "shared";
+        fs::create_directory(shared);
+        ::chown(shared.c_str(), c.directoryOwner, 0);
+        ::chmod(shared.c_str(), c.directoryMode);
+        const std::string link = (shared / "TRAVE.DXF").string();
+        fs::create_symlink(destination, link);
+        ::lchown(link.c_str(), c.linkOwner, 0);
+        asOrdinaryUser([&] {
+            if (c.followed) {
+                save(link, "the new bytes");
+                EXPECT_EQ(readWholeFile(destination), "the new bytes");
+            } else {
+                const FileError error = refusalOf(link);
+                EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
+                EXPECT_NE(error.reason.find("collegamento simbolico di un altro utente"), std::string::npos)
+                    << error.reason;
+            }
+        });
+        if (!c.followed) {
+            EXPECT_TRUE(victim.untouched());
+            EXPECT_FALSE(fs::exists(victim.path + "-new"));
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(filesIn(shared), std::vector<std::string>{"TRAVE.DXF"});
+    }
+}
+
+// A pipe, a socket or a device is refused at once: nothing waits for a reader.
+TEST(ReplacingFile, PipesSocketsAndDevicesAreRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& at)> make;
+    } cases[] = {
+        {"a named pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); }},
+        {"a link to a named pipe",
+         [](const std::string& at) {
+             ASSERT_EQ(::mkfifo((at + ".fifo").c_str(), 0666), 0);
+             fs::create_symlink(at + ".fifo", at);
+         }},
+        {"a socket",
+         [](const std::string& at) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(at.size(), sizeof address.sun_path);
+             std::copy(at.begin(), at.end(), address.sun_path);
+             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(s);
+         }},
+        {"a link to a terminal", [](const std::string& at) { fs::create_symlink("/dev/tty", at); }},
+        {"a link to an endless device", [](const std::string& at) { fs::create_symlink("/dev/zero", at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string target = dir.file("T.DXF");
+        c.make(target);
+        const std::vector<std::string> before = filesIn(dir.path());
+        ::alarm(10);  // a blocking open ends the test instead of hanging it
+        const FileError error = refusalOf(target);
+        ::alarm(0);
+        EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
+        EXPECT_NE(error.reason.find("non \u00e8 un file regolare"), std::string::npos) << error.reason;
+        EXPECT_EQ(filesIn(dir.path()), before);
+    }
+}
+
+// The new file's name stays within the file system's limit whatever the length of
+// the target's own, so a file of any valid name can be replaced.
+TEST(ReplacingFile, ATargetOfTheLongestNameIsReplaced) {
+    for (const std::size_t length : {200u, 241u, 255u}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        const std::string target = dir.file(std::string(length - 4, 'L') + ".cad");
+        writeWholeFile(target, "earlier");
+        std::size_t longestNewName = 0;
+        setNameSuffixSource([&] { return std::string("0123456789"); });
+        {
+            ReplacingFile file;
+            file.open(target, "L.cad");
+            for (const fs::path& pending : newFilesIn(dir.path()))
+                longestNewName = std::max(longestNewName, pending.filename().string().size());
+            file.slot().write("new");
+            file.finish();
+            file.replaceTarget();
+        }
+        setNameSuffixSource({});
+        EXPECT_GT(longestNewName, 0u);
+        EXPECT_LE(longestNewName, 215u);
+        EXPECT_EQ(readWholeFile(target), "new");
+        EXPECT_EQ(filesIn(dir.path()).size(), 1u);
+    }
+}
+
+// The ending signals are held back while the new file is created and recorded
+// for removal: a signal in between would leave a file nobody removes.
+TEST(ReplacingFile, EndingSignalsWaitWhileTheNewFileIsCreated) {
+    TempDir dir;
+    std::vector<int> heldWhileNaming;
+    setNameSuffixSource([&] {
+        sigset_t now;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &now);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            if (sigismember(&now, s) == 1) heldWhileNaming.push_back(s);
+        return std::string("held");
+    });
+    sigset_t before;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    {
+        ReplacingFile file;
+        file.open(dir.file("TRAVE.cad"), "TRAVE.cad");
+        sigset_t after;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &after);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) EXPECT_EQ(sigismember(&after, s), sigismember(&before, s)) << s;
+    }
+    setNameSuffixSource({});
+    EXPECT_EQ(heldWhileNaming, (std::vector<int>{SIGINT, SIGTERM, SIGHUP, SIGQUIT}));
+}
+
+// The devices a user names on purpose take the bytes as they are.
+TEST(ReplacingFile, NamedDevicesAreWrittenInPlace) {
+    for (const char* device : {"/dev/null", "/dev/stderr"}) {
+        SCOPED_TRACE(device);
+        ReplacingFile file;
+        file.open(device, device);
+        EXPECT_TRUE(file.writesInPlace());
+        file.slot().write("");
+        file.finish();
+        file.replaceTarget();
     }
 }
 

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/e2e/tmux_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 using namespace e2e;
@@ -314,69 +315,6 @@ TEST(Road, OneDrawingFromTheStartScreenToTheDxfFile) {
     ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
 }
 
-// A named pipe in the place of the drawing holds the program wherever it opens the
-// name. The write end, opened and closed at once, lets a reader waiting in open()
-// go on; false when no reader came.
-bool releaseWaitingReader(const fs::path& fifo, Duration timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-        if (errno != ENXIO || std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
-
-// Everything a writer puts through the pipe, up to its close; nullopt when nothing
-// came before the timeout.
-std::optional<std::string> readThroughPipe(const fs::path& fifo, Duration timeout) {
-    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::string bytes;
-    while (std::chrono::steady_clock::now() < deadline) {
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        // 0 before any byte: the writer has not opened its end yet.
-        if (n == 0 && !bytes.empty()) {
-            ::close(fd);
-            return bytes;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-        std::this_thread::sleep_for(5ms);
-    }
-    ::close(fd);
-    return std::nullopt;
-}
-
-TEST(Road, WaitMessageStaysWhileTheDrawingIsWritten) {
-    const std::string expectedDxf = fixtureBytes("TRAVE.DXF");
-    ASSERT_FALSE(expectedDxf.empty()) << "no fixture in " << fixtures;
-    Session session;
-    const fs::path fifo = session.directory() / "TRAVE.DXF";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_NO_FATAL_FAILURE(expectStartScreen(session));
-    ASSERT_NO_FATAL_FAILURE(answerStartScreen(session, "", ""));
-    ASSERT_NO_FATAL_FAILURE(typeBeam(session, overviewBeam()));
-    // The probe opens the name for reading; then the message goes up and the
-    // drawing waits in its own open until something reads it.
-    ASSERT_TRUE(releaseWaitingReader(fifo, 10000ms)) << "the DXF name was not probed\n" << session.describe();
-    ASSERT_TRUE(shows(session, 22, 31, waitMessage));
-    EXPECT_EQ(session.textAt(6, 2, 55), optionsShearLabel) << "over the options screen";
-    const std::optional<std::string> drawing = readThroughPipe(fifo, 10000ms);
-    ASSERT_TRUE(drawing.has_value()) << session.describe();
-    EXPECT_TRUE(sameBytes(*drawing, expectedDxf)) << "the drawing against the fixture";
-    ASSERT_NO_FATAL_FAILURE(expectElapsedTime(session));
-    ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
-}
-
 TEST(Road, SavedBeamIsReadBackInANewRunAndDrawnAgain) {
     const std::string expectedDxf = fixtureBytes("TRAVE.DXF");
     ASSERT_FALSE(expectedDxf.empty()) << "no fixture in " << fixtures;
@@ -531,6 +469,31 @@ void expectFileErrorMessage(const Session& session, int column, const std::strin
     ASSERT_TRUE(shows(session, 21, column, message, 10000ms));
     ASSERT_TRUE(shows(session, 23, 27, enterPrompt));
     EXPECT_TRUE(bellsReach(session, bellsBefore + 1)) << "the error tone";
+}
+
+// A pipe named like the drawing would hold the probe until something opened its
+// other end: it is refused at once as a name that cannot be opened that way, and
+// after Enter the options screen is back on the name.
+TEST(FileErrors, APipeNamedLikeTheDrawingIsRefusedWithoutWaiting) {
+    Session session;
+    const fs::path fifo = session.directory() / "TRAVE.DXF";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(expectStartScreen(session));
+    ASSERT_NO_FATAL_FAILURE(answerStartScreen(session, "", ""));
+    ASSERT_NO_FATAL_FAILURE(typeBeam(session, overviewBeam()));
+    ASSERT_NO_FATAL_FAILURE(
+        expectFileErrorMessage(session, 14, " Errore di accesso al percorso di ricerca del file ", 0));
+    EXPECT_NE(session.textAt(22, 31, 17), waitMessage) << "refused in the probe, before the drawing";
+    session.press("Enter");
+    ASSERT_TRUE(cursorAt(session, 18, 29)) << session.describe();
+    EXPECT_EQ(session.textAt(21, 1, 80), std::string(80, ' '));
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe stays as it was";
+    for (const std::string& name : filesIn(session.directory()))
+        EXPECT_EQ(name.find("TRAVE.DXF.tmp"), std::string::npos) << name;
+    session.press("Escape");
+    ASSERT_EQ(session.waitForExit(), 0) << session.describe();
 }
 
 TEST(FileErrors, DataFileToReadThatDoesNotExistBringsBackTheStartScreenOnItsName) {
