@@ -6,11 +6,11 @@
 #include <charconv>
 
 #include "analysis/load_patterns.h"
+#include "analysis/span_results.h"
 #include "beam/beam_data.h"
 #include "cli/beam_job.h"
 #include "cli/text_table.h"
 #include "cli/tool_table.h"
-#include "drawing/span_results.h"
 
 namespace {
 struct CombineJob {
@@ -58,13 +58,15 @@ std::string combinationText(const Combination& combination, const Envelope& enve
 
     TextTable supports{{"Appoggio", "Momento minimo [kNm]", "Condizione"}, {}, {}, false};
     for (std::size_t k = 0; k < envelope.support.size(); ++k)
-        supports.rows.push_back({std::to_string(k), twoDecimals(envelope.support[k].moment),
+        supports.rows.push_back({std::to_string(k), twoDecimals(envelope.support[k].value),
                                  std::to_string(envelope.support[k].condition)});
 
     TextTable spans{{"Campata", "Momento massimo [kNm]", "Ascissa [m]", "Condizione"}, {}, {}, false};
-    for (std::size_t s = 0; s < envelope.span.size(); ++s)
-        spans.rows.push_back({std::to_string(s + 1), twoDecimals(envelope.span[s].moment),
-                              twoDecimals(envelope.span[s].at), std::to_string(envelope.span[s].condition)});
+    // Every length is positive (the solve refuses any other): every span has its greatest moment.
+    for (std::size_t s = 0; s < envelope.span.size(); ++s) {
+        const Extreme& e = *envelope.span[s].greatestMoment;
+        spans.rows.push_back({std::to_string(s + 1), twoDecimals(e.value), twoDecimals(e.at), std::to_string(e.condition)});
+    }
     return tableText(patterns) + "\n" + tableText(supports) + "\n" + tableText(spans);
 }
 
@@ -76,8 +78,9 @@ int combine(const CombineJob& job) {
     checkStiffnessCount(beam, input);
     const Combination combination = combineLoadPatterns(input, beam.ends, beam.stiffness, job.factors);
     if (!combination.refusal.empty()) throw WorkFailed(beam.input + ": " + combination.refusal);
+    if (const std::string refusal = envelopeRefusal(combination.beam); !refusal.empty())
+        throw WorkFailed(beam.input + ": " + refusal);
     const Envelope envelope = envelopeOf(combination.beam);
-    if (!envelope.refusal.empty()) throw WorkFailed(beam.input + ": " + envelope.refusal);
     saveDataFileAt(*beam.output, combination.beam);
 
     const PartialFactors& f = job.factors;

@@ -4,12 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "analysis/span_results.h"
 #include "base/typed_name.h"
 #include "beam/beam_data.h"
+#include "cli/labelled_sheet.h"
 #include "cli/tool_support.h"
 #include "cli/tool_table.h"
-#include "drawing/labelled_drawing.h"
+#include "drawing/layered_dxf.h"
 #include "drawing/parallel_dxf.h"
+#include "drawing/svg_picture.h"
 #include "files/file_errors.h"
 
 namespace {
@@ -63,9 +66,11 @@ int draw(const DrawJob& job) {
             throw WorkFailed(job.input + ": valori troppo grandi per le scale: il disegno perderebbe " +
                              std::to_string(dropped) + " segmenti");
     };
-    if (job.picture) writeRemakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, beam)); });
+    LabelledSheet sheet;
+    if (job.labelled || job.picture) sheet = labelledSheet(beam, envelopeOf(beam));
+    if (job.picture) writeRemakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, beam, sheet)); });
     if (job.labelled)
-        writeRemakeable(target, [&](ByteSink& out) { whole(writeLabelledDxf(out, beam)); });
+        writeRemakeable(target, [&](ByteSink& out) { whole(writeLabelledDxf(out, beam, sheet)); });
     else
         writeRemakeable(target, [&](ByteSink& out) { whole(writeDxfInParallel(out, beam)); });
     return exitSuccess;

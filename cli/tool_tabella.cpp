@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/span_results.h"
 #include "beam/beam_data.h"
+#include "beam/span_state.h"
 #include "cli/text_table.h"
 #include "cli/tool_support.h"
 #include "cli/tool_table.h"
-#include "drawing/span_results.h"
 
 namespace {
 struct TableJob {
@@ -30,26 +31,27 @@ struct ResultTexts {
 };
 
 ResultTexts resultTexts(const BeamData& beam) {
+    if (const std::string refusal = envelopeRefusal(beam); !refusal.empty()) throw WorkFailed(refusal);
     const Envelope envelope = envelopeOf(beam);
-    if (!envelope.refusal.empty()) throw WorkFailed(envelope.refusal);
     ResultTexts texts;
     for (int s = 1; s <= static_cast<int>(beam.spanCount); ++s)
         for (int c = 1; c <= static_cast<int>(beam.conditionCount); ++c) {
             const SpanLoad& load = beam.loads(s, c);
-            const SpanResults r = spanResults({beam.spanLength[s], load.q, load.ms, load.md});
+            const SpanExtremes r = spanExtremes(spanState(beam, s, c));
             texts.spans.push_back({std::to_string(s), std::to_string(c), twoDecimals(beam.spanLength[s]),
                                    twoDecimals(load.q), twoDecimals(load.ms), twoDecimals(load.md),
                                    twoDecimals(r.largestMoment), twoDecimals(r.largestAt), twoDecimals(r.leftShear),
                                    twoDecimals(r.rightShear)});
         }
+    // Every length is positive: every span has its greatest moment.
     for (std::size_t s = 0; s < envelope.span.size(); ++s) {
-        const SpanExtreme& e = envelope.span[s];
+        const Extreme& e = *envelope.span[s].greatestMoment;
         texts.spanEnvelope.push_back(
-            {std::to_string(s + 1), twoDecimals(e.moment), twoDecimals(e.at), std::to_string(e.condition)});
+            {std::to_string(s + 1), twoDecimals(e.value), twoDecimals(e.at), std::to_string(e.condition)});
     }
     for (std::size_t k = 0; k < envelope.support.size(); ++k) {
-        const SupportExtreme& e = envelope.support[k];
-        texts.supportEnvelope.push_back({std::to_string(k), twoDecimals(e.moment), std::to_string(e.condition)});
+        const Extreme& e = envelope.support[k];
+        texts.supportEnvelope.push_back({std::to_string(k), twoDecimals(e.value), std::to_string(e.condition)});
     }
     return texts;
 }

@@ -89,7 +89,7 @@ void drawShearDiagram(const Drawing& d, const SpanValues& s, float start) {
     if (d.hatched) {
         for (float x = d.hatchSpacing; x <= s.length;) {
             const float X = pointX(x, start);
-            const float y = single((static_cast<double>(v0) - static_cast<double>(s.q) * x) * d.shearFactor + d.shearAxisY);
+            const float y = single(shearFrom(v0, s.q, x) * d.shearFactor + d.shearAxisY);
             d.emitCopies(SegmentKind::shearHatching, X, d.shearAxisY, X, y);
             if (!advance(x, d.hatchSpacing)) break;
         }
@@ -139,14 +139,13 @@ bool diagramLayout(const BeamData& beam, DiagramLayout& d) {
 SpanValues spanValues(const BeamData& beam, int span, int condition) {
     const SpanLoad& load = beam.loads(span, condition);
     const float length = beam.spanLength[span];
-    const double slope =
-        (static_cast<double>(load.md) - load.ms) / length + static_cast<double>(load.q) * length / 2;
-    const float leftShear = single(slope);
-    const float rightShear = single(static_cast<double>(leftShear) - static_cast<double>(load.q) * length);
-    return {length, load.q, load.ms, load.md, slope, leftShear, rightShear};
+    const double slope = leftShear(spanState(beam, span, condition));
+    const float drawnLeftShear = single(slope);
+    const float drawnRightShear = single(shearFrom(drawnLeftShear, load.q, length));
+    return {length, load.q, load.ms, load.md, slope, drawnLeftShear, drawnRightShear};
 }
 
-double momentAt(const SpanValues& s, double x) { return s.slope * x + (s.ms - x * x * s.q / 2); }
+double momentAt(const SpanValues& s, double x) { return momentFrom(s.slope, s.ms, s.q, x); }
 
 float pointX(float x, float start) { return single(static_cast<double>(x) * 100 + start); }
 

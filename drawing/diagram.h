@@ -11,6 +11,7 @@
 
 #include "base/number_text.h"
 #include "beam/beam_data.h"
+#include "beam/span_state.h"
 
 // What a segment is part of, for a drawing that puts each kind on its own layer.
 enum class SegmentKind : unsigned char {
@@ -94,7 +95,8 @@ struct DiagramLayout {
 // False, and nothing to draw, when the counts are out of range (see evaluateDiagrams).
 bool diagramLayout(const BeamData& beam, DiagramLayout& layout);
 
-// One span under one load condition, with the values every M(x) and V(x) use.
+// One span under one load condition as the drawing holds it: in single, with V(0)
+// worked out once in double (beam/span_state.h has the closed forms).
 struct SpanValues {
     float length;
     float q;
@@ -106,7 +108,7 @@ struct SpanValues {
 };
 SpanValues spanValues(const BeamData& beam, int span, int condition);
 
-// M(x) = ((MD - MS) / L + Q x L / 2) x x + (MS - x^2 x Q / 2), in double.
+// M(x) from the span's V(0), in double.
 double momentAt(const SpanValues& s, double x);
 
 // The drawing abscissa of x metres into a span that starts at start.

@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "base/number_text.h"
-#include "drawing/span_results.h"
 
 // Values are worked in double and rounded to single where they are stored, with the
 // drawing's own formulas, so each vertex falls exactly on a drawn curve.
@@ -136,13 +135,6 @@ void streamShearEnvelope(const DiagramLayout& layout, const SpanConditions& all,
     });
 }
 
-void consider(Extreme& e, double value, double x, int condition, bool largest) {
-    if (e.condition != 0 && !beats(value, e.value, largest)) return;
-    if (std::isnan(value)) return;
-    e.value = single(value);
-    e.x = single(x);
-    e.condition = condition;
-}
 }  // namespace
 
 void evaluateEnvelope(const BeamData& beam, SegmentSink sink) {
@@ -159,40 +151,4 @@ void evaluateEnvelope(const BeamData& beam, SegmentSink sink) {
         const SpanConditions all = spanConditions(beam, layout, i);
         for (bool largest : {true, false}) streamShearEnvelope(layout, all, drawnSpanStart(layout, i), largest, sink);
     }
-}
-
-BeamExtremes beamExtremes(const BeamData& beam) {
-    BeamExtremes result;
-    DiagramLayout layout;
-    if (!diagramLayout(beam, layout)) return result;
-    result.spans = layout.spans;
-    for (int i = 1; i <= layout.spans; ++i) {
-        SpanExtremes& e = result.span[i];
-        const float length = beam.spanLength[i];
-        for (int c = 1; c <= layout.conditions; ++c) {
-            const SpanValues s = spanValues(beam, i, c);
-            consider(e.leftEndMoment, s.ms, 0, c, false);
-            consider(e.rightEndMoment, s.md, length, c, false);
-            if (length > 0) {
-                const SpanResults r = spanResults({length, s.q, s.ms, s.md});
-                consider(e.largestMoment, r.largestMoment, r.largestAt, c, true);
-            }
-            if (layout.drawShear && length != 0) {
-                consider(e.largestLeftShear, s.leftShear, 0, c, true);
-                consider(e.smallestLeftShear, s.leftShear, 0, c, false);
-                consider(e.largestRightShear, s.rightShear, length, c, true);
-                consider(e.smallestRightShear, s.rightShear, length, c, false);
-            }
-        }
-        const float start = drawnSpanStart(layout, i);
-        for (Extreme* m : {&e.largestMoment, &e.leftEndMoment, &e.rightEndMoment}) {
-            m->drawingX = pointX(m->x, start);
-            m->drawingY = momentY(layout, m->value);
-        }
-        for (Extreme* v : {&e.largestLeftShear, &e.smallestLeftShear, &e.largestRightShear, &e.smallestRightShear}) {
-            v->drawingX = pointX(v->x, start);
-            v->drawingY = shearY(layout, v->value);
-        }
-    }
-    return result;
 }

@@ -1,6 +1,7 @@
-// The envelope lines and the extremes for the labels, against what the drawing
-// itself draws (recorded through a sink that rounds as the DXF writer does) and
-// against M(x) and V(x) worked out here in double from their closed forms.
+// The envelope lines and the extremes the labels write (the results' envelope and
+// the points the labelled sheet gives them), against what the drawing itself draws
+// (recorded through a sink that rounds as the DXF writer does) and against M(x) and
+// V(x) worked out here in double from their closed forms.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/span_results.h"
+#include "base/number_text.h"
+#include "cli/labelled_sheet.h"
 #include "drawing/diagram.h"
 #include "drawing/envelope.h"
-#include "base/number_text.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ Recorder drawingOf(const BeamData& beam) {
     return r;
 }
 
-Recorder envelopeOf(const BeamData& beam) {
+Recorder envelopeLinesOf(const BeamData& beam) {
     Recorder r;
     evaluateEnvelope(beam, r);
     return r;
@@ -119,6 +122,14 @@ std::vector<float> samplesOf(float length, float h) {
     return xs;
 }
 
+// The point the labelled sheet gives one value of the envelope; none when it writes
+// no such value.
+const ResultLabel* labelOf(const std::vector<ResultLabel>& labels, ResultLabel::Of of, int span) {
+    for (const ResultLabel& l : labels)
+        if (l.of == of && l.span == span) return &l;
+    return nullptr;
+}
+
 std::string nameOf(int beam, int span) { return "beam " + std::to_string(beam) + ", span " + std::to_string(span); }
 
 std::vector<BeamData> testBeams() {
@@ -142,7 +153,7 @@ TEST(MomentEnvelope, RunsThroughTheCurvePointsOfTheConditionThatGivesThem) {
         const int spans = static_cast<int>(beam.spanCount);
         const int conditions = static_cast<int>(beam.conditionCount);
         const std::vector<Recorder::Run> curves = drawingOf(beam).of(K::momentCurve);
-        const Recorder envelope = envelopeOf(beam);
+        const Recorder envelope = envelopeLinesOf(beam);
         const std::vector<Recorder::Run> largest = envelope.of(K::largestMoment);
         const std::vector<Recorder::Run> smallest = envelope.of(K::smallestMoment);
         ASSERT_EQ(curves.size(), static_cast<std::size_t>(spans * conditions)) << b;
@@ -184,7 +195,7 @@ TEST(MomentEnvelope, AgreesWithTheMomentsWorkedOutHere) {
         const int spans = static_cast<int>(beam.spanCount);
         const double factor = static_cast<double>(beam.options.lengthScale) / beam.options.momentScale;
         const float h = samplingStepFor(beam, spans);
-        const Recorder envelope = envelopeOf(beam);
+        const Recorder envelope = envelopeLinesOf(beam);
         const std::vector<Recorder::Run> largest = envelope.of(K::largestMoment);
         const std::vector<Recorder::Run> smallest = envelope.of(K::smallestMoment);
         ASSERT_EQ(largest.size(), static_cast<std::size_t>(spans)) << b;
@@ -226,7 +237,7 @@ TEST(ShearEnvelope, IsTheLargestAndSmallestOfTheShearLinesAllAlong) {
         std::vector<Recorder::Run> lines;  // the sloped shear lines, span by span
         for (const Recorder::Run& r : drawingOf(beam).of(K::shearLine))
             if (r.points[0].x != r.points[1].x) lines.push_back(r);
-        const Recorder envelope = envelopeOf(beam);
+        const Recorder envelope = envelopeLinesOf(beam);
         const std::vector<Recorder::Run> largest = envelope.of(K::largestShear);
         const std::vector<Recorder::Run> smallest = envelope.of(K::smallestShear);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(spans * conditions)) << b;
@@ -282,7 +293,7 @@ TEST(ShearEnvelope, IsTheLargestAndSmallestOfTheShearLinesAllAlong) {
     }
     // The crossing lines: the largest shear 10 - 5x down to 5 at 1 m, 5 up to 2 m,
     // then -10 + 5x; the smallest the mirror image.
-    const Recorder crossing = envelopeOf(beams[0]);
+    const Recorder crossing = envelopeLinesOf(beams[0]);
     const std::vector<Recorder::Run> largest = crossing.of(K::largestShear);
     ASSERT_EQ(largest.size(), 1u);
     const std::vector<Point>& top = largest[0].points;
@@ -297,7 +308,7 @@ TEST(ShearEnvelope, IsTheLargestAndSmallestOfTheShearLinesAllAlong) {
 
 TEST(Envelope, StreamsMomentLinesThenShearLinesSpanBySpan) {
     const BeamData beam = beamOf({2, 0, 1.5f}, {{{10, 0, -5}, {0, 0, 0}, {4, -5, 0}}, {{-3, 2, 2}, {0, 1, 1}, {6, 0, 0}}});
-    const Recorder envelope = envelopeOf(beam);
+    const Recorder envelope = envelopeLinesOf(beam);
     std::vector<K> order;
     for (const Recorder::Run& r : envelope.runs) order.push_back(r.kind);
     // The span of length 0 has no curve and no shear: no line of its own.
@@ -312,8 +323,8 @@ TEST(Envelope, StreamsMomentLinesThenShearLinesSpanBySpan) {
 
     BeamData withoutShear = beam;
     withoutShear.options.drawShear = "s";
-    EXPECT_EQ(envelopeOf(withoutShear).of(K::largestShear).size(), 0u);
-    EXPECT_EQ(envelopeOf(withoutShear).of(K::largestMoment).size(), 2u);
+    EXPECT_EQ(envelopeLinesOf(withoutShear).of(K::largestShear).size(), 0u);
+    EXPECT_EQ(envelopeLinesOf(withoutShear).of(K::largestMoment).size(), 2u);
 
     struct Case {
         const char* name;
@@ -324,7 +335,7 @@ TEST(Envelope, StreamsMomentLinesThenShearLinesSpanBySpan) {
         BeamData b = beam;
         b.spanCount = c.spans;
         b.conditionCount = c.conditions;
-        EXPECT_EQ(envelopeOf(b).segments, 0u) << c.name;
+        EXPECT_EQ(envelopeLinesOf(b).segments, 0u) << c.name;
     }
 }
 
@@ -350,17 +361,22 @@ TEST(Extremes, FindsTheLargestMomentAndTheEndValuesInClosedForm) {
         std::vector<std::vector<Load>> loads;
         for (const Load& l : c.loads) loads.push_back({l});
         const BeamData beam = beamOf({c.length}, loads);
-        const BeamExtremes e = beamExtremes(beam);
-        ASSERT_EQ(e.spans, 1) << c.name;
-        const SpanExtremes& s = e.span[1];
-        EXPECT_FLOAT_EQ(s.largestMoment.value, c.largest) << c.name;
-        EXPECT_FLOAT_EQ(s.largestMoment.x, c.at) << c.name;
-        EXPECT_EQ(s.largestMoment.condition, c.condition) << c.name;
-        EXPECT_FLOAT_EQ(s.largestMoment.drawingX, 100 * c.at) << c.name;
-        EXPECT_FLOAT_EQ(s.largestMoment.drawingY, 50 - 5 * c.largest) << c.name;
-        EXPECT_EQ(s.leftEndMoment.value, c.leftEnd) << c.name;
-        EXPECT_EQ(s.rightEndMoment.value, c.rightEnd) << c.name;
-        EXPECT_EQ(s.rightEndMoment.x, c.length) << c.name;
+        const Envelope e = envelopeOf(beam);
+        ASSERT_EQ(e.span.size(), 1u) << c.name;
+        const SpanEnvelope& s = e.span[0];
+        const std::vector<ResultLabel> labels = resultLabels(beam, e);
+        using Of = ResultLabel::Of;
+        ASSERT_TRUE(s.greatestMoment) << c.name;
+        EXPECT_FLOAT_EQ(s.greatestMoment->value, c.largest) << c.name;
+        EXPECT_FLOAT_EQ(s.greatestMoment->at, c.at) << c.name;
+        EXPECT_EQ(s.greatestMoment->condition, c.condition) << c.name;
+        const ResultLabel* largest = labelOf(labels, Of::greatestMoment, 1);
+        ASSERT_NE(largest, nullptr) << c.name;
+        EXPECT_FLOAT_EQ(largest->pointX, 100 * c.at) << c.name;
+        EXPECT_FLOAT_EQ(largest->pointY, 50 - 5 * c.largest) << c.name;
+        EXPECT_EQ(s.left.leastMoment.value, c.leftEnd) << c.name;
+        EXPECT_EQ(s.right.leastMoment.value, c.rightEnd) << c.name;
+        EXPECT_EQ(s.right.leastMoment.at, c.length) << c.name;
         // V(0) = (MD - MS) / L + Q L / 2 and V(L) = V(0) - Q L, largest and smallest.
         double most[2] = {-HUGE_VAL, -HUGE_VAL};
         double least[2] = {HUGE_VAL, HUGE_VAL};
@@ -372,12 +388,16 @@ TEST(Extremes, FindsTheLargestMomentAndTheEndValuesInClosedForm) {
             most[1] = std::max(most[1], v1);
             least[1] = std::min(least[1], v1);
         }
-        EXPECT_FLOAT_EQ(s.largestLeftShear.value, static_cast<float>(most[0])) << c.name;
-        EXPECT_FLOAT_EQ(s.smallestLeftShear.value, static_cast<float>(least[0])) << c.name;
-        EXPECT_FLOAT_EQ(s.largestRightShear.value, static_cast<float>(most[1])) << c.name;
-        EXPECT_FLOAT_EQ(s.smallestRightShear.value, static_cast<float>(least[1])) << c.name;
-        EXPECT_FLOAT_EQ(s.largestLeftShear.drawingY, -50 + 5 * static_cast<float>(most[0])) << c.name;
-        EXPECT_FLOAT_EQ(s.smallestRightShear.drawingX, 100 * c.length) << c.name;
+        ASSERT_TRUE(s.left.greatestShear && s.left.leastShear && s.right.greatestShear && s.right.leastShear) << c.name;
+        EXPECT_FLOAT_EQ(s.left.greatestShear->value, static_cast<float>(most[0])) << c.name;
+        EXPECT_FLOAT_EQ(s.left.leastShear->value, static_cast<float>(least[0])) << c.name;
+        EXPECT_FLOAT_EQ(s.right.greatestShear->value, static_cast<float>(most[1])) << c.name;
+        EXPECT_FLOAT_EQ(s.right.leastShear->value, static_cast<float>(least[1])) << c.name;
+        const ResultLabel* greatestLeft = labelOf(labels, Of::greatestLeftShear, 1);
+        const ResultLabel* leastRight = labelOf(labels, Of::leastRightShear, 1);
+        ASSERT_TRUE(greatestLeft && leastRight) << c.name;
+        EXPECT_FLOAT_EQ(greatestLeft->pointY, -50 + 5 * static_cast<float>(most[0])) << c.name;
+        EXPECT_FLOAT_EQ(leastRight->pointX, 100 * c.length) << c.name;
     }
 }
 
@@ -388,37 +408,46 @@ TEST(Extremes, AgreeWithTheEnvelopeLinesOfRandomBeams) {
     const std::vector<BeamData> beams = testBeams();
     for (std::size_t b = 0; b < beams.size(); ++b) {
         const BeamData& beam = beams[b];
-        const BeamExtremes e = beamExtremes(beam);
-        const Recorder envelope = envelopeOf(beam);
+        const Envelope e = envelopeOf(beam);
+        const std::vector<ResultLabel> labels = resultLabels(beam, e);
+        const Recorder envelope = envelopeLinesOf(beam);
         const std::vector<Recorder::Run> largest = envelope.of(K::largestMoment);
         const std::vector<Recorder::Run> smallest = envelope.of(K::smallestMoment);
         const std::vector<Recorder::Run> shearTop = envelope.of(K::largestShear);
         const std::vector<Recorder::Run> shearBottom = envelope.of(K::smallestShear);
         const int spans = static_cast<int>(beam.spanCount);
-        ASSERT_EQ(e.spans, spans);
+        ASSERT_EQ(e.span.size(), static_cast<std::size_t>(spans));
         const double factor = static_cast<double>(beam.options.lengthScale) / beam.options.momentScale;
         for (int s = 1; s <= spans; ++s) {
             const std::string name = nameOf(static_cast<int>(b), s);
-            const SpanExtremes& x = e.span[s];
+            const SpanEnvelope& x = e.span[static_cast<std::size_t>(s - 1)];
+            ASSERT_TRUE(x.greatestMoment) << name;
             const double length = beam.spanLength[s];
             double densest = -HUGE_VAL;
             for (int c = 1; c <= static_cast<int>(beam.conditionCount); ++c)
                 for (int i = 0; i <= 20000; ++i) densest = std::max(densest, moment(beam.loads(s, c), length, length * i / 20000));
-            EXPECT_GE(x.largestMoment.value, densest - 1e-4 * std::fabs(densest) - 1e-6) << name;
-            EXPECT_LE(x.largestMoment.value, densest + 1e-3) << name;
-            const SpanLoad& winner = beam.loads(s, x.largestMoment.condition);
-            EXPECT_NEAR(moment(winner, length, x.largestMoment.x), x.largestMoment.value, 1e-4 * std::fabs(densest) + 1e-5)
+            EXPECT_GE(x.greatestMoment->value, densest - 1e-4 * std::fabs(densest) - 1e-6) << name;
+            EXPECT_LE(x.greatestMoment->value, densest + 1e-3) << name;
+            const SpanLoad& winner = beam.loads(s, x.greatestMoment->condition);
+            EXPECT_NEAR(moment(winner, length, x.greatestMoment->at), x.greatestMoment->value,
+                        1e-4 * std::fabs(densest) + 1e-5)
                 << name << ": the value is that of its condition at its abscissa";
             for (const Point& p : largest[static_cast<std::size_t>(s - 1)].points)
-                EXPECT_GE(x.largestMoment.value, (50 - p.y) / factor - 0.001 / std::fabs(factor)) << name;
+                EXPECT_GE(x.greatestMoment->value, (50 - p.y) / factor - 0.001 / std::fabs(factor)) << name;
             // The most negative end moment starts the smallest-moment line; the end
             // shears are the ends of the shear envelope lines.
             const std::size_t i = static_cast<std::size_t>(s - 1);
-            EXPECT_EQ(roundToThousandths(x.leftEndMoment.drawingY), smallest[i].points.front().y) << name;
-            EXPECT_EQ(roundToThousandths(x.largestLeftShear.drawingY), shearTop[i].points.front().y) << name;
-            EXPECT_EQ(roundToThousandths(x.smallestLeftShear.drawingY), shearBottom[i].points.front().y) << name;
-            EXPECT_EQ(roundToThousandths(x.largestRightShear.drawingY), shearTop[i].points.back().y) << name;
-            EXPECT_EQ(roundToThousandths(x.smallestRightShear.drawingY), shearBottom[i].points.back().y) << name;
+            using Of = ResultLabel::Of;
+            const auto pointY = [&](Of of) {
+                const ResultLabel* l = labelOf(labels, of, s);
+                EXPECT_NE(l, nullptr) << name;
+                return l ? roundToThousandths(l->pointY) : NAN;
+            };
+            EXPECT_EQ(pointY(Of::leftEndMoment), smallest[i].points.front().y) << name;
+            EXPECT_EQ(pointY(Of::greatestLeftShear), shearTop[i].points.front().y) << name;
+            EXPECT_EQ(pointY(Of::leastLeftShear), shearBottom[i].points.front().y) << name;
+            EXPECT_EQ(pointY(Of::greatestRightShear), shearTop[i].points.back().y) << name;
+            EXPECT_EQ(pointY(Of::leastRightShear), shearBottom[i].points.back().y) << name;
         }
     }
 }

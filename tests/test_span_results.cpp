@@ -7,17 +7,17 @@
 #include <random>
 #include <string>
 
-#include "drawing/span_results.h"
+#include "analysis/span_results.h"
 
 namespace {
 
 struct SpanCase {
     const char* name;
     SpanState span;
-    SpanResults expected;
+    SpanExtremes expected;
 };
 
-TEST(SpanResults, MatchTheClosedForms) {
+TEST(SpanExtremes, MatchTheClosedForms) {
     // Vertex moments from (MS + MD) / 2 + q L^2 / 8 + (MD - MS)^2 / (2 q L^2).
     const SpanCase cases[] = {
         {"simply supported", {6, 10, 0, 0}, {45, 3, 0, 0, 30, -30}},
@@ -31,7 +31,7 @@ TEST(SpanResults, MatchTheClosedForms) {
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const SpanResults r = spanResults(c.span);
+        const SpanExtremes r = spanExtremes(c.span);
         EXPECT_NEAR(r.largestMoment, c.expected.largestMoment, 1e-12);
         EXPECT_NEAR(r.largestAt, c.expected.largestAt, 1e-12);
         EXPECT_NEAR(r.smallestMoment, c.expected.smallestMoment, 1e-12);
@@ -46,7 +46,7 @@ double drawingMoment(const SpanState& s, double x) {
     return ((s.md - s.ms) / s.length + s.q * s.length / 2) * x + s.ms - s.q * x * x / 2;
 }
 
-TEST(SpanResults, AgreeWithAFineSamplingOfTheMomentCurve) {
+TEST(SpanExtremes, AgreeWithAFineSamplingOfTheMomentCurve) {
     std::mt19937 random(3);
     std::uniform_real_distribution<double> length(0.3, 15);
     std::uniform_real_distribution<double> load(-30, 60);
@@ -55,7 +55,7 @@ TEST(SpanResults, AgreeWithAFineSamplingOfTheMomentCurve) {
     constexpr int samples = 20000;
     for (int trial = 0; trial < 200; ++trial) {
         const SpanState s{length(random), trial % 10 == 0 ? 0 : load(random), moment(random), moment(random)};
-        const SpanResults r = spanResults(s);
+        const SpanExtremes r = spanExtremes(s);
         const double h = s.length / samples;
         double sampledLargest = -HUGE_VAL;
         double sampledSmallest = HUGE_VAL;
@@ -116,7 +116,7 @@ BeamData envelopeBeam() {
 
 TEST(Envelope, TakesTheWorstOfEveryConditionAndTheFirstOfEqualOnes) {
     const Envelope e = envelopeOf(envelopeBeam());
-    ASSERT_EQ(e.refusal, "");
+    ASSERT_EQ(envelopeRefusal(envelopeBeam()), "");
     ASSERT_EQ(e.support.size(), 3u);
     ASSERT_EQ(e.span.size(), 2u);
     struct SupportCase {
@@ -125,14 +125,15 @@ TEST(Envelope, TakesTheWorstOfEveryConditionAndTheFirstOfEqualOnes) {
     };
     const SupportCase supports[] = {{0, 1}, {-30, 2}, {-5, 3}};
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(e.support[k].moment, supports[k].moment) << "support " << k;
+        EXPECT_EQ(e.support[k].value, supports[k].moment) << "support " << k;
         EXPECT_EQ(e.support[k].condition, supports[k].condition) << "support " << k;
     }
-    const SpanExtreme spans[] = {{11.25, 1.5, 1}, {45.625, 2.75, 3}};
+    const Extreme spans[] = {{11.25, 1.5, 1}, {45.625, 2.75, 3}};
     for (std::size_t s = 0; s < 2; ++s) {
-        EXPECT_NEAR(e.span[s].moment, spans[s].moment, 1e-12) << "span " << s + 1;
-        EXPECT_NEAR(e.span[s].at, spans[s].at, 1e-12) << "span " << s + 1;
-        EXPECT_EQ(e.span[s].condition, spans[s].condition) << "span " << s + 1;
+        ASSERT_TRUE(e.span[s].greatestMoment) << "span " << s + 1;
+        EXPECT_NEAR(e.span[s].greatestMoment->value, spans[s].value, 1e-12) << "span " << s + 1;
+        EXPECT_NEAR(e.span[s].greatestMoment->at, spans[s].at, 1e-12) << "span " << s + 1;
+        EXPECT_EQ(e.span[s].greatestMoment->condition, spans[s].condition) << "span " << s + 1;
     }
 }
 
@@ -141,9 +142,9 @@ TEST(Envelope, TakesTheMoreNegativeOfTwoTypedEndsOfOneSupport) {
     beam.conditionCount = 1;
     beam.loads(1, 1).md = -10;
     beam.loads(2, 1).ms = -12;
-    EXPECT_EQ(envelopeOf(beam).support[1].moment, -12);
+    EXPECT_EQ(envelopeOf(beam).support[1].value, -12);
     beam.loads(1, 1).md = -14;
-    EXPECT_EQ(envelopeOf(beam).support[1].moment, -14);
+    EXPECT_EQ(envelopeOf(beam).support[1].value, -14);
 }
 
 TEST(Envelope, Refusals) {
@@ -167,9 +168,16 @@ TEST(Envelope, Refusals) {
         beam.spanCount = c.spanCount;
         beam.conditionCount = c.conditionCount;
         beam.spanLength[2] = c.secondLength;
+        EXPECT_EQ(envelopeRefusal(beam), c.reason);
         const Envelope e = envelopeOf(beam);
-        EXPECT_EQ(e.refusal, c.reason);
-        EXPECT_TRUE(e.support.empty());
+        if (c.spanCount != 2 || c.conditionCount != 3) {
+            EXPECT_TRUE(e.support.empty());
+        } else {
+            // The drawing takes such a span: it has its end moments but no moment along it.
+            ASSERT_EQ(e.span.size(), 2u);
+            EXPECT_FALSE(e.span[1].greatestMoment);
+            EXPECT_FALSE(e.span[1].leastMoment);
+        }
     }
 }
 
