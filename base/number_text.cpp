@@ -407,11 +407,54 @@ bool parseSingle(std::string_view text, float& value) {
     return true;
 }
 
-std::string decimalCommaText(double value, int decimals) {
+namespace {
+// The exponent of the lowest bit of a finite, non-zero double: |v| = odd x 2^e.
+int lowestBitExponent(double v) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::fabs(v));
+    const std::uint64_t biased = bits >> 52;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int e = biased == 0 ? -1074 : static_cast<int>(biased) - 1075;
+    return e + std::countr_zero(m);
+}
+
+// One unit more in the last digit of a text of digits (and a point), carried.
+void addOneInTheLastDigit(std::string& text) {
+    std::size_t i = text.size();
+    while (i > 0) {
+        char& c = text[--i];
+        if (c == '.') continue;
+        if (c == '-') break;
+        if (c != '9') {
+            ++c;
+            return;
+        }
+        c = '0';
+    }
+    text.insert(text[0] == '-' ? 1 : 0, "1");
+}
+}  // namespace
+
+std::string fixedDecimalText(double value, int decimals) {
     char text[400];
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     std::string result(text, written.ptr);
+    // to_chars gives the nearest text of the exact value, an exact half to even. A
+    // half is exact when |v| x 10^d x 2 is an odd whole number: as 10^d = 5^d x 2^d,
+    // when the lowest bit of v is worth 2^-(d + 1). Then the text with one decimal
+    // more is exact and ends in 5: drop it and round away from zero.
+    if (std::isfinite(value) && value != 0 && lowestBitExponent(value) == -(decimals + 1)) {
+        const auto exact = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals + 1);
+        result.assign(text, exact.ptr - 1);
+        if (decimals == 0) result.pop_back();  // the point
+        addOneInTheLastDigit(result);
+    }
     if (result.find_first_not_of("-0.") == std::string::npos && result[0] == '-') result.erase(0, 1);
+    return result;
+}
+
+std::string decimalCommaText(double value, int decimals) {
+    std::string result = fixedDecimalText(value, decimals);
     for (char& c : result)
         if (c == '.') c = ',';
     return result;

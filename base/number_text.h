@@ -36,6 +36,12 @@ inline bool roundsToFinite(float v) { return std::fabs(v) <= largestRoundable; }
 // text is anything else.
 bool parseSingle(std::string_view text, float& value);
 
-// A value with a fixed number of decimals and a decimal comma, as Italian tables
-// and drawings write it: "-163,38". A value that rounds to zero has no minus sign.
+// The program's one rule for a value with a fixed number of decimals, in every
+// table, label, message and load field: the exact value of the double rounded to
+// the nearest text of that many decimals, an exact half away from zero (0.125 gives
+// "0.13", -0.625 "-0.63"; 2.675, stored a little below, gives "2.67"). A value that
+// rounds to zero has no minus sign. With the point: "-163.38".
+std::string fixedDecimalText(double value, int decimals);
+
+// The same with a decimal comma, as Italian tables and drawings write it: "-163,38".
 std::string decimalCommaText(double value, int decimals);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -338,6 +339,67 @@ TEST(DecimalCommaText, WritesTwoDecimalsWithoutTheLocale) {
     EXPECT_EQ(decimalCommaText(-0.005001, 2), "-0,01");
     EXPECT_EQ(decimalCommaText(163.375, 1), "163,4");
     EXPECT_EQ(decimalCommaText(84.0, 0), "84");
+}
+
+// The exact decimal digits of |v| (to_chars with more fraction digits than any
+// double has), rounded at `decimals` by string work: up when the first digit left
+// out is 5 or more, which is half away from zero on the magnitude.
+std::string exactlyRounded(double v, int decimals) {
+    char exact[1500];
+    const auto end = std::to_chars(exact, exact + sizeof exact, std::fabs(v), std::chars_format::fixed, 1100).ptr;
+    const std::string digits(exact, end);
+    const std::size_t point = digits.find('.');
+    std::string kept = digits.substr(0, point) + digits.substr(point + 1, static_cast<std::size_t>(decimals));
+    if (digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[i - 1];
+    }
+    std::string text = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+    if (decimals > 0) text += "." + kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+    if (v < 0 && text.find_first_not_of("0.") != std::string::npos) text = "-" + text;
+    return text;
+}
+
+// One rule for every fixed-decimal text: an exact half goes away from zero (where
+// to_chars alone would round it to even: 0.125 to "0.12"), a value only near a
+// half goes to the nearest.
+TEST(FixedDecimalText, RoundsAnExactHalfAwayFromZero) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.125, 2, "0.13"},   {-0.125, 2, "-0.13"}, {0.625, 2, "0.63"},     {-0.625, 2, "-0.63"},
+        {0.375, 2, "0.38"},   {0.875, 2, "0.88"},   {31.125, 2, "31.13"},   {-163.375, 2, "-163.38"},
+        {2.675, 2, "2.67"},   {1.005, 2, "1.00"},   {0.25, 2, "0.25"},      {0.25, 1, "0.3"},
+        {-0.25, 1, "-0.3"},   {0.75, 1, "0.8"},     {0.5, 0, "1"},          {-0.5, 0, "-1"},
+        {2.5, 0, "3"},        {9.5, 0, "10"},       {-99.5, 0, "-100"},     {0.9375, 3, "0.938"},
+        {0.0625, 3, "0.063"}, {-0.004, 2, "0.00"},  {-0.005001, 2, "-0.01"}, {0.0, 2, "0.00"},
+        {-0.0, 2, "0.00"},    {84.0, 0, "84"},      {1e7, 2, "10000000.00"},
+        // a tie near the top of the doubles' precision: 2^49 + 1/8
+        {562949953421312.125, 2, "562949953421312.13"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fixedDecimalText(c.value, c.decimals), c.text) << c.value;
+    EXPECT_EQ(decimalCommaText(-0.125, 2), "-0,13");
+}
+
+TEST(FixedDecimalText, MatchesTheExactDecimalReference) {
+    std::mt19937_64 random(16);
+    std::uniform_real_distribution<double> exponent(-4, 9);
+    std::uniform_int_distribution<long> whole(0, 99999999);
+    for (int i = 0; i < 20000; ++i) {
+        double v = std::pow(10.0, exponent(random));
+        const int decimals = static_cast<int>(random() % 4);
+        // exact halves at the decimals asked for: odd multiples of 2^-(decimals + 1)
+        if (i % 2 == 1) v = static_cast<double>(2 * whole(random) + 1) / std::ldexp(1.0, decimals + 1);
+        if (random() % 2 == 1) v = -v;
+        ASSERT_EQ(fixedDecimalText(v, decimals), exactlyRounded(v, decimals)) << v << " to " << decimals;
+    }
 }
 
 }  // namespace
