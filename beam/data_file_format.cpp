@@ -19,8 +19,27 @@ void putNumber(std::string& out, float value) {
     out += " ,";
 }
 
+// A text that would not read back as it is written: one that begins with a blank
+// (skipped before a field) or a double quote, or holds a comma or a carriage
+// return (either ends a field). The reader takes a text in double quotes whole.
+bool needsQuotes(const std::string& text) {
+    return (!text.empty() && (text.front() == ' ' || text.front() == '"')) ||
+           text.find_first_of(",\r") != std::string::npos;
+}
+
+// Such a text is written between double quotes, without the double quotes it
+// held, which no quoted text can read back (no text the reader hands back holds
+// one with the rest); every other text as it is held, so the files the screens
+// write stay as they were.
 void putText(std::string& out, const std::string& text) {
-    out += text;
+    if (needsQuotes(text)) {
+        out += '"';
+        for (char c : text)
+            if (c != '"') out += c;
+        out += '"';
+    } else {
+        out += text;
+    }
     out += ',';
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/program_end.h"
 #include "beam/data_file_format.h"
 #include "control/file_stages.h"
 #include "tests/support/beam_samples.h"
@@ -129,9 +130,13 @@ TEST(DataFileBytes, FieldsOfEachGroup) {
              b.loads(1, 2).q = 9;
          },
          " 1 ,, 1 ,, 0 ,, 0 ,, 0 ,, 0 ,, 0 ,, 0 ,, 0 ,,, 0 ,, 0 ,,EOF"},
-        {"texts as held, blanks and all",
+        {"texts as held, blanks inside and at the end and all",
+         [](BeamData& b) { b.options.dxfFileName = "DIS\\TRAVE 1 "; },
+         " 0 ,, 0 ,, 0 ,, 0 ,, 0 ,DIS\\TRAVE 1 ,, 0 ,, 0 ,,EOF"},
+        // The reader skips the blanks before a field: between double quotes they stay.
+        {"a text that begins with a blank, in double quotes",
          [](BeamData& b) { b.options.dxfFileName = " DIS\\TRAVE 1 "; },
-         " 0 ,, 0 ,, 0 ,, 0 ,, 0 , DIS\\TRAVE 1 ,, 0 ,, 0 ,,EOF"},
+         " 0 ,, 0 ,, 0 ,, 0 ,, 0 ,\" DIS\\TRAVE 1 \",, 0 ,, 0 ,,EOF"},
     };
     for (const Case& c : cases) {
         BeamData beam;
@@ -594,6 +599,70 @@ TEST_F(DataFileTest, WrittenFileReadsBackAsTheSameRecord) {
         const std::string first = readWholeFile(dir.file("ROUND.cad"));
         save(back, "ROUND");
         EXPECT_EQ(readWholeFile(dir.file("ROUND.cad")), first) << "written again after reading, it changed";
+    }
+}
+
+// For every file the reader takes, the file written from what it read reads back
+// as the same record and is written again byte for byte: over the fixtures, the
+// fuzzer's corpus and texts that only double quotes keep (a comma, a carriage
+// return, a leading blank or double quote).
+TEST(DataFileRoundTrip, WhatIsReadIsWrittenSoThatItReadsBackTheSame) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const fs::path& folder : {fixtures, fixtures.parent_path() / "fuzz" / "corpus"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() != ".DXF")
+                files.emplace_back(entry.path().filename().string(), readWholeFile(entry.path().string()));
+    const auto withText = [](const std::string& text) {
+        BeamData beam = exampleBeam();
+        beam.loads(1, 1).qText = text;
+        return dataFileBytes(beam);
+    };
+    for (const char* text : {"10,0", "\"10,0\"", " 3", "  ", "\"", "\"5", "a\rb", "\r", "5 ", ",", "a\"b"})
+        files.emplace_back(std::string("a record whose Q text is [") + text + "]", withText(text));
+    ASSERT_GT(files.size(), 20u);
+    std::size_t read = 0;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const BeamData earlier = variedBeam(7, 3);
+        BeamData first = earlier;
+        try {
+            readDataBytes(bytes, "F.cad", first);
+        } catch (const FatalError&) {
+            continue;  // refused: nothing to write back
+        }
+        ++read;
+        const std::string written = dataFileBytes(first);
+        BeamData second = earlier;
+        try {
+            readDataBytes(written, "F.cad", second);
+        } catch (const FatalError& error) {
+            ADD_FAILURE() << "what was written does not read back: " << error.what() << "\n" << written;
+            continue;
+        }
+        EXPECT_EQ(joined(storedDifferences(second, first)), "") << written;
+        EXPECT_EQ(dataFileBytes(second), written);
+    }
+    EXPECT_GT(read, 20u);
+}
+
+// The forms the screens write stay as they were: only texts that would not read
+// back are quoted.
+TEST(DataFileRoundTrip, OnlyTextsThatWouldNotReadBackAreQuoted) {
+    const struct {
+        const char* text;
+        const char* written;
+    } rows[] = {
+        {"10", "10,"},           {"", ","},
+        {"5 ", "5 ,"},           {" 3", "\" 3\","},
+        {"10,0", "\"10,0\","}, {"a\rb", "\"a\rb\","},
+        {"\"5", "\"5\","},    {"a\"b", "a\"b,"},
+        {"\"a,b\"", "\"a,b\","},
+    };
+    for (const auto& row : rows) {
+        BeamData beam = exampleBeam();
+        beam.loads(1, 1).qText = row.text;
+        const std::string bytes = dataFileBytes(beam);
+        EXPECT_NE(bytes.find(" 10 ," + std::string(row.written) + " 0 ,"), std::string::npos) << row.text << "\n" << bytes;
     }
 }
 

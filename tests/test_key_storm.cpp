@@ -7,7 +7,8 @@
 // their tables wherever a screen or a file uses them, and every data file written
 // reads back as the record that was saved.
 //
-// The short run is part of the unit tests. A long run:
+// The short run is part of the unit tests: a fixed seed and three fresh ones, each
+// printed. A long run of one seed:
 //   VELDRA_KEY_STORM_KEYS=1000000 VELDRA_KEY_STORM_SEED=7 build/test_key_storm
 
 #include <gtest/gtest.h>
@@ -301,22 +302,35 @@ StormTally runStorm(unsigned long long seed, unsigned long long keys, std::size_
 }
 }  // namespace
 
+// The seeds of a run: the one VELDRA_KEY_STORM_SEED names, or else a fixed one and
+// fresh ones that change with every run, each printed before its storm so that
+// a failure can be replayed.
+std::vector<unsigned long long> stormSeeds() {
+    if (const unsigned long long named = setting("VELDRA_KEY_STORM_SEED", 0); named != 0) return {named};
+    std::random_device fresh;
+    return {20240611, fresh(), fresh(), fresh()};
+}
+
 TEST(KeyStorm, RandomKeysThroughTheWholeProgram) {
-    const unsigned long long seed = setting("VELDRA_KEY_STORM_SEED", 20240611);
-    const unsigned long long keys = setting("VELDRA_KEY_STORM_KEYS", 100000);
-    const StormTally tally = runStorm(seed, keys, 1000);
-    std::printf("seed %llu: %llu keys in %llu sessions; %llu ended by ESC, %llu ran out of keys, %llu standard "
-                "reports; %llu data files read back, %llu drawings, the largest %ju bytes, %llu too large to draw here\n",
-                seed, tally.keys, tally.sessions, tally.endedByEscape, tally.scriptRanOut, tally.standardReports,
-                tally.dataFilesChecked, tally.drawings, tally.largestDrawing, tally.drawingsTooLarge);
-    for (const BeamData& beam : tally.runawayDrawings) {
-        std::string lengths;
-        for (int span = 1; span <= wholeNumbersOf(beam.spanCount); ++span)
-            lengths += " " + beam.spanLengthText[span] + " (" + std::to_string(beam.spanLength[span]) + ")";
-        ADD_FAILURE() << "a drawing that grew past its bound (it never ended): spans" << lengths << ", length scale "
-                      << beam.options.lengthScaleText;
+    for (const unsigned long long seed : stormSeeds()) {
+        SCOPED_TRACE("replay with VELDRA_KEY_STORM_SEED=" + std::to_string(seed));
+        std::printf("key storm seed %llu\n", seed);
+        std::fflush(stdout);
+        const unsigned long long keys = setting("VELDRA_KEY_STORM_KEYS", 100000);
+        const StormTally tally = runStorm(seed, keys, 1000);
+        std::printf("seed %llu: %llu keys in %llu sessions; %llu ended by ESC, %llu ran out of keys, %llu standard "
+                    "reports; %llu data files read back, %llu drawings, the largest %ju bytes, %llu too large to draw here\n",
+                    seed, tally.keys, tally.sessions, tally.endedByEscape, tally.scriptRanOut, tally.standardReports,
+                    tally.dataFilesChecked, tally.drawings, tally.largestDrawing, tally.drawingsTooLarge);
+        for (const BeamData& beam : tally.runawayDrawings) {
+            std::string lengths;
+            for (int span = 1; span <= wholeNumbersOf(beam.spanCount); ++span)
+                lengths += " " + beam.spanLengthText[span] + " (" + std::to_string(beam.spanLength[span]) + ")";
+            ADD_FAILURE() << "a drawing that grew past its bound (it never ended): spans" << lengths << ", length scale "
+                          << beam.options.lengthScaleText;
+        }
+        // A storm that never saved or drew would have proved little.
+        EXPECT_GT(tally.dataFilesChecked, 0u);
+        EXPECT_GT(tally.drawings, 0u);
     }
-    // A storm that never saved or drew would have proved little.
-    EXPECT_GT(tally.dataFilesChecked, 0u);
-    EXPECT_GT(tally.drawings, 0u);
 }

@@ -1,9 +1,11 @@
 // libFuzzer target: any bytes as a data file. Reading either fills the record or
-// ends with a FatalError; a record that was read has counts the tables hold and
-// can be written again.
+// ends with a FatalError; a record that was read has counts the tables hold, and
+// the file written from it reads back as the same record and is written again
+// byte for byte.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/program_end.h"
@@ -20,6 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (beam.spanCount >= maxSpans + 1) __builtin_trap();
     if (beam.spanCount >= 1 && beam.conditionCount >= maxConditions + 1) __builtin_trap();
-    dataFileBytes(beam);
+    const std::string written = dataFileBytes(beam);
+    BeamData again = earlier;
+    try {
+        readDataBytes(written, "FUZZ.cad", again);
+    } catch (const FatalError&) {
+        __builtin_trap();  // what was written does not read back
+    }
+    if (dataFileBytes(again) != written) __builtin_trap();
     return 0;
 }
