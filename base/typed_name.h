@@ -18,3 +18,11 @@ inline bool isTypedName(std::string_view text, int width) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return typedNameCharacters.find(c) != std::string_view::npos; });
 }
+
+// A name that stays in the working directory: typed characters without the drive
+// colon and the "\" separator, so only letters and digits. A name that comes
+// from a data file someone else may have written is held to this where it would
+// choose a file by itself.
+inline bool isPlainTypedName(std::string_view text, int width) {
+    return isTypedName(text, width) && text.find_first_of(":\\") == std::string_view::npos;
+}

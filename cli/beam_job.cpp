@@ -1,8 +1,5 @@
 #include "cli/beam_job.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "cli/tool_support.h"
 
 void storeInput(BeamJob& job, const std::string& name) { job.input = dataFilePath(name); }
@@ -10,8 +7,7 @@ void storeInput(BeamJob& job, const std::string& name) { job.input = dataFilePat
 std::string surplusName(const std::string& extra) { return "un solo NOME: \"" + extra + "\" è di troppo"; }
 
 void storeOutput(BeamJob& job, const std::string& name) {
-    if (name.empty()) throw UsageError("-o vuole il nome di un file");
-    job.output = dataFilePath(name);
+    job.output = dataFilePath(name, "-o");
 }
 
 void storeEnds(BeamJob& job, const std::string& text) {
@@ -33,13 +29,6 @@ void checkStiffnessCount(const BeamJob& job, const BeamData& beam) {
     if (job.stiffness.size() != spans)
         throw UsageError("--rigidezze: " + std::to_string(job.stiffness.size()) + " rigidezze, ma " + job.input +
                          " ha " + countWords(static_cast<int>(spans), "campata", "campate"));
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    if (fs::path(a).lexically_normal() == fs::path(b).lexically_normal()) return true;
-    std::error_code ignored;
-    return fs::equivalent(a, b, ignored);
 }
 
 std::string countWords(int count, const char* one, const char* many) {

@@ -34,8 +34,5 @@ constexpr const char* stiffnessHelp =
 // count the solve refuses is left to its own message.
 void checkStiffnessCount(const BeamJob& job, const BeamData& beam);
 
-// Two names of one file: the same path, or two paths (links) to one file.
-bool sameFile(const std::string& a, const std::string& b);
-
 // "1 campata", "3 campate".
 std::string countWords(int count, const char* one, const char* many);

@@ -2,9 +2,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "base/report_words.h"
 #include "cli/tool_support.h"
 #include "cli/tools.h"
 #include "files/replacing_file.h"
@@ -28,6 +31,24 @@ void installEndingHandlers() {
         sigemptyset(&action.sa_mask);
         ::sigaction(s, &action, nullptr);
     }
+}
+
+// An exception that escapes a tool's work, a thread's among them (memory running
+// out in a part of the drawing): the tool's Italian message and exit status, and
+// no new file left behind.
+[[noreturn]] void onTerminate() {
+    removePendingFile();
+    std::string what(report::unexpectedError);
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            what = report::wordsFor(e);
+        } catch (...) {
+        }
+    }
+    std::fputs(report::line(what).c_str(), stderr);
+    std::_Exit(exitWorkFailed);
 }
 
 void printProgramHelp() {
@@ -60,11 +81,12 @@ int runCommandLine(int argc, char** argv) {
     }
     const Tool* tool = toolNamed(word);
     if (tool == nullptr) {
-        std::fprintf(stderr, "veldra: strumento sconosciuto: %s\nProva: veldra --help\n", word.c_str());
+        std::fputs((report::line("strumento sconosciuto: " + word) + "Prova: veldra --help\n").c_str(), stderr);
         return exitUsageError;
     }
     const std::vector<std::string> words(argv + 2, argv + argc);
     installEndingHandlers();
     ignoreFileSizeSignal();
+    std::set_terminate(onTerminate);
     return runTool(tool->word, [&] { return tool->run(words); });
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/span_results.h"
 #include "base/typed_name.h"
@@ -13,7 +14,6 @@
 #include "drawing/layered_dxf.h"
 #include "drawing/parallel_dxf.h"
 #include "drawing/svg_picture.h"
-#include "files/file_errors.h"
 
 namespace {
 struct DrawJob {
@@ -38,27 +38,40 @@ std::string drawingRefusal(const BeamData& beam) {
     return "";
 }
 
-// Without -o: the data file's DXF name, only one its field on the options screen
-// could have produced; any other place needs -o.
+// Without -o: the data file's DXF name, only a plain name in the working directory
+// (letters and digits, as its field on the options screen takes them, with no
+// directory and no drive): a file received from someone else never chooses where
+// the drawing goes. Any other place needs -o.
 std::string drawingTarget(const DrawJob& job, const BeamData& beam) {
     if (job.output) return *job.output;
     const std::string& name = beam.options.dxfFileName;
     if (name.empty()) throw WorkFailed(job.input + ": il nome del file DXF è vuoto");
-    if (!isTypedName(name, dxfNameWidth))
-        throw WorkFailed(job.input + ": il nome del file DXF non è un nome che il programma accetta "
-                                     "(lettere, cifre, \":\" e \"\\\", al massimo 36): indicare il file con -o");
-    try {
-        return hostPathOf(name + ".DXF");
-    } catch (const FileError& error) {
-        throw WorkFailed(name + ".DXF: " + kindWords(error.kind));
-    }
+    if (!isPlainTypedName(name, dxfNameWidth))
+        throw WorkFailed(job.input + ": il nome del file DXF \"" + name +
+                         "\" non è un nome che il programma accetta senza -o: solo lettere e cifre, al massimo 36, "
+                         "nella directory di lavoro (niente \"\\\", \"/\", unità o \"..\"): indicare il file con -o");
+    return name + ".DXF";
+}
+
+// The outputs named on the command line, as it named them.
+std::vector<NamedOutput> givenOutputs(const DrawJob& job) {
+    std::vector<NamedOutput> outputs;
+    if (job.output) outputs.push_back({"-o", *job.output});
+    if (job.picture) outputs.push_back({"--svg", *job.picture});
+    return outputs;
 }
 
 int draw(const DrawJob& job) {
+    refuseClashingOutputs(job.input, givenOutputs(job));
     BeamData beam = readDataFileAt(job.input);
     beam.options.hatched = job.hatching;
     if (const std::string refusal = drawingRefusal(beam); !refusal.empty()) throw WorkFailed(job.input + ": " + refusal);
     const std::string target = drawingTarget(job, beam);
+    if (!job.output) {
+        std::vector<NamedOutput> outputs = givenOutputs(job);
+        outputs.push_back({"il nome DXF del file di dati", target});
+        refuseClashingOutputs(job.input, outputs);
+    }
     // The program leaves out a segment whose coordinates would not be finite; the
     // command says so and writes nothing.
     const auto whole = [&](std::size_t dropped) {
@@ -68,11 +81,13 @@ int draw(const DrawJob& job) {
     };
     LabelledSheet sheet;
     if (job.labelled || job.picture) sheet = labelledSheet(beam, envelopeOf(beam));
-    if (job.picture) writeRemakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, beam, sheet)); });
+    std::vector<ToolOutput> outputs;
+    if (job.picture) outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, beam, sheet)); }));
     if (job.labelled)
-        writeRemakeable(target, [&](ByteSink& out) { whole(writeLabelledDxf(out, beam, sheet)); });
+        outputs.push_back(remakeable(target, [&](ByteSink& out) { whole(writeLabelledDxf(out, beam, sheet)); }));
     else
-        writeRemakeable(target, [&](ByteSink& out) { whole(writeDxfInParallel(out, beam)); });
+        outputs.push_back(remakeable(target, [&](ByteSink& out) { whole(writeDxfInParallel(out, beam)); }));
+    writeAllOrNone(outputs);
     return exitSuccess;
 }
 
@@ -83,7 +98,7 @@ const ToolSpec<DrawJob> spec = {
      [](DrawJob& j, const std::string& w) { j.input = dataFilePath(w); }},
     {
         {"-o", "FILE", "il file DXF (senza -o: il nome DXF del file di dati + \".DXF\")",
-         [](DrawJob& j, const std::string& v) { j.output = v; }},
+         [](DrawJob& j, const std::string& v) { j.output = givenFileName(v, "-o"); }},
         {"--tratteggio", "S|N", "tratteggio dei diagrammi (S se non detto)",
          [](DrawJob& j, const std::string& v) {
              if (v != "S" && v != "N" && v != "s" && v != "n")
@@ -93,7 +108,7 @@ const ToolSpec<DrawJob> spec = {
         {"--etichette", nullptr, "un disegno per il CAD: layer, inviluppo, valori e scale",
          [](DrawJob& j, const std::string&) { j.labelled = true; }},
         {"--svg", "FILE.svg", "anche lo stesso disegno con le etichette come immagine SVG",
-         [](DrawJob& j, const std::string& v) { j.picture = v; }},
+         [](DrawJob& j, const std::string& v) { j.picture = givenFileName(v, "--svg"); }},
     },
     "Scrive il disegno DXF dei diagrammi del momento (e del taglio, se il file lo\n"
     "chiede) della trave di NOME.cad, come lo scrive il programma.\n",

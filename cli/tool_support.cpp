@@ -5,9 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
 
 #include "base/number_text.h"
 #include "base/program_end.h"
+#include "base/report_words.h"
 #include "beam/data_file_format.h"
 #include "cli/command_line.h"
 #include "files/file_errors.h"
@@ -22,20 +27,51 @@ bool endsWith(const std::string& text, const std::string& end) {
 // The files of the tools are written in blocks that suit the kernel.
 constexpr std::size_t toolBlockSize = 1 << 17;
 
+// The program's own reason for refusing a file, or the kind's few words.
 std::string fileMessage(const FileError& error, const std::string& path) {
     const std::string name = error.fileName.empty() ? path : error.fileName;
-    return name + ": " + kindWords(error.kind);
+    return name + ": " + (error.reason.empty() ? kindWords(error.kind) : error.reason);
 }
+
+std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
+
 }  // namespace
 
-std::string dataFilePath(const std::string& name) { return endsWith(name, ".cad") ? name : name + ".cad"; }
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    if (fs::path(a).lexically_normal() == fs::path(b).lexically_normal()) return true;
+    std::error_code ignored;
+    return fs::equivalent(a, b, ignored);
+}
+std::string givenFileName(const std::string& name, const std::string& what) {
+    if (name.empty()) throw UsageError(what + " vuole il nome di un file, non un nome vuoto");
+    return name;
+}
 
+std::string dataFilePath(const std::string& name, const std::string& what) {
+    givenFileName(name, what);
+    return endsWith(name, ".cad") ? name : name + ".cad";
+}
+
+// Read in pieces of the tools' block size, never beyond one byte more than a data
+// file can hold: a larger file is refused by its size before a byte is read, and
+// one whose size says nothing (a file of /proc) when the bound is passed.
 BeamData readDataFileAt(const std::string& path) {
     FileSlot slot(toolBlockSize);
     std::string bytes;
+    const auto tooLarge = [&] {
+        return WorkFailed(path + ": il file supera " + std::to_string(largestDataFile) +
+                          " byte: non \u00e8 un file di dati");
+    };
     try {
         slot.openHostForReading(path, path);
-        for (int c = slot.readByte(); c >= 0; c = slot.readByte()) bytes += static_cast<char>(c);
+        std::error_code unknown;
+        const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+        if (!unknown && size > largestDataFile) throw tooLarge();
+        for (int c = slot.readByte(); c >= 0; c = slot.readByte()) {
+            if (bytes.size() == largestDataFile) throw tooLarge();
+            bytes += static_cast<char>(c);
+        }
         slot.close();
     } catch (const FileError& error) {
         throw WorkFailed(fileMessage(error, path));
@@ -53,42 +89,68 @@ BeamData readDataFileAt(const std::string& path) {
     return beam;
 }
 
-void writeFileWhole(const std::string& path, Durability durability, const std::function<void(ByteSink&)>& write) {
+void writeAllOrNone(const std::vector<ToolOutput>& outputs) {
+    std::vector<std::unique_ptr<ReplacingFile>> files;
+    std::size_t at = 0;  // the output under way, for the message
     try {
-        ReplacingFile file(toolBlockSize, durability);
-        file.open(path, path);
-        write(file.slot());
-        file.finish();
-        file.replaceTarget();
+        for (at = 0; at < outputs.size(); ++at) {
+            files.push_back(std::make_unique<ReplacingFile>(toolBlockSize, outputs[at].durability));
+            files.back()->open(outputs[at].path, outputs[at].path);
+        }
+        for (at = 0; at < outputs.size(); ++at) {
+            outputs[at].write(files[at]->slot());
+            files[at]->finish();
+        }
+        for (at = 0; at < outputs.size(); ++at) files[at]->replaceTarget();
     } catch (const FileError& error) {
-        throw WorkFailed(fileMessage(error, path));
+        throw WorkFailed(fileMessage(error, outputs[at].path));
+    } catch (const std::bad_alloc&) {
+        files.clear();  // the new files go before anything else is asked of the memory
+        throw WorkFailed(outputs[at].path + ": " + std::string(report::outOfMemory));
+    }
+}
+
+void refuseClashingOutputs(const std::string& input, const std::vector<NamedOutput>& outputs, bool mayRewriteInput) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (!mayRewriteInput && sameFile(outputs[i].path, input))
+            throw UsageError(outputs[i].given + " " + quotedName(outputs[i].path) + " \u00e8 il file di dati " +
+                             quotedName(input) + ": non si scrive sopra");
+        for (std::size_t j = 0; j < i; ++j)
+            if (sameFile(outputs[i].path, outputs[j].path))
+                throw UsageError(outputs[j].given + " e " + outputs[i].given + " nominano lo stesso file " +
+                                 quotedName(outputs[i].path));
     }
 }
 
 void saveDataFileAt(const std::string& path, const BeamData& beam) {
-    writeFileWhole(path, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(beam)); });
+    writeAllOrNone({{path, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(beam)); }}});
 }
 
-void writeRemakeable(const std::string& path, const std::function<void(ByteSink&)>& write) {
-    writeFileWhole(path, Durability::toSystem, write);
+ToolOutput remakeable(const std::string& path, std::function<void(ByteSink&)> write) {
+    return {path, Durability::toSystem, std::move(write)};
 }
 
 int runTool(const std::string& tool, const std::function<int()>& work) {
+    const auto say = [](const std::string& what) { std::fputs(report::line(what).c_str(), stderr); };
     try {
         return work();
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "veldra %s: %s\nProva: veldra %s --help\n", tool.c_str(), error.what(), tool.c_str());
+        const std::string words = std::string(report::program) + " " + tool + ": " + report::shown(error.what()) +
+                                  "\nProva: veldra " + tool + " --help\n";
+        std::fputs(words.c_str(), stderr);
         return exitUsageError;
     } catch (const WorkFailed& error) {
-        std::fprintf(stderr, "veldra: %s\n", error.what());
-        return exitWorkFailed;
+        say(error.what());
     } catch (const FileError& error) {
-        std::fprintf(stderr, "veldra: %s\n", fileMessage(error, "").c_str());
-        return exitWorkFailed;
+        say(fileMessage(error, ""));
     } catch (const FatalError& error) {
-        std::fprintf(stderr, "veldra: %s\n", error.what());
-        return exitWorkFailed;
+        say(error.what());
+    } catch (const std::bad_alloc& error) {
+        say(report::wordsFor(error));
+    } catch (const std::system_error& error) {
+        say(report::wordsFor(error));
     }
+    return exitWorkFailed;
 }
 
 double parseOptionNumber(const std::string& text, const std::string& what) {

@@ -22,29 +22,60 @@ struct WorkFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// NOME with or without ".cad": the path of the data file.
-std::string dataFilePath(const std::string& name);
+// NOME with or without ".cad": the path of the data file. An empty name is a
+// usage error, as every empty file name on the command line: what names the
+// option ("NOME", "-o").
+std::string dataFilePath(const std::string& name, const std::string& what = "NOME");
+// A file name given to an option, refused when empty.
+std::string givenFileName(const std::string& name, const std::string& what);
+
+// A data file is never larger than this: the largest the program writes is a
+// small part of it. A larger one is refused before it is read.
+constexpr std::size_t largestDataFile = 1 << 20;
 
 // Reads a whole data file into a fresh record (as a fresh run of the program has
 // it: hatching and the shear answer "S" until the file says otherwise).
 BeamData readDataFileAt(const std::string& path);
 
-// Writes a file whole through the safe replace, in blocks that suit the kernel: a new
-// file beside path, renamed over it when write has put every byte; on any failure
-// (a file error, or write throwing) the earlier file stays as it was.
-void writeFileWhole(const std::string& path, Durability durability, const std::function<void(ByteSink&)>& write);
+// One file a tool writes: where, whether it is forced to the disk, its bytes.
+struct ToolOutput {
+    std::string path;
+    Durability durability;
+    std::function<void(ByteSink&)> write;
+};
+
+// Writes every output or none, each through the safe replace in blocks that suit
+// the kernel: every target is checked and its new file made before any byte is
+// written, and the new files are renamed over their targets only once all are
+// written. On any failure (a file error, write throwing, memory running out) every
+// earlier file stays as it was and no new file is left.
+void writeAllOrNone(const std::vector<ToolOutput>& outputs);
+
+// The outputs of one command line, each named as it was given ("-o", "--svg"):
+// one naming the input data file, or two naming one file, is a usage error. The
+// input may be named only when it is the file to rewrite.
+// Two names of one file: the same path, or two paths (links) to one file.
+bool sameFile(const std::string& a, const std::string& b);
+
+struct NamedOutput {
+    std::string given;  // how the command line named it
+    std::string path;
+};
+void refuseClashingOutputs(const std::string& input, const std::vector<NamedOutput>& outputs,
+                           bool mayRewriteInput = false);
 
 // Writes the record's data file at path, forced to the disk before it replaces
 // the earlier one.
 void saveDataFileAt(const std::string& path, const BeamData& beam);
 
-// Writes a drawing, a picture or a table: made again from its data file at will, so
-// not forced to the disk.
-void writeRemakeable(const std::string& path, const std::function<void(ByteSink&)>& write);
+// A drawing, a picture or a table: made again from its data file at will, so not
+// forced to the disk.
+ToolOutput remakeable(const std::string& path, std::function<void(ByteSink&)> write);
 
 // Runs a tool's work and turns its failures into a message on stderr and the exit
 // status: "veldra TOOL: ..." for a usage error (with a hint to --help), "veldra: ..."
-// for failed work.
+// for failed work, memory running out among it. Names in a message are shown safe
+// for a terminal.
 int runTool(const std::string& tool, const std::function<int()>& work);
 
 // A number given on the command line, in the program's notation or with a decimal

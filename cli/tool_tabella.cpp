@@ -87,6 +87,7 @@ std::string resultsCsv(const ResultTexts& texts) {
 }
 
 int tabulate(const TableJob& job) {
+    if (job.csv) refuseClashingOutputs(job.input, {{"--csv", *job.csv}});
     const BeamData beam = readDataFileAt(job.input);
     ResultTexts texts;
     try {
@@ -94,7 +95,7 @@ int tabulate(const TableJob& job) {
     } catch (const WorkFailed& refusal) {
         throw WorkFailed(job.input + ": " + refusal.what());
     }
-    if (job.csv) writeRemakeable(*job.csv, [&](ByteSink& out) { out.write(resultsCsv(texts)); });
+    if (job.csv) writeAllOrNone({remakeable(*job.csv, [&](ByteSink& out) { out.write(resultsCsv(texts)); })});
     printText(resultsTable(texts));
     return exitSuccess;
 }
@@ -107,7 +108,7 @@ const ToolSpec<TableJob> spec = {
     {
         {"--csv", "FILE",
          "scrive anche la tabella in FILE: campi separati da \";\", virgola decimale, una riga di intestazione, UTF-8",
-         [](TableJob& j, const std::string& v) { j.csv = v; }},
+         [](TableJob& j, const std::string& v) { j.csv = givenFileName(v, "--csv"); }},
     },
     "Stampa per ogni campata e condizione di carico la luce, Q, MS, MD, il momento\n"
     "massimo e la sua ascissa, i tagli alle estremità; poi l'inviluppo.\n",

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/report_words.h"
+
 namespace {
 // The help is written for a terminal of 80 columns without touching the last.
 constexpr std::size_t helpWidth = 79;
@@ -116,7 +118,7 @@ ReadWords readWords(const std::vector<std::string>& words, const std::vector<Opt
     return read;
 }
 
-void printText(const std::string& text) { std::fputs(text.c_str(), stdout); }
+void printText(const std::string& text) { std::fputs(report::shown(text, true).c_str(), stdout); }
 
 std::string usageText(const char* word, const char* operand, const std::vector<OptionShape>& options,
                       const char* about, const char* example) {

@@ -26,13 +26,14 @@ void writeReport(std::string_view what) { std::fputs(report::line(what).c_str(),
 
 // An exception that nothing catches, or one thrown while another unwinds.
 [[noreturn]] void onTerminate() {
+    removePendingFile();
     restoreTerminal();
     std::string what(report::unexpectedError);
     if (std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
         } catch (const std::exception& e) {
-            what = e.what();
+            what = report::wordsFor(e);
         } catch (...) {
         }
     }
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         return programExit.status;
     } catch (const std::exception& error) {
         restoreTerminal();
-        writeReport(error.what());
+        writeReport(report::wordsFor(error));
         return 1;
     } catch (...) {
         restoreTerminal();

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -86,21 +87,31 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
     PartWindow window(batches, 2 * threads);
     std::atomic<std::size_t> dropped = 0;
     std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back([&] {
-            StringSink text;
-            DxfWriter writer(text);
-            auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { writer.writeLine(x1, y1, x2, y2); };
-            for (std::size_t k; window.take(k);) {
-                text.text.swap(window.textOf(k));
-                std::size_t batchDropped = 0;
-                for (std::size_t p = k * partsPerBatch; p < std::min(parts.size(), (k + 1) * partsPerBatch); ++p)
-                    batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
-                dropped += batchDropped;
-                text.text.swap(window.textOf(k));
-                window.made(k);
-            }
-        });
+    workers.reserve(threads);
+    const auto work = [&] {
+        StringSink text;
+        DxfWriter writer(text);
+        auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { writer.writeLine(x1, y1, x2, y2); };
+        for (std::size_t k; window.take(k);) {
+            text.text.swap(window.textOf(k));
+            std::size_t batchDropped = 0;
+            for (std::size_t p = k * partsPerBatch; p < std::min(parts.size(), (k + 1) * partsPerBatch); ++p)
+                batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
+            dropped += batchDropped;
+            text.text.swap(window.textOf(k));
+            window.made(k);
+        }
+    };
+    // A thread the system cannot start (no memory left for its stack) leaves the
+    // work to the threads that did start; with none, the failure goes up.
+    for (unsigned t = 0; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            if (workers.empty()) throw;
+            break;
+        }
+    }
     const auto joinAll = [&] {
         for (std::thread& worker : workers) worker.join();
     };

@@ -14,20 +14,33 @@
 #include "files/file_errors.h"
 
 namespace {
-// The name of the new file under way, kept where a signal handler can reach it
-// without allocating. One save at a time: the program has one open file.
+// The names of the new files under way, kept where a signal handler can reach
+// them without allocating: a tool writes its few outputs side by side and renames
+// them only once all are written.
 constexpr std::size_t longestPendingPath = 4096;
-char pendingPath[longestPendingPath + 1] = {};
-volatile sig_atomic_t pendingSet = 0;
+constexpr int mostPendingFiles = 4;
+struct PendingFile {
+    char path[longestPendingPath + 1] = {};
+    volatile sig_atomic_t set = 0;
+};
+PendingFile pendingFiles[mostPendingFiles];
 
-void setPending(const std::string& path) {
-    pendingSet = 0;
-    if (path.size() > longestPendingPath) return;
-    std::memcpy(pendingPath, path.c_str(), path.size() + 1);
-    pendingSet = 1;
+// The slot the name is kept in, or -1 when it cannot be kept (then a signal
+// leaves that new file behind).
+int setPending(const std::string& path) {
+    if (path.size() > longestPendingPath) return -1;
+    for (int slot = 0; slot < mostPendingFiles; ++slot) {
+        if (pendingFiles[slot].set) continue;
+        std::memcpy(pendingFiles[slot].path, path.c_str(), path.size() + 1);
+        pendingFiles[slot].set = 1;
+        return slot;
+    }
+    return -1;
 }
 
-void clearPending() { pendingSet = 0; }
+void clearPending(int slot) {
+    if (slot >= 0) pendingFiles[slot].set = 0;
+}
 
 [[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
     throw FileError(kindForErrno(error, path), name, systemErrorText(error));
@@ -159,7 +172,7 @@ std::string newFileName(const std::string& target) {
 // a taken name is never reused, another one is drawn. -1 with errno on failure;
 // EEXIST when every name drawn was taken. The new file is recorded for
 // removePendingFile before an ending signal can come in.
-int createNewFile(const std::string& target, std::string& path) {
+int createNewFile(const std::string& target, std::string& path, int& pendingSlot) {
     constexpr int attempts = 100;
     for (int i = 0; i < attempts; ++i) {
         const EndingSignalsHeld held;
@@ -167,7 +180,7 @@ int createNewFile(const std::string& target, std::string& path) {
         int fd;
         do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
-        if (fd >= 0) setPending(path);
+        if (fd >= 0) pendingSlot = setPending(path);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -200,7 +213,7 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
     if (target.exists && ::access(target.path.c_str(), W_OK) != 0) raise(errno, reportName, target.path);
 
     std::string path;
-    const int fd = createNewFile(target.path, path);
+    const int fd = createNewFile(target.path, path, pendingSlot_);
     if (fd < 0) {
         const int error = errno;
         // Names taken again and again are someone's doing, not a failure of the
@@ -247,7 +260,8 @@ void ReplacingFile::replaceTarget() {
     {
         const EndingSignalsHeld held;
         if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) raise(errno, reportName_, targetPath_);
-        clearPending();
+        clearPending(pendingSlot_);
+        pendingSlot_ = -1;
     }
     temporaryPath_.clear();
     if (durability_ == Durability::toDisk) syncDirectory(directoryOf(targetPath_));
@@ -264,13 +278,15 @@ void ReplacingFile::abandon() {
     if (!temporaryPath_.empty()) {
         const EndingSignalsHeld held;
         ::unlink(temporaryPath_.c_str());
-        clearPending();
+        clearPending(pendingSlot_);
+        pendingSlot_ = -1;
         temporaryPath_.clear();
     }
 }
 
 void removePendingFile() {
-    if (pendingSet) ::unlink(pendingPath);
+    for (const PendingFile& file : pendingFiles)
+        if (file.set) ::unlink(file.path);
 }
 
 void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }

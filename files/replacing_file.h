@@ -56,6 +56,7 @@ private:
     FileSlot slot_;
     Durability durability_;
     std::string temporaryPath_;  // empty when writing in place or once moved
+    int pendingSlot_ = -1;       // where removePendingFile finds the new file
     dev_t temporaryDevice_ = 0;  // the new file as created, to know it again
     ino_t temporaryInode_ = 0;
     std::string targetPath_;
@@ -67,8 +68,8 @@ private:
 // empty function brings the random one back.
 void setNameSuffixSource(std::function<std::string()> source);
 
-// Removes the new file of the save under way, if any: async-signal-safe, for the
-// signal handlers that end the program.
+// Removes the new files of the saves under way, if any: async-signal-safe, for
+// the signal handlers that end the program.
 void removePendingFile();
 
 // A write beyond the file size limit (ulimit -f) fails with EFBIG, a full disk to

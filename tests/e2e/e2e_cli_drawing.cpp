@@ -292,14 +292,20 @@ TEST(DrawTool, RefusesAndWritesNothing) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(namesIn(dir), (std::set<std::string>{"TRAVE.cad"}));
     }
-    // A name of 36 characters with a directory is one the field takes; and -o draws
-    // whatever the data file's name.
+    // A name of 36 characters with a directory is one the field takes, but a data
+    // file received from someone else does not choose the directory: only a plain
+    // name draws without -o. And -o draws whatever the data file's name.
     {
         TempDir dir;
         fs::create_directories(dir.path() / "DISEGNI");
         writeWholeFile(dir.file("TRAVE.cad"), dataFileBytes(namedDrawing("DISEGNI\\" + std::string(28, 'B'))));
+        const ProcessResult inADirectory = veldra(dir, {"disegna", "TRAVE"});
+        EXPECT_EQ(inADirectory.status, 1);
+        EXPECT_NE(inADirectory.err.find(notAName), std::string::npos) << inADirectory.err;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "DISEGNI"));
+        writeWholeFile(dir.file("TRAVE.cad"), dataFileBytes(namedDrawing(std::string(36, 'B'))));
         EXPECT_EQ(veldra(dir, {"disegna", "TRAVE"}).status, 0);
-        EXPECT_TRUE(fs::exists(dir.path() / "DISEGNI" / (std::string(28, 'B') + ".DXF")));
+        EXPECT_TRUE(fs::exists(dir.path() / (std::string(36, 'B') + ".DXF")));
         writeWholeFile(dir.file("TRAVE.cad"), dataFileBytes(namedDrawing("../FUORI")));
         EXPECT_EQ(veldra(dir, {"disegna", "TRAVE", "-o", "QUI.DXF"}).status, 0);
         EXPECT_TRUE(fs::exists(dir.path() / "QUI.DXF"));

@@ -1,0 +1,347 @@
+// The command-line tools against hostile files, options and limits, run as
+// processes on real files: other users (setpriv), a small tmpfs, `ulimit -f` and
+// `ulimit -v`, pipes, planted links, names that would choose where a drawing goes,
+// outputs that clash, long names, oversized data files and control bytes in names.
+// Every refusal writes nothing and leaves the earlier files byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "beam/data_file_format.h"
+#include "tests/support/beam_samples.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool_process.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const fs::path sourceDir = VELDRA_SOURCE_DIR;
+const std::string example = readWholeFile((sourceDir / "esempi" / "TRAVE.cad").string());
+
+// The program run through /bin/sh, so that a shell's limit or another user's
+// identity comes first: limits are shell words ("ulimit -f 64;"), wrapper a
+// program that runs the program's own words ("setpriv ...").
+ProcessResult veldraUnder(const TempDir& dir, const std::string& limits, const std::vector<std::string>& words,
+                          const std::string& wrapper = "") {
+    std::vector<std::string> arguments = {"-c", limits + " exec " + wrapper + " \"$0\" \"$@\"", VELDRA_BINARY};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    return runProgram("/bin/sh", arguments, dir.path().string());
+}
+
+ProcessResult veldra(const TempDir& dir, const std::vector<std::string>& words) {
+    // A tool that waits for ever is a fault: timeout ends it with status 124.
+    std::vector<std::string> arguments = {"10", VELDRA_BINARY};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    return runProgram("/usr/bin/timeout", arguments, dir.path().string());
+}
+
+const std::string asOtherUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+bool isRoot() { return ::geteuid() == 0; }
+
+// The names of the new files a save makes beside its target.
+bool leftNewFiles(const fs::path& directory) {
+    for (const auto& entry : fs::recursive_directory_iterator(directory))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) return true;
+    return false;
+}
+
+// Two spans so long that their drawing is hundreds of megabytes.
+std::string hugeBeam() {
+    BeamData beam = exampleBeam();
+    beam.spanLength[1] = beam.spanLength[2] = 1e6f;
+    beam.spanLengthText[1] = beam.spanLengthText[2] = "1E+06";
+    return dataFileBytes(beam);
+}
+}  // namespace
+
+// A directory that takes no new file, owned by someone else: the earlier file
+// could only be written in place, so every tool refuses, naming the directory.
+TEST(ToolFaults, ADirectoryThatTakesNoNewFileKeepsItsFileByteForByte) {
+    if (!isRoot()) GTEST_SKIP() << "running as another user needs root";
+    TempDir dir;
+    SmallTmpfs disk(dir.path() / "disk", 2 * 1024 * 1024);
+    const fs::path place = disk.mounted() ? disk.path() : dir.path() / "plain";
+    if (!disk.mounted()) {
+        fs::create_directory(place);
+        std::printf("no right to mount a tmpfs here: an ordinary directory instead\n");
+    }
+    const fs::path locked = place / "locked";
+    fs::create_directory(locked);
+    if (disk.mounted()) writeWholeFile((place / "filler").string(), std::string(2 * 1024 * 1024 - 48 * 1024, 'f'));
+    writeWholeFile((locked / "T.cad").string(), example);
+    writeWholeFile((locked / "T.DXF").string(), "earlier drawing");
+    writeWholeFile((locked / "T.csv").string(), "earlier table");
+    for (const char* name : {"T.cad", "T.DXF", "T.csv"}) ::chmod((locked / name).c_str(), 0666);
+    ::chmod(locked.c_str(), 0555);
+    TempDir work;
+    const std::string t = (locked / "T").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"risolvi", t},
+        {"disegna", t, "-o", t + ".DXF"},
+        {"tabella", t, "--csv", t + ".csv"},
+    };
+    for (const auto& words : commands) {
+        SCOPED_TRACE(words[0]);
+        const ProcessResult run = veldraUnder(work, "", words, asOtherUser);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("la directory " + locked.string() + " non accetta file nuovi"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(readWholeFile(t + ".cad"), example);
+        EXPECT_EQ(readWholeFile(t + ".DXF"), "earlier drawing");
+        EXPECT_EQ(readWholeFile(t + ".csv"), "earlier table");
+        EXPECT_EQ(namesIn(locked), (std::set<std::string>{"T.DXF", "T.cad", "T.csv"}));
+    }
+    ::chmod(locked.c_str(), 0755);
+}
+
+// A link planted by another user in a shared sticky directory, leading to the
+// victim's file: followed only as the kernel would, so refused.
+TEST(ToolFaults, ALinkPlantedInASharedStickyDirectoryIsRefused) {
+    if (!isRoot()) GTEST_SKIP() << "planting a link as another user needs root";
+    TempDir dir;
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const fs::path home = dir.path() / "home";
+    fs::create_directory(home);
+    ::chown(home.c_str(), 65534, 65534);
+    const std::string victim = (home / ".profile").string();
+    writeWholeFile(victim, "the victim's own settings");
+    ::chown(victim.c_str(), 65534, 65534);
+    writeWholeFile((shared / "TRAVE.cad").string(), example);
+    ::chmod((shared / "TRAVE.cad").c_str(), 0644);
+    for (const char* link : {"TRAVE.DXF", "X.svg"}) {
+        fs::create_symlink(victim, shared / link);
+        ::lchown((shared / link).c_str(), 4321, 4321);
+    }
+    TempDir work;
+    const std::vector<std::vector<std::string>> commands = {
+        {"disegna", (shared / "TRAVE").string(), "-o", (shared / "TRAVE.DXF").string()},
+        {"disegna", (shared / "TRAVE").string(), "-o", (work.path() / "OK.DXF").string(), "--svg",
+         (shared / "X.svg").string()},
+    };
+    ::chmod(work.path().c_str(), 0777);
+    for (const auto& words : commands) {
+        const ProcessResult run = veldraUnder(work, "", words, asOtherUser);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("collegamento simbolico di un altro utente"), std::string::npos) << run.err;
+        EXPECT_EQ(readWholeFile(victim), "the victim's own settings");
+        EXPECT_FALSE(fs::exists(work.path() / "OK.DXF")) << "one output refused: none written";
+    }
+}
+
+// A DXF name from a received data file is a plain name in the working directory.
+TEST(ToolFaults, ADataFilesDxfNameNeverLeavesTheWorkingDirectory) {
+    for (const char* name : {"\\tmp\\shared\\X", "\\", "..\\X", "A:X", "SUB\\X", "X/Y"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        fs::create_directory(dir.path() / "SUB");
+        BeamData beam = exampleBeam();
+        beam.options.dxfFileName = name;
+        writeWholeFile(dir.file("TRAVE.cad"), dataFileBytes(beam));
+        const ProcessResult run = veldra(dir, {"disegna", "TRAVE"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("indicare il file con -o"), std::string::npos) << run.err;
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"SUB", "TRAVE.cad"}));
+        EXPECT_TRUE(fs::is_empty(dir.path() / "SUB"));
+        EXPECT_FALSE(fs::exists("/.DXF"));
+    }
+}
+
+// Pipes and devices are refused at once, as outputs and as data files.
+TEST(ToolFaults, PipesAreRefusedWithoutWaiting) {
+    TempDir dir;
+    writeWholeFile(dir.file("TRAVE.cad"), example);
+    ASSERT_EQ(::mkfifo(dir.file("T.DXF").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(dir.file("P.cad").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir.path() / "Z.cad");
+    fs::create_symlink("/dev/tty", dir.path() / "TTY.csv");
+    const std::vector<std::vector<std::string>> commands = {
+        {"disegna", "TRAVE", "-o", "T.DXF"},
+        {"disegna", "TRAVE", "-o", "OK.DXF", "--svg", "T.DXF"},
+        {"tabella", "TRAVE", "--csv", "TTY.csv"},
+        {"tabella", "P"},
+        {"risolvi", "Z", "-o", "OUT"},
+    };
+    for (const auto& words : commands) {
+        SCOPED_TRACE(words[1] + " " + words.back());
+        const ProcessResult run = veldra(dir, words);
+        EXPECT_EQ(run.status, 1) << "124 is a tool that waited: " << run.err;
+        EXPECT_NE(run.err.find("non \u00e8 un file regolare"), std::string::npos) << run.err;
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"P.cad", "T.DXF", "TRAVE.cad", "TTY.csv", "Z.cad"}));
+    }
+    // The devices a user names on purpose.
+    const ProcessResult toNull = veldra(dir, {"disegna", "TRAVE", "-o", "/dev/null", "--svg", "/dev/stdout"});
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+    EXPECT_NE(toNull.out.find("<svg"), std::string::npos);
+}
+
+// Under a real file size limit the write fails with EFBIG: the full-disk path,
+// not the signal that would end the tool and leave its new file behind.
+TEST(ToolFaults, AFileSizeLimitIsAFullDisk) {
+    TempDir dir;
+    BeamData large = largestDrawingBeam(8, "GRANDE");
+    writeWholeFile(dir.file("GRANDE.cad"), dataFileBytes(large));
+    writeWholeFile(dir.file("OUT.DXF"), "earlier drawing");
+    for (const char* labelled : {"", "--etichette"}) {
+        SCOPED_TRACE(labelled);
+        std::vector<std::string> words = {"disegna", "GRANDE", "-o", "OUT.DXF"};
+        if (*labelled != '\0') words.push_back(labelled);
+        const ProcessResult run = veldraUnder(dir, "ulimit -f 1000;", words);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "veldra: OUT.DXF: disco pieno\n");
+        EXPECT_EQ(readWholeFile(dir.file("OUT.DXF")), "earlier drawing");
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"GRANDE.cad", "OUT.DXF"}));
+    }
+}
+
+// Every output is checked before any is written; an output naming the data file
+// or two outputs of one name are usage errors.
+TEST(ToolFaults, AllOutputsOrNone) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"a directory as the drawing, with a picture", {"disegna", "E", "-o", "ADIR", "--svg", "OUT.svg"}, 1,
+         "ADIR: "},
+        {"a missing directory for the picture", {"disegna", "E", "-o", "OUT.DXF", "--svg", "NO/OUT.svg"}, 1,
+         "NO/OUT.svg: percorso non trovato"},
+        {"the drawing over the data file", {"disegna", "E", "-o", "E.cad"}, 2, "è il file di dati"},
+        {"the picture over the data file", {"disegna", "E", "-o", "OUT.DXF", "--svg", "./E.cad"}, 2,
+         "è il file di dati"},
+        {"the table over the data file", {"tabella", "E", "--csv", "E.cad"}, 2, "è il file di dati"},
+        {"the drawing and the picture of one name", {"disegna", "E", "-o", "SAME", "--svg", "SAME"}, 2,
+         "nominano lo stesso file"},
+        {"one name two ways", {"disegna", "E", "-o", "SAME", "--svg", "ADIR/../SAME"}, 2,
+         "nominano lo stesso file"},
+        {"the data file's DXF name and the picture", {"disegna", "E", "--svg", "TRAVE.DXF"}, 2,
+         "nominano lo stesso file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeWholeFile(dir.file("E.cad"), example);
+        fs::create_directory(dir.path() / "ADIR");
+        const ProcessResult run = veldra(dir, c.words);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(readWholeFile(dir.file("E.cad")), example);
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"ADIR", "E.cad"}));
+        EXPECT_TRUE(fs::is_empty(dir.path() / "ADIR"));
+    }
+}
+
+// A target of the longest name a file system takes is read and written again.
+TEST(ToolFaults, NamesOfEveryValidLength) {
+    for (const std::size_t length : {241u, 244u, 255u}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        const std::string stem(length - 4, 'N');
+        writeWholeFile(dir.file(stem + ".cad"), example);
+        const ProcessResult solved = veldra(dir, {"risolvi", stem});
+        EXPECT_EQ(solved.status, 0) << solved.err;
+        const ProcessResult drawn = veldra(dir, {"disegna", stem, "-o", stem + ".DXF"});
+        EXPECT_EQ(drawn.status, 0) << drawn.err;
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{stem + ".DXF", stem + ".cad"}));
+        EXPECT_FALSE(leftNewFiles(dir.path()));
+    }
+}
+
+// A data file larger than any the program writes is refused by its size, before
+// a byte is read: a sparse file of 3 GB, within a memory limit far below it.
+TEST(ToolFaults, AnOversizedDataFileIsRefusedAtOnce) {
+    TempDir dir;
+    {
+        const int fd = ::open(dir.file("ENORME.cad").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 3LL << 30), 0);
+        ::close(fd);
+    }
+    writeWholeFile(dir.file("GRANDE.cad"), example + std::string(2 << 20, ' '));
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit = "";  // the sanitizers' runtime reserves more than any limit
+#else
+    const std::string limit = "ulimit -v 400000;";
+#endif
+    for (const char* name : {"ENORME", "GRANDE"}) {
+        SCOPED_TRACE(name);
+        for (const char* tool : {"tabella", "risolvi", "disegna"}) {
+            const ProcessResult run = veldraUnder(dir, limit, {tool, name, "-o", "OUT"});
+            EXPECT_EQ(run.status, std::string(tool) == "tabella" ? 2 : 1) << run.err;
+            if (std::string(tool) == "tabella") continue;  // -o is none of its options
+            EXPECT_EQ(run.err, std::string("veldra: ") + name + ".cad: il file supera 1048576 byte: non \u00e8 un file di dati\n");
+        }
+        const ProcessResult table = veldraUnder(dir, limit, {"tabella", name});
+        EXPECT_EQ(table.status, 1) << table.err;
+        EXPECT_NE(table.err.find("il file supera 1048576 byte"), std::string::npos) << table.err;
+    }
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"ENORME.cad", "GRANDE.cad"}));
+}
+
+// Control bytes in names reach the terminal escaped; an empty name is a usage error.
+TEST(ToolFaults, NamesAreShownEscapedAndNoNameIsEmpty) {
+    TempDir dir;
+    writeWholeFile(dir.file("TRAVE.cad"), example);
+    const ProcessResult escaped = veldra(dir, {"tabella", "A\x1b[2JB\x9b" "1m\xc2\x9b"});
+    EXPECT_EQ(escaped.status, 1);
+    EXPECT_EQ(escaped.err, "veldra: A\\x1b[2JB\\x9b1m\\xc2\\x9b.cad: file non trovato\n");
+    const ProcessResult unknown = veldra(dir, {"A\x07"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "veldra: strumento sconosciuto: A\\x07\nProva: veldra --help\n");
+    const ProcessResult option = veldra(dir, {"tabella", "TRAVE", "--\x1b[2J"});
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.err.find('\x1b'), std::string::npos) << option.err;
+    struct Case {
+        std::vector<std::string> words;
+        const char* message;
+    } cases[] = {
+        {{"disegna", "TRAVE", "-o", ""}, "-o vuole il nome di un file"},
+        {{"disegna", "TRAVE", "-o", "OUT.DXF", "--svg", ""}, "--svg vuole il nome di un file"},
+        {{"disegna", "TRAVE", "-o="}, "-o vuole il nome di un file"},
+        {{"tabella", "TRAVE", "--csv", ""}, "--csv vuole il nome di un file"},
+        {{"risolvi", "TRAVE", "-o", ""}, "-o vuole il nome di un file"},
+        {{"combina", "TRAVE", "-o", ""}, "-o vuole il nome di un file"},
+        {{"tabella", ""}, "NOME vuole il nome di un file"},
+        {{"risolvi", ""}, "NOME vuole il nome di un file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words.back());
+        const ProcessResult run = veldra(dir, c.words);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"TRAVE.cad"}));
+    }
+}
+
+// Memory that runs out is the tool's Italian message and exit 1, and the new file
+// goes, whether a thread of the drawing or the tool itself runs out.
+TEST(ToolFaults, MemoryRunningOutIsReportedInItalian) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime reserves more than any memory limit";
+#endif
+    TempDir dir;
+    writeWholeFile(dir.file("ENORME.cad"), hugeBeam());
+    writeWholeFile(dir.file("OUT.DXF"), "earlier drawing");
+    // 40 and 60 MB: no thread starts; 100 MB: a part of the drawing outgrows what is left.
+    for (const char* limit : {"ulimit -v 40000;", "ulimit -v 60000;", "ulimit -v 100000;"}) {
+        SCOPED_TRACE(limit);
+        const ProcessResult run = veldraUnder(dir, std::string(limit) + " ulimit -f 400000;", {"disegna", "ENORME", "-o", "OUT.DXF"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "veldra: memoria esaurita\n");
+        EXPECT_EQ(readWholeFile(dir.file("OUT.DXF")), "earlier drawing");
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"ENORME.cad", "OUT.DXF"}));
+    }
+}
