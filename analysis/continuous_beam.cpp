@@ -23,16 +23,17 @@ std::string mechanismReason(int spans, BeamEnds ends) {
     return "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio";
 }
 
-std::string refusalOf(const ContinuousBeam& beam, const std::vector<double>& load) {
+std::string refusalOf(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads) {
     const std::size_t n = beam.length.size();
     if (n < 1 || n > static_cast<std::size_t>(maxSpans)) return "la trave deve avere da 1 a 19 campate";
     if (!beam.stiffness.empty() && beam.stiffness.size() != n) return "ci vuole una rigidezza per ogni campata";
-    if (load.size() != n) return "ci vuole un carico per ogni campata";
+    if (loads.size() != n) return "ci vuole un carico per ogni campata";
     for (std::size_t i = 0; i < n; ++i) {
         if (!isPositiveNumber(beam.length[i])) return spanPrefix(i) + "la lunghezza deve essere positiva";
         if (!beam.stiffness.empty() && !isPositiveNumber(beam.stiffness[i]))
             return spanPrefix(i) + "la rigidezza EI deve essere positiva";
-        if (!std::isfinite(load[i])) return spanPrefix(i) + "il carico deve essere un numero finito";
+        if (const std::string why = loadingRefusal(loads[i], beam.length[i]); !why.empty())
+            return spanPrefix(i) + why;
     }
     return mechanismReason(static_cast<int>(n), beam.ends);
 }
@@ -88,26 +89,31 @@ bool parseBeamEnd(std::string_view word, BeamEnd& end) {
 }
 
 BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load) {
-    BeamSolution solution{refusalOf(beam, load), {}, {}};
+    std::vector<SpanLoading> loads;
+    for (double q : load) loads.push_back({q, {}, {}});
+    return solveContinuousBeam(beam, loads);
+}
+
+BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads) {
+    BeamSolution solution{refusalOf(beam, loads), {}, {}};
     if (!solution.refusal.empty()) return solution;
 
     const int n = static_cast<int>(beam.length.size());
     auto stiffness = [&](int span) { return beam.stiffness.empty() ? 1.0 : beam.stiffness[span - 1]; };
     auto flexibility = [&](int span) { return beam.length[span - 1] / stiffness(span); };
-    // q L^3 / (4 EI): six times the end rotation of the span simply supported, q L^3 / (24 EI)
-    auto loadTerm = [&](int span) {
-        const double l = beam.length[span - 1];
-        return load[span - 1] * l * l * l / (4 * stiffness(span));
-    };
-    auto cantileverMoment = [&](int span) {
-        const double l = beam.length[span - 1];
-        return -load[span - 1] * l * l / 2;
-    };
+    // Six times the end rotations of each span simply supported (q L^3 / 4 EI for a
+    // uniform load), at the end that meets the support.
+    std::vector<LoadTerms> terms;
+    for (int s = 1; s <= n; ++s) {
+        const LoadTerms t = loadTerms(loads[static_cast<std::size_t>(s - 1)], beam.length[s - 1]);
+        terms.push_back({6 * t.left / stiffness(s), 6 * t.right / stiffness(s)});
+    }
 
     std::vector<double>& m = solution.supportMoment;
     m.assign(static_cast<std::size_t>(n) + 1, 0.0);
-    if (beam.ends.left == BeamEnd::cantilever) m[1] = cantileverMoment(1);
-    if (beam.ends.right == BeamEnd::cantilever) m[static_cast<std::size_t>(n - 1)] = cantileverMoment(n);
+    if (beam.ends.left == BeamEnd::cantilever) m[1] = overhangMomentFreeOnTheLeft(loads.front(), beam.length.front());
+    if (beam.ends.right == BeamEnd::cantilever)
+        m[static_cast<std::size_t>(n - 1)] = overhangMomentFreeOnTheRight(loads.back(), beam.length.back());
 
     // The unknown moments are those of supports first..last; the others are known.
     const int first = beam.ends.left == BeamEnd::pinned ? 1 : beam.ends.left == BeamEnd::cantilever ? 2 : 0;
@@ -117,8 +123,8 @@ BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<d
         // A fixed end is a support whose outer neighbour span has no flexibility.
         const double fLeft = k >= 1 ? flexibility(k) : 0;
         const double fRight = k <= n - 1 ? flexibility(k + 1) : 0;
-        const double rLeft = k >= 1 ? loadTerm(k) : 0;
-        const double rRight = k <= n - 1 ? loadTerm(k + 1) : 0;
+        const double rLeft = k >= 1 ? terms[static_cast<std::size_t>(k - 1)].right : 0;
+        const double rRight = k <= n - 1 ? terms[static_cast<std::size_t>(k)].left : 0;
         TridiagonalRow row{fLeft, 2 * (fLeft + fRight), fRight, -(rLeft + rRight)};
         if (k - 1 < first && k >= 1) {
             row.right -= row.sub * m[static_cast<std::size_t>(k - 1)];
@@ -138,7 +144,14 @@ BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<d
     return solution;
 }
 
-std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness) {
+bool isRedistributableSupport(int support, int spans, BeamEnds ends) {
+    if (support <= 0 || support >= spans) return false;
+    if (support == 1 && ends.left == BeamEnd::cantilever) return false;
+    return !(support == spans - 1 && ends.right == BeamEnd::cantilever);
+}
+
+std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness,
+                                double redistribution) {
     if (!isWholeCount(beam.spanCount, 1, maxSpans)) return "il numero delle campate deve essere un intero da 1 a 19";
     if (!isWholeCount(beam.conditionCount, 0, maxConditions))
         return "il numero delle condizioni di carico deve essere un intero da 0 a 57";
@@ -164,7 +177,9 @@ std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector
         const std::string where = "condizione di carico " + std::to_string(c);
         if (!solution.refusal.empty()) return where + ", " + solution.refusal;
         for (int s = 1; s <= spans; ++s) {
-            const EndMoments& e = solution.spanEnds[static_cast<std::size_t>(s - 1)];
+            EndMoments e = solution.spanEnds[static_cast<std::size_t>(s - 1)];
+            if (isRedistributableSupport(s - 1, spans, ends)) e.ms *= redistribution;
+            if (isRedistributableSupport(s, spans, ends)) e.md *= redistribution;
             const std::optional<FieldNumber> ms = loadFieldNumber(e.ms);
             const std::optional<FieldNumber> md = loadFieldNumber(e.md);
             const std::string spanWhere = where + ", campata " + std::to_string(s) + ": ";
@@ -184,4 +199,37 @@ std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector
             load.mdText = f.md.text;
         }
     return {};
+}
+
+std::string writeSolvedConditions(const BeamData& input, const std::vector<std::vector<double>>& q, BeamEnds ends,
+                                  const std::vector<double>& stiffness, double redistribution,
+                                  const std::string& conditionWord, BeamData& out) {
+    out = BeamData{};
+    out.spanCount = input.spanCount;
+    out.spanCountText = input.spanCountText;
+    out.conditionCount = static_cast<float>(q.size());
+    out.conditionCountText = std::to_string(q.size());
+    const int spans = static_cast<int>(input.spanCount);
+    for (int s = 1; s <= spans; ++s) {
+        out.spanLength[s] = input.spanLength[s];
+        out.spanLengthText[s] = input.spanLengthText[s];
+    }
+    out.options = input.options;
+    out.useDataFile = input.useDataFile;
+    out.saveDataFile = input.saveDataFile;
+    out.loadFileName = input.loadFileName;
+    out.saveFileName = input.saveFileName;
+
+    for (std::size_t c = 0; c < q.size(); ++c)
+        for (int s = 1; s <= spans; ++s) {
+            const double value = q[c][static_cast<std::size_t>(s - 1)];
+            const std::optional<FieldNumber> field = loadFieldNumber(value);
+            if (!field)
+                return conditionWord + " " + std::to_string(c + 1) + ", campata " + std::to_string(s) + ": q = " +
+                       decimalCommaText(value, 2) + " kN/m non entra nei sei caratteri del suo campo";
+            SpanLoad& load = out.loads(s, static_cast<int>(c) + 1);
+            load.q = field->value;
+            load.qText = field->text;
+        }
+    return solveLoadConditions(out, ends, stiffness, redistribution);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The support moments of a continuous beam on rigid supports under a uniform load
-// on every span, by the three-moment equation. Moments are in kNm, positive when
+// The support moments of a continuous beam on rigid supports under uniform, point
+// and partial loads on its spans, by the three-moment equation. Moments are in kNm, positive when
 // they stretch the lower fibres, so a loaded continuous beam hangs on negative
 // support moments. Plain vectors count spans from 0 (span s at [s - 1]) and
 // supports from 0 (the left end) to n (the right end).
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/span_loading.h"
 #include "beam/beam_data.h"
 
 // How one end of the beam is held.
@@ -52,8 +53,28 @@ struct BeamSolution {
 // spans that are both cantilevers).
 BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load);
 
+// The same under any loading of each span (loads[s - 1] on span s); also refused
+// when a load does not stand on its span (analysis/span_loading.h).
+BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads);
+
+// A support whose moment a redistribution may change: an interior support that is
+// not the support of an overhang (whose moment statics fixes).
+bool isRedistributableSupport(int support, int spans, BeamEnds ends);
+
 // Solves every load condition of the beam on its own q values and span lengths
 // and writes MS and MD of every span, with their texts, by the load field rule
 // (analysis/field_number.h); nothing else changes. stiffness as in ContinuousBeam.
-// Returns an empty text when done; otherwise why not, and the beam is untouched.
-std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness = {});
+// The moment of every redistributable support is multiplied by redistribution
+// before it is written (the spans follow by statics: q stays). Returns an empty
+// text when done; otherwise why not, and the beam is untouched.
+std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness = {},
+                                double redistribution = 1);
+
+// The input's span count, lengths, drawing options and file names with new load
+// conditions, q[c - 1][s - 1] on span s in condition c: each q by the load field
+// rule, then MS and MD solved by solveLoadConditions. Refused, the condition named
+// as "<conditionWord> c", when a q does not fit its six cells or the beam cannot be
+// solved; out is then meaningless.
+std::string writeSolvedConditions(const BeamData& input, const std::vector<std::vector<double>>& q, BeamEnds ends,
+                                  const std::vector<double>& stiffness, double redistribution,
+                                  const std::string& conditionWord, BeamData& out);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "analysis/field_number.h"
-#include "base/number_text.h"
 
 namespace {
 void addUnlessRepeated(std::vector<LoadPattern>& patterns, LoadPattern pattern) {
@@ -70,40 +68,11 @@ Combination combineLoadPatterns(const BeamData& input, BeamEnds ends, const std:
         combination.refusal = "servono due condizioni di carico: il permanente G nella 1 e il variabile Q nella 2";
         return combination;
     }
-    const int spans = static_cast<int>(input.spanCount);
     const std::vector<PatternLoads> loads = patternLoads(input, factors);
-
-    BeamData& beam = combination.beam;
-    beam.spanCount = input.spanCount;
-    beam.spanCountText = input.spanCountText;
-    beam.conditionCount = static_cast<float>(loads.size());
-    beam.conditionCountText = std::to_string(loads.size());
-    for (int s = 1; s <= spans; ++s) {
-        beam.spanLength[s] = input.spanLength[s];
-        beam.spanLengthText[s] = input.spanLengthText[s];
-    }
-    beam.options = input.options;
-    beam.useDataFile = input.useDataFile;
-    beam.saveDataFile = input.saveDataFile;
-    beam.loadFileName = input.loadFileName;
-    beam.saveFileName = input.saveFileName;
-
-    for (std::size_t p = 0; p < loads.size(); ++p) {
-        const int condition = static_cast<int>(p) + 1;
-        for (int s = 1; s <= spans; ++s) {
-            const double q = loads[p].q[static_cast<std::size_t>(s - 1)];
-            const std::optional<FieldNumber> field = loadFieldNumber(q);
-            if (!field) {
-                combination.refusal = "schema di carico " + std::to_string(condition) + ", campata " + std::to_string(s) +
-                                      ": q = " + decimalCommaText(q, 2) + " kN/m non entra nei sei caratteri del suo campo";
-                return combination;
-            }
-            SpanLoad& load = beam.loads(s, condition);
-            load.q = field->value;
-            load.qText = field->text;
-        }
-    }
-    combination.refusal = solveLoadConditions(beam, ends, stiffness);
+    std::vector<std::vector<double>> q;
+    for (const PatternLoads& l : loads) q.push_back(l.q);
+    combination.refusal =
+        writeSolvedConditions(input, q, ends, stiffness, 1, "schema di carico", combination.beam);
     for (const PatternLoads& l : loads) combination.patterns.push_back(l.pattern);
     return combination;
 }

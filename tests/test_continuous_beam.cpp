@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -12,6 +13,7 @@
 
 #include "analysis/continuous_beam.h"
 #include "base/number_text.h"
+#include "tests/reference/stiffness_beam.h"
 
 namespace {
 
@@ -370,5 +372,220 @@ TEST(SolveLoadConditions, EveryStoredMomentIsWhatItsTextReads) {
         }
     }
 }
+
+// --- point and partial loads ----------------------------------------------------
+
+namespace loads {
+
+// One span fixed at both ends (or pinned and fixed) under a single load: the
+// textbook end moments. A point load P at a, b = L - a: MS = -P a b^2 / L^2,
+// MD = -P a^2 b / L^2; propped (pinned at x = 0, fixed at L): MD = -P a b (L + a) / 2L^2.
+// A patch w from c to d, the point formulas integrated in closed form:
+// MS = -w / L^2 [L^2 x^2 / 2 - 2 L x^3 / 3 + x^4 / 4], MD = -w / L^2 [L x^3 / 3 - x^4 / 4],
+// between c and d.
+double patchFixedLeft(double l, double c, double d, double w) {
+    auto f = [&](double x) { return l * l * x * x / 2 - 2 * l * x * x * x / 3 + x * x * x * x / 4; };
+    return -w / (l * l) * (f(d) - f(c));
+}
+double patchFixedRight(double l, double c, double d, double w) {
+    auto f = [&](double x) { return l * x * x * x / 3 - x * x * x * x / 4; };
+    return -w / (l * l) * (f(d) - f(c));
+}
+
+TEST(ContinuousBeamLoads, FixedEndMomentsAreTheTextbookOnes) {
+    struct FixedEndCase {
+        const char* name;
+        BeamEnds ends;
+        SpanLoading loading;
+        double ms;
+        double md;
+    };
+    const double l = 6;
+    const FixedEndCase cases[] = {
+        {"point load at a third", {fixed, fixed}, {0, {{2, 30}}, {}}, -30 * 2 * 16 / 36.0, -30 * 4 * 4 / 36.0},
+        {"point load at midspan", {fixed, fixed}, {0, {{3, 30}}, {}}, -30 * 6 / 8.0, -30 * 6 / 8.0},
+        {"point load at the left support", {fixed, fixed}, {0, {{0, 30}}, {}}, 0, 0},
+        {"point load at the right support", {fixed, fixed}, {0, {{6, 30}}, {}}, 0, 0},
+        {"two point loads", {fixed, fixed}, {0, {{1, 10}, {4.5, 20}}, {}},
+         -(10 * 1 * 25 + 20 * 4.5 * 1.5 * 1.5) / 36, -(10 * 1 * 1 * 5 + 20 * 4.5 * 4.5 * 1.5) / 36},
+        {"propped, point load", {pinned, fixed}, {0, {{2, 30}}, {}}, 0, -30 * 2 * 4 * (6 + 2) / (2 * 36.0)},
+        {"patch over the left half", {fixed, fixed}, {0, {}, {{0, 3, 8}}}, patchFixedLeft(l, 0, 3, 8),
+         patchFixedRight(l, 0, 3, 8)},
+        {"patch inside the span", {fixed, fixed}, {0, {}, {{1.5, 4, 12}}}, patchFixedLeft(l, 1.5, 4, 12),
+         patchFixedRight(l, 1.5, 4, 12)},
+        {"patch up to the right end", {fixed, fixed}, {0, {}, {{5, 6, -4}}}, patchFixedLeft(l, 5, 6, -4),
+         patchFixedRight(l, 5, 6, -4)},
+        {"uniform, patch and point together", {fixed, fixed}, {5, {{2, 30}}, {{1.5, 4, 12}}},
+         -5 * 36 / 12.0 - 30 * 2 * 16 / 36.0 + patchFixedLeft(l, 1.5, 4, 12),
+         -5 * 36 / 12.0 - 30 * 4 * 4 / 36.0 + patchFixedRight(l, 1.5, 4, 12)},
+    };
+    for (const FixedEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BeamSolution s = solveContinuousBeam({{l}, {}, c.ends}, std::vector<SpanLoading>{c.loading});
+        ASSERT_EQ(s.refusal, "");
+        EXPECT_NEAR(s.spanEnds[0].ms, c.ms, 1e-12 * 100);
+        EXPECT_NEAR(s.spanEnds[0].md, c.md, 1e-12 * 100);
+    }
+    // The patch over the whole span is the uniform load: w L^2 / 12 at both ends.
+    EXPECT_NEAR(patchFixedLeft(l, 0, l, 8), -8 * l * l / 12, 1e-12);
+    EXPECT_NEAR(patchFixedRight(l, 0, l, 8), -8 * l * l / 12, 1e-12);
+}
+
+// An overhang hangs the moment of its loads about its support.
+TEST(ContinuousBeamLoads, AnOverhangCarriesTheMomentOfItsPointAndPatchLoads) {
+    const SpanLoading overhang{2, {{0.5, 10}}, {{1, 3, 4}}};  // 3 m long
+    const double moment = -(2 * 9 / 2.0 + 10 * 2.5 + 4 * 2 * 1.0);
+    const BeamSolution left = solveContinuousBeam({{3, 5}, {}, {cantilever, pinned}}, {overhang, SpanLoading{}});
+    ASSERT_EQ(left.refusal, "");
+    EXPECT_DOUBLE_EQ(left.supportMoment[1], moment);
+    // The same overhang on the right, mirrored: the point at 2.5 m, the patch from 0 to 2.
+    const SpanLoading mirrored{2, {{2.5, 10}}, {{0, 2, 4}}};
+    const BeamSolution right = solveContinuousBeam({{5, 3}, {}, {pinned, cantilever}}, {SpanLoading{}, mirrored});
+    ASSERT_EQ(right.refusal, "");
+    EXPECT_DOUBLE_EQ(right.supportMoment[1], moment);
+}
+
+stiffness_reference::End referenceEnd(BeamEnd end) {
+    return end == fixed ? stiffness_reference::End::fixed
+           : end == pinned ? stiffness_reference::End::pinned
+                           : stiffness_reference::End::free;
+}
+
+SpanLoading randomLoading(std::mt19937& random, double length) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_real_distribution<double> value(-10, 60);
+    std::uniform_int_distribution<int> count(0, 3);
+    SpanLoading l;
+    l.uniform = count(random) == 0 ? 0 : value(random);
+    for (int i = count(random); i > 0; --i) l.points.push_back({length * unit(random), value(random)});
+    for (int i = count(random); i > 0; --i) {
+        double a = length * unit(random);
+        double b = length * unit(random);
+        if (a == b) continue;
+        l.patches.push_back({std::min(a, b), std::max(a, b), value(random)});
+    }
+    return l;
+}
+
+// The three-moment equation with the load terms of point and patch loads against
+// the direct stiffness method, on random beams of every kind of end.
+TEST(ContinuousBeamLoads, RandomBeamsAgreeWithTheStiffnessMethod) {
+    std::mt19937 random(2018);
+    std::uniform_int_distribution<int> spanCount(1, 8);
+    std::uniform_int_distribution<int> endKind(0, 2);
+    std::uniform_real_distribution<double> length(0.5, 12);
+    std::uniform_real_distribution<double> stiffness(0.2, 5);
+    const BeamEnd kinds[] = {pinned, fixed, cantilever};
+    int solved = 0;
+    while (solved < 300) {
+        const int n = spanCount(random);
+        ContinuousBeam beam{{}, {}, {kinds[endKind(random)], kinds[endKind(random)]}};
+        std::vector<SpanLoading> loading;
+        std::vector<stiffness_reference::Element> elements;
+        double scale = 0;
+        for (int s = 0; s < n; ++s) {
+            const double l = length(random);
+            beam.length.push_back(l);
+            beam.stiffness.push_back(stiffness(random));
+            loading.push_back(randomLoading(random, l));
+            stiffness_reference::Element e{l, beam.stiffness.back(), loading.back().uniform, {}, {}};
+            for (const PointLoad& p : loading.back().points) e.points.push_back({p.distance, p.force});
+            for (const PatchLoad& p : loading.back().patches) e.patches.push_back({p.from, p.to, p.load});
+            elements.push_back(e);
+            scale += 60 * l * l * 4;
+        }
+        const BeamSolution solution = solveContinuousBeam(beam, loading);
+        if (!solution.refusal.empty()) continue;  // the mechanisms
+        ++solved;
+        const auto reference = stiffness_reference::solve(elements, referenceEnd(beam.ends.left), referenceEnd(beam.ends.right));
+        for (int s = 0; s < n; ++s) {
+            SCOPED_TRACE(std::to_string(n) + " spans, span " + std::to_string(s + 1));
+            EXPECT_NEAR(solution.spanEnds[static_cast<std::size_t>(s)].ms, reference[static_cast<std::size_t>(s)].first,
+                        1e-9 * scale);
+            EXPECT_NEAR(solution.spanEnds[static_cast<std::size_t>(s)].md, reference[static_cast<std::size_t>(s)].second,
+                        1e-9 * scale);
+        }
+    }
+}
+
+// A uniform load written as a patch over the whole span, or as patches that tile
+// it, gives the same moments as the uniform load.
+TEST(ContinuousBeamLoads, AUniformLoadAsAPatchIsTheUniformLoad) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<double> length(1, 10);
+    std::uniform_real_distribution<double> load(-5, 40);
+    std::uniform_real_distribution<double> unit(0.05, 0.95);
+    for (int trial = 0; trial < 50; ++trial) {
+        ContinuousBeam beam{{length(random), length(random), length(random)}, {1, 2, 0.5}, {fixed, cantilever}};
+        std::vector<double> q;
+        std::vector<SpanLoading> whole;
+        std::vector<SpanLoading> tiled;
+        for (double l : beam.length) {
+            q.push_back(load(random));
+            whole.push_back({0, {}, {{0, l, q.back()}}});
+            const double cut = l * unit(random);
+            tiled.push_back({0, {}, {{0, cut, q.back()}, {cut, l, q.back()}}});
+        }
+        const BeamSolution u = solveContinuousBeam(beam, q);
+        const BeamSolution w = solveContinuousBeam(beam, whole);
+        const BeamSolution t = solveContinuousBeam(beam, tiled);
+        ASSERT_EQ(u.refusal, "");
+        for (std::size_t k = 0; k < u.supportMoment.size(); ++k) {
+            EXPECT_NEAR(w.supportMoment[k], u.supportMoment[k], 1e-11 * 4000) << "support " << k;
+            EXPECT_NEAR(t.supportMoment[k], u.supportMoment[k], 1e-11 * 4000) << "support " << k;
+        }
+    }
+}
+
+// A patch P / e wide e around a, narrowing, tends to the point load P at a: the
+// difference in the support moments falls as e^2.
+TEST(ContinuousBeamLoads, APointLoadIsTheLimitOfANarrowPatch) {
+    const ContinuousBeam beam{{4, 6, 5}, {}, {fixed, pinned}};
+    for (double a : {0.0, 0.7, 3.0, 5.9}) {
+        const BeamSolution point = solveContinuousBeam(beam, {SpanLoading{}, SpanLoading{0, {{a, 50}}, {}}, SpanLoading{}});
+        ASSERT_EQ(point.refusal, "");
+        double previous = 0;
+        for (double e : {0.1, 0.01, 0.001}) {
+            const double from = std::clamp(a - e / 2, 0.0, 6 - e);
+            const BeamSolution patch =
+                solveContinuousBeam(beam, {SpanLoading{}, SpanLoading{0, {}, {{from, from + e, 50 / e}}}, SpanLoading{}});
+            ASSERT_EQ(patch.refusal, "");
+            double difference = 0;
+            for (std::size_t k = 0; k < point.supportMoment.size(); ++k)
+                difference = std::max(difference, std::fabs(patch.supportMoment[k] - point.supportMoment[k]));
+            SCOPED_TRACE("a = " + std::to_string(a) + ", e = " + std::to_string(e));
+            // A patch centred on a differs at second order, one pushed off an end at first.
+            const bool centred = from == a - e / 2;
+            EXPECT_LE(difference, (centred ? 0.5 * e * e : 30 * e) * 50);
+            if (previous > 0) {
+                EXPECT_LT(difference, previous / (centred ? 50 : 5));
+            }
+            previous = difference;
+        }
+    }
+}
+
+TEST(ContinuousBeamLoads, RefusesALoadOffItsSpan) {
+    struct OffCase {
+        SpanLoading loading;
+        const char* reason;
+    };
+    const OffCase cases[] = {
+        {{0, {{-0.1, 5}}, {}}, "campata 2: il carico concentrato a -0,10 m è fuori dalla campata, lunga 4,00 m"},
+        {{0, {{4.5, 5}}, {}}, "campata 2: il carico concentrato a 4,50 m è fuori dalla campata, lunga 4,00 m"},
+        {{0, {}, {{3, 2, 1}}}, "campata 2: il carico distribuito da 3,00 m a 2,00 m deve finire dopo l'inizio"},
+        {{0, {}, {{2, 2, 1}}}, "campata 2: il carico distribuito da 2,00 m a 2,00 m deve finire dopo l'inizio"},
+        {{0, {}, {{1, 5, 1}}}, "campata 2: il carico distribuito da 1,00 m a 5,00 m è fuori dalla campata, lunga 4,00 m"},
+        {{0, {{1, std::nan("")}}, {}}, "campata 2: un carico concentrato deve avere forza e distanza finite"},
+        {{0, {}, {{0, 1, HUGE_VAL}}}, "campata 2: un carico distribuito deve avere carico ed estremi finiti"},
+    };
+    for (const OffCase& c : cases) {
+        const BeamSolution s = solveContinuousBeam({{4, 4}, {}, {pinned, pinned}}, {SpanLoading{}, c.loading});
+        EXPECT_EQ(s.refusal, c.reason);
+        EXPECT_TRUE(s.supportMoment.empty());
+    }
+}
+
+}  // namespace loads
 
 }  // namespace

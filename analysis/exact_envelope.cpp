@@ -1,0 +1,338 @@
+#include "analysis/exact_envelope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+std::size_t at(int index) { return static_cast<std::size_t>(index); }
+
+int spanCount(const CombinedBeam& beam) { return static_cast<int>(beam.input.beam.length.size()); }
+
+double lengthOf(const CombinedBeam& beam, int span) { return beam.input.beam.length[at(span - 1)]; }
+
+bool termCovers(const EnvelopeTerm& term, int span) { return term.span == 0 || term.span == span; }
+
+// The support moment k of a term, factor 1.
+double termSupportMoment(const CombinedBeam& beam, const EnvelopeTerm& term, int k) {
+    const auto& unit = beam.unitMoment[at(term.action)];
+    if (term.span != 0) return unit[at(term.span - 1)][at(k)];
+    double sum = 0;
+    for (const auto& moments : unit) sum += moments[at(k)];
+    return sum;
+}
+
+// What one term does to one span, factor 1, as a loaded span: its own load when it
+// covers the span, and the end moments it causes there.
+LoadedSpan termOnSpan(const CombinedBeam& beam, const EnvelopeTerm& term, int span) {
+    LoadedSpan s;
+    s.length = lengthOf(beam, span);
+    if (termCovers(term, span)) s.loading = beam.input.loads[at(term.action)][at(span - 1)];
+    s.ms = termSupportMoment(beam, term, span - 1);
+    s.md = termSupportMoment(beam, term, span);
+    return s;
+}
+
+// The factors of every term with a given leader.
+std::vector<FactorPair> termFactors(const CombinedBeam& beam, int leader) {
+    std::vector<FactorPair> factors;
+    for (const EnvelopeTerm& t : beam.terms)
+        factors.push_back(
+            factorsOf(beam.rules.combination, beam.input.actions[at(t.action)], t.action == leader));
+    return factors;
+}
+
+// The factor of a pair that makes value times factor the greatest (or least); a zero
+// value takes the favourable one.
+double worseFactor(const FactorPair& pair, double value, bool greatest) {
+    if (value == 0) return pair.favourable;
+    const bool larger = (value > 0) == greatest;
+    return larger ? std::max(pair.favourable, pair.unfavourable) : std::min(pair.favourable, pair.unfavourable);
+}
+
+// A point extreme: the term values there, each term at its worse factor, over every
+// leader. The chosen factors come back term by term.
+struct PointPick {
+    double value = 0;
+    int leader = -1;
+    std::vector<double> factor;  // per term
+};
+
+PointPick pickAt(const CombinedBeam& beam, const std::vector<double>& termValue, bool greatest) {
+    PointPick best;
+    bool first = true;
+    for (int leader : beam.leaders) {
+        const std::vector<FactorPair> pairs = termFactors(beam, leader);
+        PointPick pick{0, leader, {}};
+        for (std::size_t t = 0; t < termValue.size(); ++t) {
+            const double f = worseFactor(pairs[t], termValue[t], greatest);
+            pick.factor.push_back(f);
+            pick.value += f * termValue[t];
+        }
+        if (first || (greatest ? pick.value > best.value : pick.value < best.value)) best = std::move(pick);
+        first = false;
+    }
+    return best;
+}
+
+Arrangement arrangementOf(const CombinedBeam& beam, const PointPick& pick) {
+    const std::size_t spans = at(spanCount(beam));
+    Arrangement a;
+    a.leader = pick.leader;
+    a.factor.assign(beam.input.actions.size(), std::vector<double>(spans, 0.0));
+    for (std::size_t t = 0; t < beam.terms.size(); ++t) {
+        const EnvelopeTerm& term = beam.terms[t];
+        for (std::size_t s = 0; s < spans; ++s)
+            if (termCovers(term, static_cast<int>(s) + 1)) a.factor[at(term.action)][s] = pick.factor[t];
+    }
+    return a;
+}
+
+EnvelopeExtreme extremeOf(const CombinedBeam& beam, const PointPick& pick, double x) {
+    return {pick.value, x, arrangementOf(beam, pick)};
+}
+
+// The roots of a quadratic strictly inside (from, to).
+void addRootsInside(const Quadratic& q, double from, double to, std::vector<double>& roots) {
+    auto add = [&](double r) {
+        if (r > from && r < to) roots.push_back(r);
+    };
+    if (q.c2 == 0) {
+        if (q.c1 != 0) add(-q.c0 / q.c1);
+        return;
+    }
+    const double discriminant = q.c1 * q.c1 - 4 * q.c2 * q.c0;
+    if (discriminant < 0) return;
+    // The root of the larger magnitude first, the other from the product: no
+    // cancellation between c1 and the square root.
+    const double h = -0.5 * (q.c1 + std::copysign(std::sqrt(discriminant), q.c1));
+    if (h == 0) {
+        add(0);
+        return;
+    }
+    add(h / q.c2);
+    add(q.c0 / h);
+}
+
+// The pieces of a span where every term's moment is one quadratic: between the
+// breakpoints of every action's load on it. termMoment[piece][term].
+struct SpanTerms {
+    std::vector<double> x;  // the breakpoints, 0 and L among them
+    std::vector<std::vector<Quadratic>> termMoment;
+};
+
+SpanTerms spanTerms(const CombinedBeam& beam, int span) {
+    SpanTerms out;
+    const double length = lengthOf(beam, span);
+    SpanLoading all;
+    for (const auto& loads : beam.input.loads) addTo(all, loads[at(span - 1)]);
+    out.x = breakpoints(all, length);
+    std::vector<LoadedSpan> onSpan;
+    for (const EnvelopeTerm& t : beam.terms) onSpan.push_back(termOnSpan(beam, t, span));
+    for (std::size_t i = 0; i + 1 < out.x.size(); ++i) {
+        const double mid = (out.x[i] + out.x[i + 1]) / 2;
+        std::vector<Quadratic> row;
+        for (const LoadedSpan& s : onSpan) {
+            Quadratic m = simpleMomentPiece(s.loading, length, mid);
+            m.c0 += s.ms;
+            m.c1 += (s.md - s.ms) / length;
+            row.push_back(m);
+        }
+        out.termMoment.push_back(std::move(row));
+    }
+    return out;
+}
+
+// The greatest (or least) moment of the envelope on a span. Between the roots of the
+// terms' moments every term keeps its sign, so the worse factors stay the same and
+// the envelope there is one quadratic: its extreme is at an end or at its vertex.
+EnvelopeExtreme spanMomentExtreme(const CombinedBeam& beam, const SpanTerms& terms, bool greatest) {
+    PointPick best;
+    double bestX = 0;
+    bool first = true;
+    const auto better = [&](double v) { return first || (greatest ? v > best.value : v < best.value); };
+    for (std::size_t piece = 0; piece < terms.termMoment.size(); ++piece) {
+        const double from = terms.x[piece];
+        const double to = terms.x[piece + 1];
+        const std::vector<Quadratic>& q = terms.termMoment[piece];
+        std::vector<double> cut = {from, to};
+        for (const Quadratic& m : q) addRootsInside(m, from, to, cut);
+        std::sort(cut.begin(), cut.end());
+        cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+        for (std::size_t i = 0; i + 1 < cut.size(); ++i) {
+            const double u = cut[i];
+            const double v = cut[i + 1];
+            std::vector<double> mid;
+            for (const Quadratic& m : q) mid.push_back(m.at((u + v) / 2));
+            for (int leader : beam.leaders) {
+                const std::vector<FactorPair> pairs = termFactors(beam, leader);
+                PointPick pick{0, leader, {}};
+                Quadratic sum;
+                for (std::size_t t = 0; t < q.size(); ++t) {
+                    const double f = worseFactor(pairs[t], mid[t], greatest);
+                    pick.factor.push_back(f);
+                    sum.c0 += f * q[t].c0;
+                    sum.c1 += f * q[t].c1;
+                    sum.c2 += f * q[t].c2;
+                }
+                std::vector<double> candidates = {u};
+                if ((greatest ? sum.c2 < 0 : sum.c2 > 0)) {
+                    const double vertex = -sum.c1 / (2 * sum.c2);
+                    if (vertex > u && vertex < v) candidates.push_back(vertex);
+                }
+                candidates.push_back(v);
+                for (double x : candidates) {
+                    const double value = sum.at(x);
+                    if (!better(value)) continue;
+                    pick.value = value;
+                    best = pick;
+                    bestX = x;
+                    first = false;
+                }
+            }
+        }
+    }
+    return extremeOf(beam, best, bestX);
+}
+
+std::vector<double> termValues(const CombinedBeam& beam, const std::function<double(const EnvelopeTerm&)>& value) {
+    std::vector<double> values;
+    for (const EnvelopeTerm& t : beam.terms) values.push_back(value(t));
+    return values;
+}
+
+std::string matchRefusal(const BeamActions& input) {
+    const std::size_t n = input.beam.length.size();
+    if (input.actions.empty()) return "non c'è nessuna azione";
+    if (input.loads.size() != input.actions.size()) return "ci vuole un carico per ogni azione";
+    for (std::size_t a = 0; a < input.actions.size(); ++a)
+        if (input.loads[a].size() != n)
+            return input.actions[a].name + ": ci vuole un carico per ogni campata";
+    return {};
+}
+}  // namespace
+
+CombinedBeam combineActions(const BeamActions& input, const EnvelopeRules& rules) {
+    CombinedBeam beam;
+    beam.input = input;
+    beam.rules = rules;
+    beam.refusal = matchRefusal(input);
+    if (!beam.refusal.empty()) return beam;
+    const int n = static_cast<int>(input.beam.length.size());
+    // The beam itself first, so its refusals name no action.
+    const BeamSolution unloaded = solveContinuousBeam(input.beam, std::vector<double>(at(n), 0.0));
+    if (!unloaded.refusal.empty()) {
+        beam.refusal = unloaded.refusal;
+        return beam;
+    }
+    for (std::size_t a = 0; a < input.actions.size(); ++a) {
+        std::vector<std::vector<double>> perSpan;
+        for (int s = 1; s <= n; ++s) {
+            std::vector<SpanLoading> alone(at(n));
+            alone[at(s - 1)] = input.loads[a][at(s - 1)];
+            BeamSolution solution = solveContinuousBeam(input.beam, alone);
+            if (!solution.refusal.empty()) {
+                beam.refusal = input.actions[a].name + ", " + solution.refusal;
+                return beam;
+            }
+            for (int k = 0; k <= n; ++k)
+                if (isRedistributableSupport(k, n, input.beam.ends))
+                    solution.supportMoment[at(k)] *= rules.redistribution;
+            perSpan.push_back(std::move(solution.supportMoment));
+        }
+        beam.unitMoment.push_back(std::move(perSpan));
+    }
+    for (std::size_t a = 0; a < input.actions.size(); ++a) {
+        const int action = static_cast<int>(a);
+        if (!isVariable(input.actions[a]) && rules.combination.permanents == PermanentRule::wholeBeam)
+            beam.terms.push_back({action, 0});
+        else
+            for (int s = 1; s <= n; ++s) beam.terms.push_back({action, s});
+    }
+    beam.leaders = leaderChoices(rules.combination, input.actions);
+    return beam;
+}
+
+std::vector<double> supportMomentsUnder(const CombinedBeam& beam, const Arrangement& arrangement) {
+    const int n = spanCount(beam);
+    std::vector<double> m(at(n) + 1, 0.0);
+    for (std::size_t a = 0; a < beam.unitMoment.size(); ++a)
+        for (int s = 1; s <= n; ++s) {
+            const double f = arrangement.factor[a][at(s - 1)];
+            for (int k = 0; k <= n; ++k) m[at(k)] += f * beam.unitMoment[a][at(s - 1)][at(k)];
+        }
+    return m;
+}
+
+LoadedSpan spanUnder(const CombinedBeam& beam, const Arrangement& arrangement, int span) {
+    LoadedSpan s;
+    s.length = lengthOf(beam, span);
+    for (std::size_t a = 0; a < beam.input.loads.size(); ++a) {
+        const std::vector<double>& factor = arrangement.factor[a];
+        addTo(s.loading, scaled(beam.input.loads[a][at(span - 1)], factor[at(span - 1)]));
+        for (std::size_t t = 0; t < factor.size(); ++t) {
+            s.ms += factor[t] * beam.unitMoment[a][t][at(span - 1)];
+            s.md += factor[t] * beam.unitMoment[a][t][at(span)];
+        }
+    }
+    return s;
+}
+
+ExactEnvelope exactEnvelope(const CombinedBeam& beam) {
+    ExactEnvelope e;
+    const int n = spanCount(beam);
+    for (int k = 0; k <= n; ++k) {
+        const std::vector<double> v =
+            termValues(beam, [&](const EnvelopeTerm& t) { return termSupportMoment(beam, t, k); });
+        e.supportMin.push_back(extremeOf(beam, pickAt(beam, v, false), 0));
+    }
+    for (int s = 1; s <= n; ++s) {
+        const SpanTerms terms = spanTerms(beam, s);
+        e.spanMax.push_back(spanMomentExtreme(beam, terms, true));
+        e.spanMin.push_back(spanMomentExtreme(beam, terms, false));
+        const double length = lengthOf(beam, s);
+        std::vector<double> left;
+        std::vector<double> right;
+        for (const Quadratic& q : terms.termMoment.front()) left.push_back(q.slopeAt(0));
+        for (const Quadratic& q : terms.termMoment.back()) right.push_back(q.slopeAt(length));
+        e.leftShearMax.push_back(extremeOf(beam, pickAt(beam, left, true), 0));
+        e.leftShearMin.push_back(extremeOf(beam, pickAt(beam, left, false), 0));
+        e.rightShearMax.push_back(extremeOf(beam, pickAt(beam, right, true), length));
+        e.rightShearMin.push_back(extremeOf(beam, pickAt(beam, right, false), length));
+    }
+    return e;
+}
+
+EnvelopeAt envelopeAt(const CombinedBeam& beam, int span, double x) {
+    std::vector<double> moment;
+    std::vector<double> shearLeft;
+    std::vector<double> shearRight;
+    for (const EnvelopeTerm& t : beam.terms) {
+        const LoadedSpan s = termOnSpan(beam, t, span);
+        moment.push_back(momentAt(s, x));
+        shearLeft.push_back(shearLeftOf(s, x));
+        shearRight.push_back(shearRightOf(s, x));
+    }
+    return {pickAt(beam, moment, true).value,     pickAt(beam, moment, false).value,
+            pickAt(beam, shearLeft, true).value,  pickAt(beam, shearLeft, false).value,
+            pickAt(beam, shearRight, true).value, pickAt(beam, shearRight, false).value};
+}
+
+std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, const ExactEnvelope& envelope) {
+    std::vector<CriticalArrangement> out;
+    const auto add = [&](const Arrangement& a, int support, int span) {
+        auto same = std::find_if(out.begin(), out.end(), [&](const CriticalArrangement& c) { return c.arrangement == a; });
+        if (same == out.end()) same = out.insert(out.end(), CriticalArrangement{a, {}, {}});
+        if (support >= 0) same->supports.push_back(support);
+        if (span > 0) same->spans.push_back(span);
+    };
+    const int n = spanCount(beam);
+    const BeamEnds ends = beam.input.beam.ends;
+    for (int k = 0; k <= n; ++k) {
+        const bool takesMoment = (k > 0 && k < n) || (k == 0 && ends.left == BeamEnd::fixed) ||
+                                 (k == n && ends.right == BeamEnd::fixed);
+        if (takesMoment) add(envelope.supportMin[at(k)].arrangement, k, 0);
+    }
+    for (int s = 1; s <= n; ++s) add(envelope.spanMax[at(s - 1)].arrangement, -1, s);
+    return out;
+}

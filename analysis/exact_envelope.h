@@ -1,0 +1,112 @@
+#pragma once
+// The envelope of a continuous beam over every arrangement of its actions' factors,
+// exact, by superposition. The beam is linear: every support moment and every M(x),
+// V(x) is a sum over actions and spans of (factor) x (effect of that action's load
+// on that span alone). So the effects are solved once per action and span, and the
+// worst arrangement at any point is found term by term: each term takes whichever
+// of its two factors is worse there. With several variable actions each leads in
+// turn and the worst leader counts. No arrangement is searched.
+//
+// Spans count from 1 in the functions' arguments and from 0 in the vectors (span s
+// at [s - 1]); supports from 0 (the left end) to n (the right end).
+
+#include <string>
+#include <vector>
+
+#include "analysis/continuous_beam.h"
+#include "analysis/ntc_actions.h"
+#include "analysis/span_loading.h"
+
+// The beam and what each action puts on each span.
+struct BeamActions {
+    ContinuousBeam beam;
+    std::vector<Action> actions;
+    std::vector<std::vector<SpanLoading>> loads;  // [action][span - 1]
+};
+
+// The rules of the combination and the moment redistribution of NTC 4.1.1.1: every
+// interior support moment (not that of an overhang, which statics fixes) times
+// redistribution, the spans following by statics.
+struct EnvelopeRules {
+    CombinationRules combination;
+    double redistribution = 1;
+};
+
+// A term of the sum: one action on one span, or, for a permanent action under the
+// whole-beam rule, that action on every span (span 0).
+struct EnvelopeTerm {
+    int action = 0;
+    int span = 0;
+};
+
+// The beam with its unit effects solved.
+struct CombinedBeam {
+    std::string refusal;  // empty when solved, otherwise why not, and the rest means nothing
+    BeamActions input;
+    EnvelopeRules rules;
+    // The support moments of action a's load on span s alone, factor 1, redistributed:
+    // unitMoment[a][s - 1][k].
+    std::vector<std::vector<std::vector<double>>> unitMoment;
+    std::vector<EnvelopeTerm> terms;
+    std::vector<int> leaders;  // as leaderChoices
+};
+
+// Solves the unit effects. Refused when the actions and loads do not match the
+// beam, a load does not stand on its span, or the beam cannot be solved.
+CombinedBeam combineActions(const BeamActions& input, const EnvelopeRules& rules);
+
+// One arrangement: the factor of every action on every span, and which variable
+// action leads (-1: none).
+struct Arrangement {
+    int leader = -1;
+    std::vector<std::vector<double>> factor;  // [action][span - 1]
+    bool operator==(const Arrangement& other) const { return factor == other.factor; }
+};
+
+// Under an arrangement: the support moments, and span s with its loading (the sum
+// of every action's load times its factor) and its end moments.
+std::vector<double> supportMomentsUnder(const CombinedBeam& beam, const Arrangement& arrangement);
+LoadedSpan spanUnder(const CombinedBeam& beam, const Arrangement& arrangement, int span);
+
+// An extreme of the envelope, where it is and one arrangement that gives it. Of
+// equal values the first leader and the leftmost point count; a term whose effect
+// is zero there takes its favourable factor.
+struct EnvelopeExtreme {
+    double value = 0;
+    double x = 0;  // m from the span's left end; 0 for a support
+    Arrangement arrangement;
+};
+
+struct ExactEnvelope {
+    std::vector<EnvelopeExtreme> supportMin;     // supports 0..n
+    std::vector<EnvelopeExtreme> spanMax;        // the greatest M(x) of each span, ends included
+    std::vector<EnvelopeExtreme> spanMin;        // the least
+    std::vector<EnvelopeExtreme> leftShearMax;   // V just right of x = 0
+    std::vector<EnvelopeExtreme> leftShearMin;
+    std::vector<EnvelopeExtreme> rightShearMax;  // V just left of x = L
+    std::vector<EnvelopeExtreme> rightShearMin;
+};
+ExactEnvelope exactEnvelope(const CombinedBeam& beam);
+
+// The envelope at x on span s: the greatest and least M(x), and of the shear just
+// left and just right of x.
+struct EnvelopeAt {
+    double momentMax = 0;
+    double momentMin = 0;
+    double shearLeftMax = 0;
+    double shearLeftMin = 0;
+    double shearRightMax = 0;
+    double shearRightMin = 0;
+};
+EnvelopeAt envelopeAt(const CombinedBeam& beam, int span, double x);
+
+// The arrangements a drawing of the envelope needs: the one of each support's least
+// moment where a support takes moment (interior supports and fixed ends), then the
+// one of each span's greatest moment; one that repeats an earlier one is left out,
+// its support or span told with the earlier one.
+struct CriticalArrangement {
+    Arrangement arrangement;
+    std::vector<int> supports;  // whose least moment it gives
+    std::vector<int> spans;     // whose greatest moment it gives
+};
+std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, const ExactEnvelope& envelope);

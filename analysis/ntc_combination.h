@@ -1,0 +1,44 @@
+#pragma once
+// The combinations of NTC 2018 on a beam of a data file: each load condition of the
+// input is one action (G1, G2, Q, ...) with its q on every span; the exact envelope
+// over every arrangement of the actions' factors (analysis/exact_envelope.h); and a
+// data file with one load condition per critical arrangement, so the program and
+// `veldra disegna` draw the diagrams the envelope comes from.
+
+#include <string>
+#include <vector>
+
+#include "analysis/exact_envelope.h"
+#include "beam/beam_data.h"
+
+struct NtcCombination {
+    std::string refusal;  // empty when done, otherwise why not, and the rest means nothing
+    CombinedBeam combined;
+    ExactEnvelope envelope;
+    std::vector<CriticalArrangement> critical;  // written condition c at [c - 1]
+    BeamData beam;                              // one load condition per critical arrangement, solved
+};
+
+// actions[c - 1] is the action of load condition c of the input. The written q is
+// the sum over actions of factor x q, by the load field rule; MS and MD are solved
+// from those q, the redistributable support moments times the redistribution.
+// Refused when the counts are out of range, the actions do not match the load
+// conditions, the beam cannot be solved, a q or a moment does not fit its six
+// cells, or the critical arrangements are more than a data file holds (57).
+NtcCombination combineNtc(const BeamData& input, const std::vector<Action>& actions, BeamEnds ends,
+                          const std::vector<double>& stiffness, const EnvelopeRules& rules);
+
+// The rows of the envelope, in order: the least moment of every support; the
+// greatest and the least moment of every span, where they are; the greatest and the
+// least shear at both ends of every span. Each with the first written condition
+// whose arrangement gives that value there (0 when none does).
+enum class EnvelopeQuantity { supportMomentMin, spanMomentMax, spanMomentMin, shearMax, shearMin };
+struct EnvelopeRow {
+    EnvelopeQuantity quantity = EnvelopeQuantity::supportMomentMin;
+    int support = -1;  // for a support, 0..n
+    int span = 0;      // for a span, 1..n
+    double x = 0;      // m from the span's left end
+    double value = 0;  // kNm or kN
+    int condition = 0;
+};
+std::vector<EnvelopeRow> envelopeRows(const NtcCombination& combination);

@@ -1,0 +1,189 @@
+#include "analysis/span_loading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/number_text.h"
+
+namespace {
+std::string metres(double v) { return decimalCommaText(v, 2) + " m"; }
+
+// The part of a patch passed at x: its length up to x, and its resultant's lever
+// arm about x (half that length).
+double passedLength(const PatchLoad& p, double x) { return std::clamp(x, p.from, p.to) - p.from; }
+}  // namespace
+
+std::string loadingRefusal(const SpanLoading& loading, double length) {
+    if (!std::isfinite(loading.uniform)) return "il carico deve essere un numero finito";
+    for (const PointLoad& p : loading.points) {
+        if (!std::isfinite(p.force) || !std::isfinite(p.distance))
+            return "un carico concentrato deve avere forza e distanza finite";
+        if (p.distance < 0 || p.distance > length)
+            return "il carico concentrato a " + metres(p.distance) + " è fuori dalla campata, lunga " + metres(length);
+    }
+    for (const PatchLoad& p : loading.patches) {
+        if (!std::isfinite(p.load) || !std::isfinite(p.from) || !std::isfinite(p.to))
+            return "un carico distribuito deve avere carico ed estremi finiti";
+        if (!(p.from < p.to))
+            return "il carico distribuito da " + metres(p.from) + " a " + metres(p.to) + " deve finire dopo l'inizio";
+        if (p.from < 0 || p.to > length)
+            return "il carico distribuito da " + metres(p.from) + " a " + metres(p.to) +
+                   " è fuori dalla campata, lunga " + metres(length);
+    }
+    return {};
+}
+
+SpanLoading scaled(const SpanLoading& loading, double factor) {
+    SpanLoading out = loading;
+    out.uniform *= factor;
+    for (PointLoad& p : out.points) p.force *= factor;
+    for (PatchLoad& p : out.patches) p.load *= factor;
+    return out;
+}
+
+void addTo(SpanLoading& sum, const SpanLoading& more) {
+    sum.uniform += more.uniform;
+    sum.points.insert(sum.points.end(), more.points.begin(), more.points.end());
+    sum.patches.insert(sum.patches.end(), more.patches.begin(), more.patches.end());
+}
+
+LoadTerms loadTerms(const SpanLoading& loading, double length) {
+    const double l = length;
+    LoadTerms t;
+    t.left = t.right = loading.uniform * l * l * l / 24;
+    for (const PointLoad& p : loading.points) {
+        const double a = p.distance;
+        const double b = l - a;
+        t.left += p.force * a * b * (l + b) / (6 * l);
+        t.right += p.force * a * b * (l + a) / (6 * l);
+    }
+    // The point formulas integrated over the patch, c to d:
+    //   left:  w / 6L [L^2 x^2 - L x^3 + x^4 / 4],  right: w / 6L [L^2 x^2 / 2 - x^4 / 4],
+    // each difference written with (d - c) taken out, so a narrow patch loses no digits.
+    for (const PatchLoad& p : loading.patches) {
+        const double c = p.from;
+        const double d = p.to;
+        const double width = d - c;
+        const double sum = c + d;
+        const double squares = c * c + d * d;
+        const double cubes = c * c + c * d + d * d;  // (d^3 - c^3) / (d - c)
+        t.left += p.load * width * (l * l * sum - l * cubes + sum * squares / 4) / (6 * l);
+        t.right += p.load * width * (l * l * sum / 2 - sum * squares / 4) / (6 * l);
+    }
+    return t;
+}
+
+double overhangMomentFreeOnTheLeft(const SpanLoading& loading, double length) {
+    double m = loading.uniform * length * length / 2;
+    for (const PointLoad& p : loading.points) m += p.force * (length - p.distance);
+    for (const PatchLoad& p : loading.patches) m += p.load * (p.to - p.from) * (length - (p.from + p.to) / 2);
+    return -m;
+}
+
+double overhangMomentFreeOnTheRight(const SpanLoading& loading, double length) {
+    double m = loading.uniform * length * length / 2;
+    for (const PointLoad& p : loading.points) m += p.force * p.distance;
+    for (const PatchLoad& p : loading.patches) m += p.load * (p.to - p.from) * (p.from + p.to) / 2;
+    return -m;
+}
+
+double leftReaction(const SpanLoading& loading, double length) {
+    double r = loading.uniform * length / 2;
+    for (const PointLoad& p : loading.points) r += p.force * (length - p.distance) / length;
+    for (const PatchLoad& p : loading.patches)
+        r += p.load * (p.to - p.from) * (length - (p.from + p.to) / 2) / length;
+    return r;
+}
+
+std::vector<double> breakpoints(const SpanLoading& loading, double length) {
+    std::vector<double> x = {0, length};
+    auto inside = [&](double v) {
+        if (v > 0 && v < length) x.push_back(v);
+    };
+    for (const PointLoad& p : loading.points) inside(p.distance);
+    for (const PatchLoad& p : loading.patches) {
+        inside(p.from);
+        inside(p.to);
+    }
+    std::sort(x.begin(), x.end());
+    x.erase(std::unique(x.begin(), x.end()), x.end());
+    return x;
+}
+
+Quadratic simpleMomentPiece(const SpanLoading& loading, double length, double mid) {
+    Quadratic m{0, leftReaction(loading, length), -loading.uniform / 2};
+    for (const PointLoad& p : loading.points)
+        if (p.distance <= mid) {  // - P (x - a)
+            m.c0 += p.force * p.distance;
+            m.c1 -= p.force;
+        }
+    for (const PatchLoad& p : loading.patches) {
+        if (p.to <= mid) {  // - w (d - c) (x - (c + d) / 2)
+            const double resultant = p.load * (p.to - p.from);
+            m.c0 += resultant * (p.from + p.to) / 2;
+            m.c1 -= resultant;
+        } else if (p.from < mid) {  // - w (x - c)^2 / 2
+            m.c0 -= p.load * p.from * p.from / 2;
+            m.c1 += p.load * p.from;
+            m.c2 -= p.load / 2;
+        }
+    }
+    return m;
+}
+
+double simpleMomentAt(const SpanLoading& loading, double length, double x) {
+    double m = leftReaction(loading, length) * x - loading.uniform * x * x / 2;
+    for (const PointLoad& p : loading.points)
+        if (p.distance < x) m -= p.force * (x - p.distance);
+    for (const PatchLoad& p : loading.patches) {
+        const double passed = passedLength(p, x);
+        m -= p.load * passed * (x - p.from - passed / 2);
+    }
+    return m;
+}
+
+namespace {
+double shearOf(const SpanLoading& loading, double length, double x, bool passPointsAtX) {
+    double v = leftReaction(loading, length) - loading.uniform * x;
+    for (const PointLoad& p : loading.points)
+        if (p.distance < x || (passPointsAtX && p.distance == x)) v -= p.force;
+    for (const PatchLoad& p : loading.patches) v -= p.load * passedLength(p, x);
+    return v;
+}
+}  // namespace
+
+double simpleShearLeftOf(const SpanLoading& loading, double length, double x) {
+    return shearOf(loading, length, x, false);
+}
+
+double simpleShearRightOf(const SpanLoading& loading, double length, double x) {
+    return shearOf(loading, length, x, true);
+}
+
+namespace {
+double chordSlope(const LoadedSpan& span) { return (span.md - span.ms) / span.length; }
+}  // namespace
+
+double momentAt(const LoadedSpan& span, double x) {
+    return simpleMomentAt(span.loading, span.length, x) + span.ms + chordSlope(span) * x;
+}
+
+double shearLeftOf(const LoadedSpan& span, double x) {
+    return simpleShearLeftOf(span.loading, span.length, x) + chordSlope(span);
+}
+
+double shearRightOf(const LoadedSpan& span, double x) {
+    return simpleShearRightOf(span.loading, span.length, x) + chordSlope(span);
+}
+
+std::vector<MomentPiece> momentPieces(const LoadedSpan& span) {
+    const std::vector<double> x = breakpoints(span.loading, span.length);
+    std::vector<MomentPiece> pieces;
+    for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+        Quadratic m = simpleMomentPiece(span.loading, span.length, (x[i] + x[i + 1]) / 2);
+        m.c0 += span.ms;
+        m.c1 += chordSlope(span);
+        pieces.push_back({x[i], x[i + 1], m});
+    }
+    return pieces;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// An independent solver of a continuous beam for the tests: the direct stiffness
+// method with two degrees of freedom (deflection, rotation) at every node, the
+// textbook fixed-end forces of a uniform load (w L^2 / 12) and of a point load
+// (P a b^2 / L^2, P a^2 b / L^2), a patch load integrated from the point load's by
+// Simpson's rule (exact: the point formulas are cubics in the load's position), and
+// dense Gaussian elimination. Nothing of the program's three-moment solver is used.
+
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace stiffness_reference {
+
+struct Point {
+    double distance;  // m from the element's left node
+    double force;     // kN downwards
+};
+struct Patch {
+    double from;
+    double to;
+    double load;  // kN/m downwards
+};
+struct Element {
+    double length;
+    double ei;
+    double uniform;
+    std::vector<Point> points;
+    std::vector<Patch> patches;
+};
+
+enum class End { pinned, fixed, free };
+
+// Fixed-end reactions of an element (upwards forces, counter-clockwise moments):
+// left force, left moment, right force, right moment.
+struct EndForces {
+    double f1 = 0;
+    double m1 = 0;
+    double f2 = 0;
+    double m2 = 0;
+};
+
+inline EndForces pointFixedEnd(double l, double a, double p) {
+    const double b = l - a;
+    return {p * b * b * (3 * a + b) / (l * l * l), p * a * b * b / (l * l), p * a * a * (a + 3 * b) / (l * l * l),
+            -p * a * a * b / (l * l)};
+}
+
+inline EndForces fixedEndForces(const Element& e) {
+    const double l = e.length;
+    EndForces f{e.uniform * l / 2, e.uniform * l * l / 12, e.uniform * l / 2, -e.uniform * l * l / 12};
+    auto add = [&](const EndForces& g, double weight) {
+        f.f1 += weight * g.f1;
+        f.m1 += weight * g.m1;
+        f.f2 += weight * g.f2;
+        f.m2 += weight * g.m2;
+    };
+    for (const Point& p : e.points) add(pointFixedEnd(l, p.distance, p.force), 1);
+    for (const Patch& p : e.patches) {
+        const int panels = 8;  // even
+        const double h = (p.to - p.from) / panels;
+        for (int i = 0; i <= panels; ++i) {
+            const double weight = (i == 0 || i == panels) ? 1 : (i % 2 == 1 ? 4 : 2);
+            add(pointFixedEnd(l, p.from + i * h, p.load), weight * h / 3);
+        }
+    }
+    return f;
+}
+
+// Solves A x = b by Gaussian elimination with partial pivoting.
+inline std::vector<double> solveDense(std::vector<std::vector<double>> a, std::vector<double> b) {
+    const std::size_t n = b.size();
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < n; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        std::swap(a[c], a[pivot]);
+        std::swap(b[c], b[pivot]);
+        for (std::size_t r = c + 1; r < n; ++r) {
+            const double w = a[r][c] / a[c][c];
+            for (std::size_t k = c; k < n; ++k) a[r][k] -= w * a[c][k];
+            b[r] -= w * b[c];
+        }
+    }
+    std::vector<double> x(n);
+    for (std::size_t r = n; r-- > 0;) {
+        double s = b[r];
+        for (std::size_t k = r + 1; k < n; ++k) s -= a[r][k] * x[k];
+        x[r] = s / a[r][r];
+    }
+    return x;
+}
+
+// The bending moments (positive when they stretch the lower fibres) at both ends of
+// every element. The outer nodes are held as the two ends say; every inner node
+// rests on a support. Node i joins elements i - 1 and i.
+inline std::vector<std::pair<double, double>> solve(const std::vector<Element>& elements, End left, End right) {
+    const std::size_t n = elements.size();
+    const std::size_t dofs = 2 * (n + 1);  // v0, r0, v1, r1, ...
+    std::vector<std::vector<double>> k(dofs, std::vector<double>(dofs, 0.0));
+    std::vector<double> load(dofs, 0.0);
+    for (std::size_t e = 0; e < n; ++e) {
+        const double l = elements[e].length;
+        const double c = elements[e].ei / (l * l * l);
+        const double ke[4][4] = {{12 * c, 6 * l * c, -12 * c, 6 * l * c},
+                                 {6 * l * c, 4 * l * l * c, -6 * l * c, 2 * l * l * c},
+                                 {-12 * c, -6 * l * c, 12 * c, -6 * l * c},
+                                 {6 * l * c, 2 * l * l * c, -6 * l * c, 4 * l * l * c}};
+        const std::size_t map[4] = {2 * e, 2 * e + 1, 2 * e + 2, 2 * e + 3};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) k[map[i]][map[j]] += ke[i][j];
+        const EndForces f = fixedEndForces(elements[e]);
+        const double fe[4] = {f.f1, f.m1, f.f2, f.m2};
+        for (int i = 0; i < 4; ++i) load[map[i]] -= fe[i];
+    }
+    std::vector<bool> held(dofs, false);
+    for (std::size_t node = 1; node < n; ++node) held[2 * node] = true;
+    held[0] = left != End::free;
+    held[1] = left == End::fixed;
+    held[2 * n] = right != End::free;
+    held[2 * n + 1] = right == End::fixed;
+
+    std::vector<std::size_t> freeDofs;
+    for (std::size_t d = 0; d < dofs; ++d)
+        if (!held[d]) freeDofs.push_back(d);
+    std::vector<std::vector<double>> kr(freeDofs.size(), std::vector<double>(freeDofs.size()));
+    std::vector<double> lr(freeDofs.size());
+    for (std::size_t i = 0; i < freeDofs.size(); ++i) {
+        lr[i] = load[freeDofs[i]];
+        for (std::size_t j = 0; j < freeDofs.size(); ++j) kr[i][j] = k[freeDofs[i]][freeDofs[j]];
+    }
+    const std::vector<double> xr = solveDense(kr, lr);
+    std::vector<double> d(dofs, 0.0);
+    for (std::size_t i = 0; i < freeDofs.size(); ++i) d[freeDofs[i]] = xr[i];
+
+    std::vector<std::pair<double, double>> moments;
+    for (std::size_t e = 0; e < n; ++e) {
+        const double l = elements[e].length;
+        const double c = elements[e].ei / (l * l * l);
+        const double v1 = d[2 * e], r1 = d[2 * e + 1], v2 = d[2 * e + 2], r2 = d[2 * e + 3];
+        const EndForces f = fixedEndForces(elements[e]);
+        const double m1 = c * (6 * l * v1 + 4 * l * l * r1 - 6 * l * v2 + 2 * l * l * r2) + f.m1;
+        const double m2 = c * (6 * l * v1 + 2 * l * l * r1 - 6 * l * v2 + 4 * l * l * r2) + f.m2;
+        moments.push_back({-m1, m2});
+    }
+    return moments;
+}
+
+}  // namespace stiffness_reference

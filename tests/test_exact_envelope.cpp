@@ -1,0 +1,366 @@
+// The exact envelope by superposition: the hand case, then against a brute-force
+// search over every arrangement of every action's factors (each solved on its own
+// by the three-moment equation, its span extremes by the closed form of a uniformly
+// loaded span), for 1 to 4 spans, 2 to 4 actions, every state and both rules of the
+// permanent actions; with point and patch loads against every arrangement sampled
+// densely along the spans.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/exact_envelope.h"
+#include "drawing/span_results.h"
+
+namespace {
+
+constexpr BeamEnd pinned = BeamEnd::pinned;
+constexpr BeamEnd fixed = BeamEnd::fixed;
+constexpr BeamEnd cantilever = BeamEnd::cantilever;
+
+std::vector<Action> actionsNamed(const std::vector<std::string>& names, Psi psi = {0.7, 0.5, 0.3}) {
+    std::vector<Action> actions;
+    for (const std::string& n : names) {
+        Action a = *actionNamed(n);
+        if (isVariable(a)) a.psi = psi;
+        actions.push_back(a);
+    }
+    return actions;
+}
+
+// Uniform loads: q[action][span - 1].
+BeamActions uniformBeam(ContinuousBeam beam, std::vector<Action> actions, const std::vector<std::vector<double>>& q) {
+    BeamActions b{std::move(beam), std::move(actions), {}};
+    for (const auto& row : q) {
+        std::vector<SpanLoading> loads;
+        for (double v : row) loads.push_back({v, {}, {}});
+        b.loads.push_back(loads);
+    }
+    return b;
+}
+
+// Two spans of 5 m, G1 10 and Q 10 kN/m, pinned: both spans at 1.3 10 + 1.5 10 = 28
+// give MB = -28 25 / 8 = -87.5; span 1 at 28 beside span 2 at 10 gives
+// MB = -(28 + 10) 25 / 16 = -59.375, VA = 70 - 11.875 = 58.125 and the largest
+// moment 58.125^2 / 56 = 60.33 at 58.125 / 28 m.
+TEST(ExactEnvelope, TheHandCase) {
+    const CombinedBeam beam = combineActions(
+        uniformBeam({{5, 5}, {}, {pinned, pinned}}, actionsNamed({"G1", "Q"}), {{10, 10}, {10, 10}}), {});
+    ASSERT_EQ(beam.refusal, "");
+    const ExactEnvelope e = exactEnvelope(beam);
+    EXPECT_NEAR(e.supportMin[1].value, -87.5, 1e-9);
+    EXPECT_EQ(e.supportMin[1].arrangement.factor, (std::vector<std::vector<double>>{{1.3, 1.3}, {1.5, 1.5}}));
+    EXPECT_EQ(e.supportMin[0].value, 0);
+    EXPECT_NEAR(e.spanMax[0].value, 58.125 * 58.125 / 56, 1e-9);
+    EXPECT_NEAR(e.spanMax[0].x, 58.125 / 28, 1e-9);
+    EXPECT_EQ(e.spanMax[0].arrangement.factor, (std::vector<std::vector<double>>{{1.3, 1.0}, {1.5, 0}}));
+    EXPECT_NEAR(spanUnder(beam, e.spanMax[0].arrangement, 1).md, -59.375, 1e-9);
+    EXPECT_NEAR(e.leftShearMax[0].value, 58.125, 1e-9);
+    EXPECT_NEAR(e.spanMax[1].value, e.spanMax[0].value, 1e-9);
+    EXPECT_NEAR(e.spanMax[1].x, 5 - 58.125 / 28, 1e-9);
+    // The least shear at the right end of span 1: both spans at 28, VB = -70 - 17.5.
+    EXPECT_NEAR(e.rightShearMin[0].value, -87.5, 1e-9);
+
+    const std::vector<CriticalArrangement> critical = criticalArrangements(beam, e);
+    ASSERT_EQ(critical.size(), 3u);
+    EXPECT_EQ(critical[0].supports, std::vector<int>{1});
+    EXPECT_EQ(critical[1].spans, std::vector<int>{1});
+    EXPECT_EQ(critical[2].spans, std::vector<int>{2});
+}
+
+TEST(ExactEnvelope, RepeatedArrangementsAreWrittenOnce) {
+    // One span fixed at both ends: the same arrangement gives both end moments and
+    // the span's largest moment.
+    const CombinedBeam beam =
+        combineActions(uniformBeam({{6}, {}, {fixed, fixed}}, actionsNamed({"G1", "G2", "Q"}), {{10}, {3}, {5}}), {});
+    const std::vector<CriticalArrangement> critical = criticalArrangements(beam, exactEnvelope(beam));
+    ASSERT_EQ(critical.size(), 1u);
+    EXPECT_EQ(critical[0].supports, (std::vector<int>{0, 1}));
+    EXPECT_EQ(critical[0].spans, std::vector<int>{1});
+    EXPECT_EQ(critical[0].arrangement.factor, (std::vector<std::vector<double>>{{1.3}, {1.5}, {1.5}}));
+}
+
+// --- the brute force -------------------------------------------------------------
+
+struct BruteExtremes {
+    std::vector<double> supportMin;
+    std::vector<double> spanMax, spanMin, leftMax, leftMin, rightMax, rightMin;
+};
+
+// Every leader (each variable action, or none) times every choice of favourable or
+// unfavourable factor for every action on every span (a permanent action under the
+// whole-beam rule choosing once for all its spans). Each arrangement is solved on its
+// own and its span extremes taken from the closed form of the uniformly loaded span.
+BruteExtremes bruteForce(const BeamActions& input, const EnvelopeRules& rules) {
+    const int n = static_cast<int>(input.beam.length.size());
+    const int actions = static_cast<int>(input.actions.size());
+    std::vector<int> leaders;
+    for (int a = 0; a < actions; ++a)
+        if (isVariable(input.actions[a])) leaders.push_back(a);
+    if (leaders.empty()) leaders.push_back(-1);
+
+    // The choices: (action, span) pairs, span 0 meaning every span.
+    std::vector<std::pair<int, int>> choices;
+    for (int a = 0; a < actions; ++a) {
+        const bool once = !isVariable(input.actions[a]) && rules.combination.permanents == PermanentRule::wholeBeam;
+        if (once)
+            choices.push_back({a, 0});
+        else
+            for (int s = 1; s <= n; ++s) choices.push_back({a, s});
+    }
+    BruteExtremes b;
+    b.supportMin.assign(n + 1, HUGE_VAL);
+    for (auto* v : {&b.spanMin, &b.leftMin, &b.rightMin}) v->assign(n, HUGE_VAL);
+    for (auto* v : {&b.spanMax, &b.leftMax, &b.rightMax}) v->assign(n, -HUGE_VAL);
+    // The support of an overhang keeps its moment: statics fixes it.
+    auto redistributed = [&](int k) {
+        if (k <= 0 || k >= n) return false;
+        if (k == 1 && input.beam.ends.left == cantilever) return false;
+        return !(k == n - 1 && input.beam.ends.right == cantilever);
+    };
+    for (int leader : leaders)
+        for (unsigned long bits = 0; bits < (1ul << choices.size()); ++bits) {
+            std::vector<double> q(n, 0.0);
+            for (std::size_t c = 0; c < choices.size(); ++c) {
+                const auto [a, span] = choices[c];
+                const FactorPair f = factorsOf(rules.combination, input.actions[a], a == leader);
+                const double factor = (bits >> c) & 1 ? f.unfavourable : f.favourable;
+                for (int s = 1; s <= n; ++s)
+                    if (span == 0 || span == s) q[s - 1] += factor * input.loads[a][s - 1].uniform;
+            }
+            BeamSolution solution = solveContinuousBeam(input.beam, q);
+            EXPECT_EQ(solution.refusal, "");
+            for (int k = 0; k <= n; ++k) {
+                if (redistributed(k)) solution.supportMoment[k] *= rules.redistribution;
+                b.supportMin[k] = std::min(b.supportMin[k], solution.supportMoment[k]);
+            }
+            for (int s = 0; s < n; ++s) {
+                const SpanResults r = spanResults(
+                    {input.beam.length[s], q[s], solution.supportMoment[s], solution.supportMoment[s + 1]});
+                b.spanMax[s] = std::max(b.spanMax[s], r.largestMoment);
+                b.spanMin[s] = std::min(b.spanMin[s], r.smallestMoment);
+                b.leftMax[s] = std::max(b.leftMax[s], r.leftShear);
+                b.leftMin[s] = std::min(b.leftMin[s], r.leftShear);
+                b.rightMax[s] = std::max(b.rightMax[s], r.rightShear);
+                b.rightMin[s] = std::min(b.rightMin[s], r.rightShear);
+            }
+        }
+    return b;
+}
+
+// Every factor of the arrangement is one of its action's two under its leader.
+void expectAnArrangement(const CombinedBeam& beam, const Arrangement& a) {
+    for (std::size_t i = 0; i < beam.input.actions.size(); ++i) {
+        const FactorPair f = factorsOf(beam.rules.combination, beam.input.actions[i], static_cast<int>(i) == a.leader);
+        for (double factor : a.factor[i]) {
+            EXPECT_TRUE(factor == f.favourable || factor == f.unfavourable) << beam.input.actions[i].name << " " << factor;
+        }
+        if (!isVariable(beam.input.actions[i]) && beam.rules.combination.permanents == PermanentRule::wholeBeam) {
+            EXPECT_TRUE(std::all_of(a.factor[i].begin(), a.factor[i].end(), [&](double v) { return v == a.factor[i][0]; }));
+        }
+    }
+}
+
+void expectEnvelopeIsTheBruteForce(const CombinedBeam& beam, const BruteExtremes& brute, double scale) {
+    const ExactEnvelope e = exactEnvelope(beam);
+    const int n = static_cast<int>(beam.input.beam.length.size());
+    const double tolerance = 1e-9 * scale;
+    for (int k = 0; k <= n; ++k) {
+        EXPECT_NEAR(e.supportMin[k].value, brute.supportMin[k], tolerance) << "support " << k;
+        EXPECT_NEAR(supportMomentsUnder(beam, e.supportMin[k].arrangement)[k], e.supportMin[k].value, tolerance);
+        expectAnArrangement(beam, e.supportMin[k].arrangement);
+    }
+    for (int s = 1; s <= n; ++s) {
+        SCOPED_TRACE("span " + std::to_string(s));
+        const std::size_t i = static_cast<std::size_t>(s - 1);
+        const double l = beam.input.beam.length[i];
+        EXPECT_NEAR(e.spanMax[i].value, brute.spanMax[i], tolerance);
+        EXPECT_NEAR(e.spanMin[i].value, brute.spanMin[i], tolerance);
+        EXPECT_NEAR(e.leftShearMax[i].value, brute.leftMax[i], tolerance);
+        EXPECT_NEAR(e.leftShearMin[i].value, brute.leftMin[i], tolerance);
+        EXPECT_NEAR(e.rightShearMax[i].value, brute.rightMax[i], tolerance);
+        EXPECT_NEAR(e.rightShearMin[i].value, brute.rightMin[i], tolerance);
+        // Each extreme is given by its arrangement where it is said to be.
+        for (const EnvelopeExtreme* m : {&e.spanMax[i], &e.spanMin[i]}) {
+            EXPECT_NEAR(momentAt(spanUnder(beam, m->arrangement, s), m->x), m->value, tolerance);
+            expectAnArrangement(beam, m->arrangement);
+        }
+        EXPECT_NEAR(shearRightOf(spanUnder(beam, e.leftShearMax[i].arrangement, s), 0), e.leftShearMax[i].value, tolerance);
+        EXPECT_NEAR(shearRightOf(spanUnder(beam, e.leftShearMin[i].arrangement, s), 0), e.leftShearMin[i].value, tolerance);
+        EXPECT_NEAR(shearLeftOf(spanUnder(beam, e.rightShearMax[i].arrangement, s), l), e.rightShearMax[i].value,
+                    tolerance);
+        EXPECT_NEAR(shearLeftOf(spanUnder(beam, e.rightShearMin[i].arrangement, s), l), e.rightShearMin[i].value,
+                    tolerance);
+    }
+}
+
+BeamEnds randomEnds(std::mt19937& random, int spans) {
+    const BeamEnd kinds[] = {pinned, fixed, cantilever};
+    std::uniform_int_distribution<int> kind(0, 2);
+    for (;;) {
+        const BeamEnds ends{kinds[kind(random)], kinds[kind(random)]};
+        if (solveContinuousBeam({std::vector<double>(spans, 4), {}, ends}, std::vector<double>(spans, 0)).refusal.empty())
+            return ends;
+    }
+}
+
+TEST(ExactEnvelope, EqualsTheBruteForceOverEveryArrangement) {
+    const std::vector<std::vector<std::string>> actionSets = {
+        {"G1", "Q"}, {"G1", "G2", "Q"}, {"G1", "Q1", "Q2"}, {"G1", "G2", "Q1", "Q2"}};
+    const LimitState states[] = {LimitState::ultimate, LimitState::characteristic, LimitState::frequent,
+                                 LimitState::quasiPermanent};
+    std::mt19937 random(18);
+    std::uniform_real_distribution<double> length(1, 9);
+    std::uniform_real_distribution<double> permanent(-4, 30);
+    std::uniform_real_distribution<double> variable(0, 25);
+    std::uniform_real_distribution<double> stiffness(0.5, 2);
+    for (int n = 1; n <= 4; ++n)
+        for (const auto& names : actionSets)
+            for (LimitState state : states)
+                for (PermanentRule permanents : {PermanentRule::perSpan, PermanentRule::wholeBeam}) {
+                    ContinuousBeam beam{{}, {}, randomEnds(random, n)};
+                    for (int s = 0; s < n; ++s) {
+                        beam.length.push_back(length(random));
+                        beam.stiffness.push_back(stiffness(random));
+                    }
+                    // The second variable action of another category, so leading matters.
+                    std::vector<Action> actions = actionsNamed(names);
+                    if (names.back() == "Q2") actions.back().psi = categoryNamed("E")->psi;
+                    std::vector<std::vector<double>> q;
+                    for (const Action& a : actions) {
+                        std::vector<double> row;
+                        for (int s = 0; s < n; ++s) row.push_back(isVariable(a) ? variable(random) : permanent(random));
+                        q.push_back(row);
+                    }
+                    EnvelopeRules rules;
+                    rules.combination.state = state;
+                    rules.combination.permanents = permanents;
+                    rules.combination.g2Defined = n == 3;
+                    if (state == LimitState::ultimate && n >= 3) rules.redistribution = 0.8;
+                    SCOPED_TRACE(std::to_string(n) + " spans, " + std::to_string(names.size()) + " actions, " +
+                                 std::string(italianName(state)) +
+                                 (permanents == PermanentRule::perSpan ? ", campata" : ", uniforme") + ", ends " +
+                                 std::string(italianName(beam.ends.left)) + "-" + std::string(italianName(beam.ends.right)));
+                    const BeamActions input = uniformBeam(beam, actions, q);
+                    const CombinedBeam combined = combineActions(input, rules);
+                    ASSERT_EQ(combined.refusal, "");
+                    expectEnvelopeIsTheBruteForce(combined, bruteForce(input, rules), 100 * 9 * 9);
+                }
+}
+
+// --- point and patch loads ------------------------------------------------------------
+
+// With point and patch loads every arrangement of a small beam is solved and sampled
+// at many points and at every load: none goes beyond the envelope there, and the
+// envelope's extremes are reached by their arrangements; the envelope at a point is
+// the greatest and least of the arrangements there.
+TEST(ExactEnvelope, PointAndPatchLoadsStayInsideTheEnvelope) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_real_distribution<double> value(0, 40);
+    for (int trial = 0; trial < 12; ++trial) {
+        const int n = 1 + trial % 3;
+        ContinuousBeam beam{{}, {}, randomEnds(random, n)};
+        for (int s = 0; s < n; ++s) beam.length.push_back(2 + 6 * unit(random));
+        BeamActions input{beam, actionsNamed({"G1", "G2", "Q"}), {}};
+        for (std::size_t a = 0; a < input.actions.size(); ++a) {
+            std::vector<SpanLoading> row;
+            for (int s = 0; s < n; ++s) {
+                const double l = beam.length[s];
+                SpanLoading load{a == 0 ? value(random) : 0, {{l * unit(random), value(random)}}, {}};
+                const double c = l * unit(random);
+                const double d = l * unit(random);
+                if (c != d) load.patches.push_back({std::min(c, d), std::max(c, d), value(random)});
+                row.push_back(load);
+            }
+            input.loads.push_back(row);
+        }
+        EnvelopeRules rules;
+        rules.combination.permanents = trial % 2 == 0 ? PermanentRule::perSpan : PermanentRule::wholeBeam;
+        const CombinedBeam combined = combineActions(input, rules);
+        ASSERT_EQ(combined.refusal, "");
+        const ExactEnvelope e = exactEnvelope(combined);
+        const double tolerance = 1e-9 * 1e4;
+
+        // The places to look at: a fine grid, every load's position, the extremes.
+        std::vector<std::vector<double>> places(n);
+        for (int s = 0; s < n; ++s) {
+            const double l = beam.length[s];
+            for (int i = 0; i <= 400; ++i) places[s].push_back(l * i / 400);
+            for (const auto& row : input.loads) {
+                for (const PointLoad& p : row[s].points) places[s].push_back(p.distance);
+                for (const PatchLoad& p : row[s].patches) {
+                    places[s].push_back(p.from);
+                    places[s].push_back(p.to);
+                }
+            }
+        }
+        const int terms = static_cast<int>(combined.terms.size());
+        std::vector<std::vector<double>> greatest(n), least(n);
+        for (int s = 0; s < n; ++s) {
+            greatest[s].assign(places[s].size(), -HUGE_VAL);
+            least[s].assign(places[s].size(), HUGE_VAL);
+        }
+        for (unsigned long bits = 0; bits < (1ul << terms); ++bits) {
+            Arrangement a{combined.leaders.front(), std::vector<std::vector<double>>(3, std::vector<double>(n))};
+            for (int t = 0; t < terms; ++t) {
+                const EnvelopeTerm term = combined.terms[t];
+                const FactorPair f = factorsOf(rules.combination, input.actions[term.action], term.action == a.leader);
+                for (int s = 1; s <= n; ++s)
+                    if (term.span == 0 || term.span == s)
+                        a.factor[term.action][s - 1] = (bits >> t) & 1 ? f.unfavourable : f.favourable;
+            }
+            std::vector<SpanLoading> loads(n);
+            for (int s = 0; s < n; ++s)
+                for (int i = 0; i < 3; ++i) addTo(loads[s], scaled(input.loads[i][s], a.factor[i][s]));
+            const BeamSolution solution = solveContinuousBeam(beam, loads);
+            ASSERT_EQ(solution.refusal, "");
+            for (int s = 0; s < n; ++s) {
+                const LoadedSpan span{beam.length[s], loads[s], solution.supportMoment[s], solution.supportMoment[s + 1]};
+                for (std::size_t i = 0; i < places[s].size(); ++i) {
+                    const double m = momentAt(span, places[s][i]);
+                    greatest[s][i] = std::max(greatest[s][i], m);
+                    least[s][i] = std::min(least[s][i], m);
+                }
+            }
+        }
+        for (int s = 1; s <= n; ++s) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", span " + std::to_string(s));
+            for (std::size_t i = 0; i < places[s - 1].size(); ++i) {
+                const double x = places[s - 1][i];
+                EXPECT_LE(greatest[s - 1][i], e.spanMax[s - 1].value + tolerance) << x;
+                EXPECT_GE(least[s - 1][i], e.spanMin[s - 1].value - tolerance) << x;
+                const EnvelopeAt at = envelopeAt(combined, s, x);
+                EXPECT_NEAR(at.momentMax, greatest[s - 1][i], tolerance) << x;
+                EXPECT_NEAR(at.momentMin, least[s - 1][i], tolerance) << x;
+            }
+            for (const EnvelopeExtreme* m : {&e.spanMax[s - 1], &e.spanMin[s - 1]}) {
+                EXPECT_NEAR(momentAt(spanUnder(combined, m->arrangement, s), m->x), m->value, tolerance);
+            }
+        }
+    }
+}
+
+TEST(ExactEnvelope, RefusesActionsThatDoNotMatchTheBeam) {
+    const ContinuousBeam beam{{4, 4}, {}, {pinned, pinned}};
+    struct RefusalCase {
+        BeamActions input;
+        const char* reason;
+    };
+    const RefusalCase cases[] = {
+        {{beam, {}, {}}, "non c'è nessuna azione"},
+        {{beam, actionsNamed({"G1", "Q"}), {{SpanLoading{}, SpanLoading{}}}}, "ci vuole un carico per ogni azione"},
+        {{beam, actionsNamed({"G1"}), {{SpanLoading{}}}}, "G1: ci vuole un carico per ogni campata"},
+        {{beam, actionsNamed({"G1", "Q"}), {{SpanLoading{}, SpanLoading{}}, {SpanLoading{}, SpanLoading{0, {{5, 1}}, {}}}}},
+         "Q, campata 2: il carico concentrato a 5,00 m è fuori dalla campata, lunga 4,00 m"},
+        {{{{4, 4}, {}, {cantilever, cantilever}}, actionsNamed({"G1"}), {{SpanLoading{}, SpanLoading{}}}},
+         "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio"},
+    };
+    for (const RefusalCase& c : cases) EXPECT_EQ(combineActions(c.input, {}).refusal, c.reason);
+}
+
+}  // namespace

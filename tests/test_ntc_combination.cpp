@@ -1,0 +1,221 @@
+// The NTC combination of a data file's beam: the hand case written condition by
+// condition, and seeded random beams with pinned, fixed and overhanging ends whose
+// written conditions are arrangements (each span's q a sum of one factor per
+// action) and whose extremes, read from the written file, are the envelope's.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/ntc_combination.h"
+#include "drawing/span_results.h"
+
+namespace {
+
+constexpr BeamEnd pinned = BeamEnd::pinned;
+constexpr BeamEnd fixed = BeamEnd::fixed;
+constexpr BeamEnd cantilever = BeamEnd::cantilever;
+
+// q[c - 1][s - 1] of condition c on span s.
+BeamData inputBeam(const std::vector<float>& lengths, const std::vector<std::vector<float>>& q) {
+    BeamData beam;
+    beam.spanCount = static_cast<float>(lengths.size());
+    beam.spanCountText = std::to_string(lengths.size());
+    beam.conditionCount = static_cast<float>(q.size());
+    beam.conditionCountText = std::to_string(q.size());
+    for (std::size_t s = 0; s < lengths.size(); ++s) {
+        beam.spanLength[s + 1] = lengths[s];
+        beam.spanLengthText[s + 1] = "L" + std::to_string(s + 1);
+        for (std::size_t c = 0; c < q.size(); ++c) beam.loads(static_cast<int>(s) + 1, static_cast<int>(c) + 1).q = q[c][s];
+    }
+    beam.options.dxfFileName = "TRAVE";
+    return beam;
+}
+
+std::vector<Action> actionsNamed(const std::vector<std::string>& names, const char* category = "A") {
+    std::vector<Action> actions;
+    for (const std::string& n : names) {
+        Action a = *actionNamed(n);
+        if (isVariable(a)) a.psi = categoryNamed(category)->psi;
+        actions.push_back(a);
+    }
+    return actions;
+}
+
+TEST(NtcCombination, TheHandCaseWritesThreeConditions) {
+    const NtcCombination c =
+        combineNtc(inputBeam({5, 5}, {{10, 10}, {10, 10}}), actionsNamed({"G1", "Q"}), {pinned, pinned}, {}, {});
+    ASSERT_EQ(c.refusal, "");
+    ASSERT_EQ(c.beam.conditionCount, 3);
+    EXPECT_EQ(c.beam.conditionCountText, "3");
+    EXPECT_EQ(c.beam.spanLengthText[2], "L2");
+    EXPECT_EQ(c.beam.options.dxfFileName, "TRAVE");
+    const char* expected[3][2][3] = {{{"28", "0", "-87.5"}, {"28", "-87.5", "0"}},
+                                     {{"28", "0", "-59.38"}, {"10", "-59.38", "0"}},
+                                     {{"10", "0", "-59.38"}, {"28", "-59.38", "0"}}};
+    for (int cond = 1; cond <= 3; ++cond)
+        for (int s = 1; s <= 2; ++s) {
+            const SpanLoad& l = c.beam.loads(s, cond);
+            EXPECT_EQ(l.qText, expected[cond - 1][s - 1][0]) << cond << " " << s;
+            EXPECT_EQ(l.msText, expected[cond - 1][s - 1][1]) << cond << " " << s;
+            EXPECT_EQ(l.mdText, expected[cond - 1][s - 1][2]) << cond << " " << s;
+        }
+    const std::vector<EnvelopeRow> rows = envelopeRows(c);
+    // 3 supports, 2 rows per span, 4 shears per span.
+    ASSERT_EQ(rows.size(), 3u + 2 * 2 + 4 * 2);
+    EXPECT_EQ(rows[1].quantity, EnvelopeQuantity::supportMomentMin);
+    EXPECT_NEAR(rows[1].value, -87.5, 1e-9);
+    EXPECT_EQ(rows[1].condition, 1);
+    EXPECT_EQ(rows[3].quantity, EnvelopeQuantity::spanMomentMax);
+    EXPECT_NEAR(rows[3].value, 58.125 * 58.125 / 56, 1e-9);
+    EXPECT_EQ(rows[3].condition, 2);
+    EXPECT_EQ(rows[4].quantity, EnvelopeQuantity::spanMomentMin);
+    EXPECT_EQ(rows[4].x, 5);  // over support 1
+    EXPECT_NEAR(rows[4].value, -87.5, 1e-9);
+    EXPECT_EQ(rows[4].condition, 1);
+    EXPECT_EQ(rows[5].quantity, EnvelopeQuantity::spanMomentMax);
+    EXPECT_EQ(rows[5].condition, 3);
+    // Span 1 at x = 0: the greatest shear 58.125 with condition 2; the least, span 1 at
+    // its least (10) beside span 2 at its most (28), is condition 3.
+    EXPECT_EQ(rows[7].quantity, EnvelopeQuantity::shearMax);
+    EXPECT_NEAR(rows[7].value, 58.125, 1e-9);
+    EXPECT_EQ(rows[7].condition, 2);
+    EXPECT_EQ(rows[8].quantity, EnvelopeQuantity::shearMin);
+    EXPECT_NEAR(rows[8].value, 10 * 2.5 - (10 + 28) * 25 / 16.0 / 5, 1e-9);
+    EXPECT_EQ(rows[8].condition, 3);
+    // At x = L of span 1, V = -q1 L / 2 + MB / L is greatest with both spans at 10:
+    // -25 - 6.25 = -31.25, which no written condition gives.
+    EXPECT_EQ(rows[9].quantity, EnvelopeQuantity::shearMax);
+    EXPECT_NEAR(rows[9].value, -25 - 20 * 25 / 16.0 / 5, 1e-9);
+    EXPECT_EQ(rows[9].condition, 0);
+}
+
+TEST(NtcCombination, RefusesWhatCannotBeWritten) {
+    struct RefusalCase {
+        const char* name;
+        BeamData input;
+        std::vector<Action> actions;
+        BeamEnds ends;
+        const char* reason;
+    };
+    const RefusalCase cases[] = {
+        {"fewer actions than conditions", inputBeam({5, 5}, {{1, 1}, {1, 1}, {1, 1}}), actionsNamed({"G1", "Q"}),
+         {pinned, pinned}, "ci vuole un'azione per ogni condizione di carico"},
+        {"a q too wide", inputBeam({5, 5}, {{1, 800000}, {1, 1}}), actionsNamed({"G1", "Q"}), {pinned, pinned},
+         "condizione di carico 1, campata 2: q = 1040001,50 kN/m non entra nei sei caratteri del suo campo"},
+        {"a mechanism", inputBeam({5, 5}, {{1, 1}, {1, 1}}), actionsNamed({"G1", "Q"}), {cantilever, cantilever},
+         "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio"},
+    };
+    for (const RefusalCase& c : cases) EXPECT_EQ(combineNtc(c.input, c.actions, c.ends, {}, {}).refusal, c.reason) << c.name;
+}
+
+// Whether q is a sum of one factor per action times its q, with one leader.
+bool isAnArrangement(const CombinationRules& rules, const std::vector<Action>& actions, const std::vector<double>& qOf,
+                     double q) {
+    std::vector<int> leaders = {-1};
+    for (std::size_t a = 0; a < actions.size(); ++a)
+        if (isVariable(actions[a])) leaders.push_back(static_cast<int>(a));
+    for (int leader : leaders)
+        for (unsigned bits = 0; bits < (1u << actions.size()); ++bits) {
+            double sum = 0;
+            for (std::size_t a = 0; a < actions.size(); ++a) {
+                const FactorPair f = factorsOf(rules, actions[a], static_cast<int>(a) == leader);
+                sum += ((bits >> a) & 1 ? f.unfavourable : f.favourable) * qOf[a];
+            }
+            // Half a hundredth, and the single the text reads back as.
+            if (std::fabs(sum - q) <= 0.005 + 1e-6 * (1 + std::fabs(q))) return true;
+        }
+    return false;
+}
+
+TEST(NtcCombination, RandomBeamsWriteArrangementsWhoseExtremesAreTheEnvelope) {
+    std::mt19937 random(2019);
+    std::uniform_int_distribution<int> spanCount(1, 8);
+    std::uniform_int_distribution<int> endKind(0, 2);
+    std::uniform_real_distribution<float> length(1, 9);
+    std::uniform_real_distribution<float> load(0, 40);
+    const BeamEnd kinds[] = {pinned, fixed, cantilever};
+    const std::vector<std::vector<std::string>> actionSets = {{"G1", "Q"}, {"G1", "G2", "Q"}, {"G1", "G2", "Q1", "Q2"}};
+    const LimitState states[] = {LimitState::ultimate, LimitState::characteristic, LimitState::frequent,
+                                 LimitState::quasiPermanent};
+    int done = 0;
+    for (int trial = 0; done < 60; ++trial) {
+        const int n = spanCount(random);
+        const BeamEnds ends{kinds[endKind(random)], kinds[endKind(random)]};
+        const std::vector<std::string>& names = actionSets[static_cast<std::size_t>(trial) % actionSets.size()];
+        std::vector<float> lengths;
+        for (int s = 0; s < n; ++s) lengths.push_back(std::round(length(random) * 100) / 100);
+        std::vector<std::vector<float>> q(names.size());
+        for (auto& row : q)
+            for (int s = 0; s < n; ++s) row.push_back(std::round(load(random) * 10) / 10);
+        EnvelopeRules rules;
+        rules.combination.state = states[static_cast<std::size_t>(trial / 3) % 4];
+        rules.combination.permanents = trial % 2 == 0 ? PermanentRule::perSpan : PermanentRule::wholeBeam;
+        if (rules.combination.state == LimitState::ultimate && trial % 5 == 0) rules.redistribution = 0.85;
+        const std::vector<Action> actions = actionsNamed(names, trial % 4 == 0 ? "E" : "B");
+        const NtcCombination c = combineNtc(inputBeam(lengths, q), actions, ends, {}, rules);
+        if (c.refusal.find("meccanismo") != std::string::npos || c.refusal.find("non ha appoggi") != std::string::npos)
+            continue;
+        ++done;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        ASSERT_EQ(c.refusal, "");
+        const BeamData& w = c.beam;
+        const int conditions = static_cast<int>(w.conditionCount);
+        ASSERT_EQ(static_cast<std::size_t>(conditions), c.critical.size());
+        ASSERT_LE(conditions, 2 * n + 1);
+
+        // Every written q is an arrangement of the actions' q.
+        for (int cond = 1; cond <= conditions; ++cond)
+            for (int s = 1; s <= n; ++s) {
+                std::vector<double> qOf;
+                for (std::size_t a = 0; a < names.size(); ++a) qOf.push_back(q[a][static_cast<std::size_t>(s - 1)]);
+                EXPECT_TRUE(isAnArrangement(rules.combination, actions, qOf, w.loads(s, cond).q))
+                    << "condition " << cond << ", span " << s << ": q = " << w.loads(s, cond).q;
+            }
+        // The written file's extremes are the envelope's, to the rounding of q, MS and MD.
+        const double tolerance = 0.02 * 81 + 0.02;
+        std::vector<double> supportMin(static_cast<std::size_t>(n) + 1, HUGE_VAL);
+        std::vector<double> spanMax(static_cast<std::size_t>(n), -HUGE_VAL);
+        for (int cond = 1; cond <= conditions; ++cond)
+            for (int s = 1; s <= n; ++s) {
+                const SpanLoad& l = w.loads(s, cond);
+                supportMin[static_cast<std::size_t>(s - 1)] = std::min<double>(supportMin[static_cast<std::size_t>(s - 1)], l.ms);
+                supportMin[static_cast<std::size_t>(s)] = std::min<double>(supportMin[static_cast<std::size_t>(s)], l.md);
+                spanMax[static_cast<std::size_t>(s - 1)] = std::max(
+                    spanMax[static_cast<std::size_t>(s - 1)], spanResults({w.spanLength[s], l.q, l.ms, l.md}).largestMoment);
+            }
+        for (int k = 0; k <= n; ++k) {
+            const bool takesMoment = (k > 0 && k < n) || (k == 0 && ends.left == fixed) || (k == n && ends.right == fixed);
+            if (takesMoment) {
+                EXPECT_NEAR(supportMin[static_cast<std::size_t>(k)], c.envelope.supportMin[static_cast<std::size_t>(k)].value, tolerance)
+                    << "support " << k;
+            }
+        }
+        for (int s = 1; s <= n; ++s) {
+            EXPECT_NEAR(spanMax[static_cast<std::size_t>(s - 1)], c.envelope.spanMax[static_cast<std::size_t>(s - 1)].value, tolerance)
+                << "span " << s;
+        }
+        // Every row that names a condition is that condition's value, as written.
+        for (const EnvelopeRow& row : envelopeRows(c)) {
+            if (row.condition == 0) continue;
+            ASSERT_LE(row.condition, conditions);
+            double written = 0;
+            if (row.quantity == EnvelopeQuantity::supportMomentMin) {
+                written = row.support < n ? w.loads(row.support + 1, row.condition).ms : w.loads(n, row.condition).md;
+            } else {
+                const SpanLoad& l = w.loads(row.span, row.condition);
+                const SpanState span{w.spanLength[row.span], l.q, l.ms, l.md};
+                const SpanResults r = spanResults(span);
+                written = row.quantity == EnvelopeQuantity::shearMax || row.quantity == EnvelopeQuantity::shearMin
+                              ? (row.x == 0 ? r.leftShear : r.rightShear)
+                              : momentAt(span, row.x);
+            }
+            EXPECT_NEAR(written, row.value, tolerance) << "row of span " << row.span << ", support " << row.support;
+        }
+    }
+}
+
+}  // namespace
