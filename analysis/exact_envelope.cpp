@@ -88,8 +88,14 @@ Arrangement arrangementOf(const CombinedBeam& beam, const PointPick& pick) {
     return a;
 }
 
-EnvelopeExtreme extremeOf(const CombinedBeam& beam, const PointPick& pick, double x) {
-    return {pick.value, x, arrangementOf(beam, pick)};
+// A value of the envelope and the arrangement behind it.
+struct Found {
+    Extreme value;
+    Arrangement arrangement;
+};
+
+Found found(const CombinedBeam& beam, const PointPick& pick, double x) {
+    return {{pick.value, x, 0}, arrangementOf(beam, pick)};
 }
 
 // The roots of a quadratic strictly inside (from, to).
@@ -146,7 +152,7 @@ SpanTerms spanTerms(const CombinedBeam& beam, int span) {
 // The greatest (or least) moment of the envelope on a span. Between the roots of the
 // terms' moments every term keeps its sign, so the worse factors stay the same and
 // the envelope there is one quadratic: its extreme is at an end or at its vertex.
-EnvelopeExtreme spanMomentExtreme(const CombinedBeam& beam, const SpanTerms& terms, bool greatest) {
+Found spanMomentExtreme(const CombinedBeam& beam, const SpanTerms& terms, bool greatest) {
     PointPick best;
     double bestX = 0;
     bool first = true;
@@ -192,7 +198,7 @@ EnvelopeExtreme spanMomentExtreme(const CombinedBeam& beam, const SpanTerms& ter
             }
         }
     }
-    return extremeOf(beam, best, bestX);
+    return found(beam, best, bestX);
 }
 
 std::vector<double> termValues(const CombinedBeam& beam, const std::function<double(const EnvelopeTerm&)>& value) {
@@ -284,21 +290,33 @@ ExactEnvelope exactEnvelope(const CombinedBeam& beam) {
     for (int k = 0; k <= n; ++k) {
         const std::vector<double> v =
             termValues(beam, [&](const EnvelopeTerm& t) { return termSupportMoment(beam, t, k); });
-        e.supportMin.push_back(extremeOf(beam, pickAt(beam, v, false), 0));
+        const Found f = found(beam, pickAt(beam, v, false), 0);
+        e.values.support.push_back(f.value);
+        e.support.push_back(f.arrangement);
     }
     for (int s = 1; s <= n; ++s) {
         const SpanTerms terms = spanTerms(beam, s);
-        e.spanMax.push_back(spanMomentExtreme(beam, terms, true));
-        e.spanMin.push_back(spanMomentExtreme(beam, terms, false));
         const double length = lengthOf(beam, s);
         std::vector<double> left;
         std::vector<double> right;
         for (const Quadratic& q : terms.termMoment.front()) left.push_back(q.slopeAt(0));
         for (const Quadratic& q : terms.termMoment.back()) right.push_back(q.slopeAt(length));
-        e.leftShearMax.push_back(extremeOf(beam, pickAt(beam, left, true), 0));
-        e.leftShearMin.push_back(extremeOf(beam, pickAt(beam, left, false), 0));
-        e.rightShearMax.push_back(extremeOf(beam, pickAt(beam, right, true), length));
-        e.rightShearMin.push_back(extremeOf(beam, pickAt(beam, right, false), length));
+        const Found greatest = spanMomentExtreme(beam, terms, true);
+        const Found least = spanMomentExtreme(beam, terms, false);
+        const Found leftGreatest = found(beam, pickAt(beam, left, true), 0);
+        const Found leftLeast = found(beam, pickAt(beam, left, false), 0);
+        const Found rightGreatest = found(beam, pickAt(beam, right, true), length);
+        const Found rightLeast = found(beam, pickAt(beam, right, false), length);
+
+        SpanEnvelope values;
+        values.greatestMoment = greatest.value;
+        values.leastMoment = least.value;
+        values.left = {e.values.support[at(s - 1)], leftGreatest.value, leftLeast.value};
+        values.right = {e.values.support[at(s)], rightGreatest.value, rightLeast.value};
+        values.right.leastMoment.at = length;
+        e.values.span.push_back(values);
+        e.span.push_back({greatest.arrangement, least.arrangement, leftGreatest.arrangement, leftLeast.arrangement,
+                          rightGreatest.arrangement, rightLeast.arrangement});
     }
     return e;
 }
@@ -331,8 +349,8 @@ std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, 
     for (int k = 0; k <= n; ++k) {
         const bool takesMoment = (k > 0 && k < n) || (k == 0 && ends.left == BeamEnd::fixed) ||
                                  (k == n && ends.right == BeamEnd::fixed);
-        if (takesMoment) add(envelope.supportMin[at(k)].arrangement, k, 0);
+        if (takesMoment) add(envelope.support[at(k)], k, 0);
     }
-    for (int s = 1; s <= n; ++s) add(envelope.spanMax[at(s - 1)].arrangement, -1, s);
+    for (int s = 1; s <= n; ++s) add(envelope.span[at(s - 1)].greatestMoment, -1, s);
     return out;
 }

@@ -15,7 +15,8 @@
 
 #include "analysis/continuous_beam.h"
 #include "analysis/ntc_actions.h"
-#include "analysis/span_loading.h"
+#include "analysis/span_results.h"
+#include "beam/span_loading.h"
 
 // The beam and what each action puts on each span.
 struct BeamActions {
@@ -68,23 +69,24 @@ struct Arrangement {
 std::vector<double> supportMomentsUnder(const CombinedBeam& beam, const Arrangement& arrangement);
 LoadedSpan spanUnder(const CombinedBeam& beam, const Arrangement& arrangement, int span);
 
-// An extreme of the envelope, where it is and one arrangement that gives it. Of
-// equal values the first leader and the leftmost point count; a term whose effect
-// is zero there takes its favourable factor.
-struct EnvelopeExtreme {
-    double value = 0;
-    double x = 0;  // m from the span's left end; 0 for a support
-    Arrangement arrangement;
+// The exact envelope in the results' shape (analysis/span_results.h), with the
+// arrangement behind each value. The conditions of the values are 0: arrangements
+// are not load conditions until some are written. Of equal values the first leader
+// and the leftmost point count; a term whose effect is zero there takes its
+// favourable factor. The least end moments of a span are its supports' least moments.
+struct SpanArrangements {
+    Arrangement greatestMoment;  // anywhere along the span, ends included
+    Arrangement leastMoment;
+    Arrangement leftGreatestShear;  // V just right of x = 0
+    Arrangement leftLeastShear;
+    Arrangement rightGreatestShear;  // V just left of x = L
+    Arrangement rightLeastShear;
 };
 
 struct ExactEnvelope {
-    std::vector<EnvelopeExtreme> supportMin;     // supports 0..n
-    std::vector<EnvelopeExtreme> spanMax;        // the greatest M(x) of each span, ends included
-    std::vector<EnvelopeExtreme> spanMin;        // the least
-    std::vector<EnvelopeExtreme> leftShearMax;   // V just right of x = 0
-    std::vector<EnvelopeExtreme> leftShearMin;
-    std::vector<EnvelopeExtreme> rightShearMax;  // V just left of x = L
-    std::vector<EnvelopeExtreme> rightShearMin;
+    Envelope values;
+    std::vector<Arrangement> support;  // of the least moment of supports 0..n
+    std::vector<SpanArrangements> span;
 };
 ExactEnvelope exactEnvelope(const CombinedBeam& beam);
 

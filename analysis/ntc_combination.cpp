@@ -1,6 +1,7 @@
 #include "analysis/ntc_combination.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
@@ -8,13 +9,50 @@ std::size_t at(int index) { return static_cast<std::size_t>(index); }
 // Two values are the same when they differ by the rounding of a sum of effects.
 bool sameValue(double a, double b) { return std::fabs(a - b) <= 1e-9 * (1 + std::fabs(b)); }
 
-double valueUnder(const NtcCombination& c, const Arrangement& a, const EnvelopeRow& row) {
-    if (row.quantity == EnvelopeQuantity::supportMomentMin) return supportMomentsUnder(c.combined, a)[at(row.support)];
-    const LoadedSpan span = spanUnder(c.combined, a, row.span);
-    switch (row.quantity) {
-        case EnvelopeQuantity::spanMomentMax:
-        case EnvelopeQuantity::spanMomentMin: return momentAt(span, row.x);
-        default: return row.x == 0 ? shearRightOf(span, 0) : shearLeftOf(span, span.length);
+// The written condition (from 1) whose arrangement gives the value, or 0.
+struct WrittenValues {
+    std::vector<std::vector<double>> support;   // [condition][k]
+    std::vector<std::vector<LoadedSpan>> span;  // [condition][s - 1]
+};
+
+void nameCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf, std::size_t conditions) {
+    for (std::size_t w = 0; w < conditions; ++w)
+        if (sameValue(valueOf(w), e.value)) {
+            e.condition = static_cast<int>(w) + 1;
+            return;
+        }
+}
+
+void nameConditions(NtcCombination& c) {
+    WrittenValues written;
+    const int spans = static_cast<int>(c.combined.input.beam.length.size());
+    for (const CriticalArrangement& a : c.critical) {
+        written.support.push_back(supportMomentsUnder(c.combined, a.arrangement));
+        std::vector<LoadedSpan> row;
+        for (int s = 1; s <= spans; ++s) row.push_back(spanUnder(c.combined, a.arrangement, s));
+        written.span.push_back(std::move(row));
+    }
+    const std::size_t n = c.critical.size();
+    Envelope& e = c.envelope;
+    for (std::size_t k = 0; k < e.support.size(); ++k)
+        nameCondition(e.support[k], [&](std::size_t w) { return written.support[w][k]; }, n);
+    for (std::size_t s = 0; s < e.span.size(); ++s) {
+        SpanEnvelope& span = e.span[s];
+        const auto momentOf = [&](const Extreme& x) {
+            return [&](std::size_t w) { return momentAt(written.span[w][s], x.at); };
+        };
+        nameCondition(*span.greatestMoment, momentOf(*span.greatestMoment), n);
+        nameCondition(*span.leastMoment, momentOf(*span.leastMoment), n);
+        nameCondition(span.left.leastMoment, [&](std::size_t w) { return written.support[w][s]; }, n);
+        nameCondition(span.right.leastMoment, [&](std::size_t w) { return written.support[w][s + 1]; }, n);
+        const auto leftShear = [&](std::size_t w) { return shearRightOf(written.span[w][s], 0); };
+        const auto rightShear = [&](std::size_t w) {
+            return shearLeftOf(written.span[w][s], written.span[w][s].length);
+        };
+        nameCondition(*span.left.greatestShear, leftShear, n);
+        nameCondition(*span.left.leastShear, leftShear, n);
+        nameCondition(*span.right.greatestShear, rightShear, n);
+        nameCondition(*span.right.leastShear, rightShear, n);
     }
 }
 }  // namespace
@@ -44,8 +82,8 @@ NtcCombination combineNtc(const BeamData& input, const std::vector<Action>& acti
         c.refusal = c.combined.refusal;
         return c;
     }
-    c.envelope = exactEnvelope(c.combined);
-    c.critical = criticalArrangements(c.combined, c.envelope);
+    c.exact = exactEnvelope(c.combined);
+    c.critical = criticalArrangements(c.combined, c.exact);
     if (c.critical.size() > static_cast<std::size_t>(maxConditions)) {
         c.refusal = "le disposizioni critiche sono " + std::to_string(c.critical.size()) +
                     ": un file di dati tiene al più 57 condizioni di carico";
@@ -60,29 +98,7 @@ NtcCombination combineNtc(const BeamData& input, const std::vector<Action>& acti
         q.push_back(row);
     }
     c.refusal = writeSolvedConditions(input, q, ends, stiffness, rules.redistribution, "condizione di carico", c.beam);
+    c.envelope = c.exact.values;
+    nameConditions(c);
     return c;
-}
-
-std::vector<EnvelopeRow> envelopeRows(const NtcCombination& c) {
-    std::vector<EnvelopeRow> rows;
-    const ExactEnvelope& e = c.envelope;
-    for (std::size_t k = 0; k < e.supportMin.size(); ++k)
-        rows.push_back({EnvelopeQuantity::supportMomentMin, static_cast<int>(k), 0, 0, e.supportMin[k].value, 0});
-    for (std::size_t s = 0; s < e.spanMax.size(); ++s) {
-        const int span = static_cast<int>(s) + 1;
-        rows.push_back({EnvelopeQuantity::spanMomentMax, -1, span, e.spanMax[s].x, e.spanMax[s].value, 0});
-        rows.push_back({EnvelopeQuantity::spanMomentMin, -1, span, e.spanMin[s].x, e.spanMin[s].value, 0});
-    }
-    for (std::size_t s = 0; s < e.spanMax.size(); ++s) {
-        const int span = static_cast<int>(s) + 1;
-        const double length = c.combined.input.beam.length[s];
-        rows.push_back({EnvelopeQuantity::shearMax, -1, span, 0, e.leftShearMax[s].value, 0});
-        rows.push_back({EnvelopeQuantity::shearMin, -1, span, 0, e.leftShearMin[s].value, 0});
-        rows.push_back({EnvelopeQuantity::shearMax, -1, span, length, e.rightShearMax[s].value, 0});
-        rows.push_back({EnvelopeQuantity::shearMin, -1, span, length, e.rightShearMin[s].value, 0});
-    }
-    for (EnvelopeRow& row : rows)
-        for (std::size_t w = 0; w < c.critical.size() && row.condition == 0; ++w)
-            if (sameValue(valueUnder(c, c.critical[w].arrangement, row), row.value)) row.condition = static_cast<int>(w) + 1;
-    return rows;
 }

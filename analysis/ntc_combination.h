@@ -14,9 +14,13 @@
 struct NtcCombination {
     std::string refusal;  // empty when done, otherwise why not, and the rest means nothing
     CombinedBeam combined;
-    ExactEnvelope envelope;
+    ExactEnvelope exact;
     std::vector<CriticalArrangement> critical;  // written condition c at [c - 1]
     BeamData beam;                              // one load condition per critical arrangement, solved
+    // The exact envelope's values, each with the first written condition whose
+    // arrangement gives it there (0 when none does): worked out from the arrangement's
+    // factors, not from the q and moments rounded into the file.
+    Envelope envelope;
 };
 
 // actions[c - 1] is the action of load condition c of the input. The written q is
@@ -27,18 +31,3 @@ struct NtcCombination {
 // cells, or the critical arrangements are more than a data file holds (57).
 NtcCombination combineNtc(const BeamData& input, const std::vector<Action>& actions, BeamEnds ends,
                           const std::vector<double>& stiffness, const EnvelopeRules& rules);
-
-// The rows of the envelope, in order: the least moment of every support; the
-// greatest and the least moment of every span, where they are; the greatest and the
-// least shear at both ends of every span. Each with the first written condition
-// whose arrangement gives that value there (0 when none does).
-enum class EnvelopeQuantity { supportMomentMin, spanMomentMax, spanMomentMin, shearMax, shearMin };
-struct EnvelopeRow {
-    EnvelopeQuantity quantity = EnvelopeQuantity::supportMomentMin;
-    int support = -1;  // for a support, 0..n
-    int span = 0;      // for a span, 1..n
-    double x = 0;      // m from the span's left end
-    double value = 0;  // kNm or kN
-    int condition = 0;
-};
-std::vector<EnvelopeRow> envelopeRows(const NtcCombination& combination);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/exact_envelope.h"
-#include "drawing/span_results.h"
+#include "analysis/span_results.h"
 
 namespace {
 
@@ -52,18 +52,18 @@ TEST(ExactEnvelope, TheHandCase) {
         uniformBeam({{5, 5}, {}, {pinned, pinned}}, actionsNamed({"G1", "Q"}), {{10, 10}, {10, 10}}), {});
     ASSERT_EQ(beam.refusal, "");
     const ExactEnvelope e = exactEnvelope(beam);
-    EXPECT_NEAR(e.supportMin[1].value, -87.5, 1e-9);
-    EXPECT_EQ(e.supportMin[1].arrangement.factor, (std::vector<std::vector<double>>{{1.3, 1.3}, {1.5, 1.5}}));
-    EXPECT_EQ(e.supportMin[0].value, 0);
-    EXPECT_NEAR(e.spanMax[0].value, 58.125 * 58.125 / 56, 1e-9);
-    EXPECT_NEAR(e.spanMax[0].x, 58.125 / 28, 1e-9);
-    EXPECT_EQ(e.spanMax[0].arrangement.factor, (std::vector<std::vector<double>>{{1.3, 1.0}, {1.5, 0}}));
-    EXPECT_NEAR(spanUnder(beam, e.spanMax[0].arrangement, 1).md, -59.375, 1e-9);
-    EXPECT_NEAR(e.leftShearMax[0].value, 58.125, 1e-9);
-    EXPECT_NEAR(e.spanMax[1].value, e.spanMax[0].value, 1e-9);
-    EXPECT_NEAR(e.spanMax[1].x, 5 - 58.125 / 28, 1e-9);
+    EXPECT_NEAR(e.values.support[1].value, -87.5, 1e-9);
+    EXPECT_EQ(e.support[1].factor, (std::vector<std::vector<double>>{{1.3, 1.3}, {1.5, 1.5}}));
+    EXPECT_EQ(e.values.support[0].value, 0);
+    EXPECT_NEAR(e.values.span[0].greatestMoment->value, 58.125 * 58.125 / 56, 1e-9);
+    EXPECT_NEAR(e.values.span[0].greatestMoment->at, 58.125 / 28, 1e-9);
+    EXPECT_EQ(e.span[0].greatestMoment.factor, (std::vector<std::vector<double>>{{1.3, 1.0}, {1.5, 0}}));
+    EXPECT_NEAR(spanUnder(beam, e.span[0].greatestMoment, 1).md, -59.375, 1e-9);
+    EXPECT_NEAR(e.values.span[0].left.greatestShear->value, 58.125, 1e-9);
+    EXPECT_NEAR(e.values.span[1].greatestMoment->value, e.values.span[0].greatestMoment->value, 1e-9);
+    EXPECT_NEAR(e.values.span[1].greatestMoment->at, 5 - 58.125 / 28, 1e-9);
     // The least shear at the right end of span 1: both spans at 28, VB = -70 - 17.5.
-    EXPECT_NEAR(e.rightShearMin[0].value, -87.5, 1e-9);
+    EXPECT_NEAR(e.values.span[0].right.leastShear->value, -87.5, 1e-9);
 
     const std::vector<CriticalArrangement> critical = criticalArrangements(beam, e);
     ASSERT_EQ(critical.size(), 3u);
@@ -139,7 +139,7 @@ BruteExtremes bruteForce(const BeamActions& input, const EnvelopeRules& rules) {
                 b.supportMin[k] = std::min(b.supportMin[k], solution.supportMoment[k]);
             }
             for (int s = 0; s < n; ++s) {
-                const SpanResults r = spanResults(
+                const SpanExtremes r = spanExtremes(
                     {input.beam.length[s], q[s], solution.supportMoment[s], solution.supportMoment[s + 1]});
                 b.spanMax[s] = std::max(b.spanMax[s], r.largestMoment);
                 b.spanMin[s] = std::min(b.spanMin[s], r.smallestMoment);
@@ -170,30 +170,37 @@ void expectEnvelopeIsTheBruteForce(const CombinedBeam& beam, const BruteExtremes
     const int n = static_cast<int>(beam.input.beam.length.size());
     const double tolerance = 1e-9 * scale;
     for (int k = 0; k <= n; ++k) {
-        EXPECT_NEAR(e.supportMin[k].value, brute.supportMin[k], tolerance) << "support " << k;
-        EXPECT_NEAR(supportMomentsUnder(beam, e.supportMin[k].arrangement)[k], e.supportMin[k].value, tolerance);
-        expectAnArrangement(beam, e.supportMin[k].arrangement);
+        EXPECT_NEAR(e.values.support[k].value, brute.supportMin[k], tolerance) << "support " << k;
+        EXPECT_NEAR(supportMomentsUnder(beam, e.support[k])[k], e.values.support[k].value, tolerance);
+        expectAnArrangement(beam, e.support[k]);
     }
     for (int s = 1; s <= n; ++s) {
         SCOPED_TRACE("span " + std::to_string(s));
         const std::size_t i = static_cast<std::size_t>(s - 1);
         const double l = beam.input.beam.length[i];
-        EXPECT_NEAR(e.spanMax[i].value, brute.spanMax[i], tolerance);
-        EXPECT_NEAR(e.spanMin[i].value, brute.spanMin[i], tolerance);
-        EXPECT_NEAR(e.leftShearMax[i].value, brute.leftMax[i], tolerance);
-        EXPECT_NEAR(e.leftShearMin[i].value, brute.leftMin[i], tolerance);
-        EXPECT_NEAR(e.rightShearMax[i].value, brute.rightMax[i], tolerance);
-        EXPECT_NEAR(e.rightShearMin[i].value, brute.rightMin[i], tolerance);
+        EXPECT_NEAR(e.values.span[i].greatestMoment->value, brute.spanMax[i], tolerance);
+        EXPECT_NEAR(e.values.span[i].leastMoment->value, brute.spanMin[i], tolerance);
+        EXPECT_NEAR(e.values.span[i].left.greatestShear->value, brute.leftMax[i], tolerance);
+        EXPECT_NEAR(e.values.span[i].left.leastShear->value, brute.leftMin[i], tolerance);
+        EXPECT_NEAR(e.values.span[i].right.greatestShear->value, brute.rightMax[i], tolerance);
+        EXPECT_NEAR(e.values.span[i].right.leastShear->value, brute.rightMin[i], tolerance);
         // Each extreme is given by its arrangement where it is said to be.
-        for (const EnvelopeExtreme* m : {&e.spanMax[i], &e.spanMin[i]}) {
-            EXPECT_NEAR(momentAt(spanUnder(beam, m->arrangement, s), m->x), m->value, tolerance);
-            expectAnArrangement(beam, m->arrangement);
+        const std::pair<const Extreme*, const Arrangement*> moments[] = {
+            {&*e.values.span[i].greatestMoment, &e.span[i].greatestMoment},
+            {&*e.values.span[i].leastMoment, &e.span[i].leastMoment}};
+        for (const auto& [m, arrangement] : moments) {
+            EXPECT_NEAR(momentAt(spanUnder(beam, *arrangement, s), m->at), m->value, tolerance);
+            expectAnArrangement(beam, *arrangement);
         }
-        EXPECT_NEAR(shearRightOf(spanUnder(beam, e.leftShearMax[i].arrangement, s), 0), e.leftShearMax[i].value, tolerance);
-        EXPECT_NEAR(shearRightOf(spanUnder(beam, e.leftShearMin[i].arrangement, s), 0), e.leftShearMin[i].value, tolerance);
-        EXPECT_NEAR(shearLeftOf(spanUnder(beam, e.rightShearMax[i].arrangement, s), l), e.rightShearMax[i].value,
+        // The least end moments are the supports'.
+        EXPECT_EQ(e.values.span[i].left.leastMoment.value, e.values.support[i].value);
+        EXPECT_EQ(e.values.span[i].right.leastMoment.value, e.values.support[i + 1].value);
+        EXPECT_EQ(e.values.span[i].right.leastMoment.at, l);
+        EXPECT_NEAR(shearRightOf(spanUnder(beam, e.span[i].leftGreatestShear, s), 0), e.values.span[i].left.greatestShear->value, tolerance);
+        EXPECT_NEAR(shearRightOf(spanUnder(beam, e.span[i].leftLeastShear, s), 0), e.values.span[i].left.leastShear->value, tolerance);
+        EXPECT_NEAR(shearLeftOf(spanUnder(beam, e.span[i].rightGreatestShear, s), l), e.values.span[i].right.greatestShear->value,
                     tolerance);
-        EXPECT_NEAR(shearLeftOf(spanUnder(beam, e.rightShearMin[i].arrangement, s), l), e.rightShearMin[i].value,
+        EXPECT_NEAR(shearLeftOf(spanUnder(beam, e.span[i].rightLeastShear, s), l), e.values.span[i].right.leastShear->value,
                     tolerance);
     }
 }
@@ -332,15 +339,17 @@ TEST(ExactEnvelope, PointAndPatchLoadsStayInsideTheEnvelope) {
             SCOPED_TRACE("trial " + std::to_string(trial) + ", span " + std::to_string(s));
             for (std::size_t i = 0; i < places[s - 1].size(); ++i) {
                 const double x = places[s - 1][i];
-                EXPECT_LE(greatest[s - 1][i], e.spanMax[s - 1].value + tolerance) << x;
-                EXPECT_GE(least[s - 1][i], e.spanMin[s - 1].value - tolerance) << x;
+                EXPECT_LE(greatest[s - 1][i], e.values.span[s - 1].greatestMoment->value + tolerance) << x;
+                EXPECT_GE(least[s - 1][i], e.values.span[s - 1].leastMoment->value - tolerance) << x;
                 const EnvelopeAt at = envelopeAt(combined, s, x);
                 EXPECT_NEAR(at.momentMax, greatest[s - 1][i], tolerance) << x;
                 EXPECT_NEAR(at.momentMin, least[s - 1][i], tolerance) << x;
             }
-            for (const EnvelopeExtreme* m : {&e.spanMax[s - 1], &e.spanMin[s - 1]}) {
-                EXPECT_NEAR(momentAt(spanUnder(combined, m->arrangement, s), m->x), m->value, tolerance);
-            }
+            const SpanEnvelope& values = e.values.span[s - 1];
+            EXPECT_NEAR(momentAt(spanUnder(combined, e.span[s - 1].greatestMoment, s), values.greatestMoment->at),
+                        values.greatestMoment->value, tolerance);
+            EXPECT_NEAR(momentAt(spanUnder(combined, e.span[s - 1].leastMoment, s), values.leastMoment->at),
+                        values.leastMoment->value, tolerance);
         }
     }
 }

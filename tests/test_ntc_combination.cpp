@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/ntc_combination.h"
-#include "drawing/span_results.h"
+#include "analysis/span_results.h"
 
 namespace {
 
@@ -63,34 +63,34 @@ TEST(NtcCombination, TheHandCaseWritesThreeConditions) {
             EXPECT_EQ(l.msText, expected[cond - 1][s - 1][1]) << cond << " " << s;
             EXPECT_EQ(l.mdText, expected[cond - 1][s - 1][2]) << cond << " " << s;
         }
-    const std::vector<EnvelopeRow> rows = envelopeRows(c);
-    // 3 supports, 2 rows per span, 4 shears per span.
-    ASSERT_EQ(rows.size(), 3u + 2 * 2 + 4 * 2);
-    EXPECT_EQ(rows[1].quantity, EnvelopeQuantity::supportMomentMin);
-    EXPECT_NEAR(rows[1].value, -87.5, 1e-9);
-    EXPECT_EQ(rows[1].condition, 1);
-    EXPECT_EQ(rows[3].quantity, EnvelopeQuantity::spanMomentMax);
-    EXPECT_NEAR(rows[3].value, 58.125 * 58.125 / 56, 1e-9);
-    EXPECT_EQ(rows[3].condition, 2);
-    EXPECT_EQ(rows[4].quantity, EnvelopeQuantity::spanMomentMin);
-    EXPECT_EQ(rows[4].x, 5);  // over support 1
-    EXPECT_NEAR(rows[4].value, -87.5, 1e-9);
-    EXPECT_EQ(rows[4].condition, 1);
-    EXPECT_EQ(rows[5].quantity, EnvelopeQuantity::spanMomentMax);
-    EXPECT_EQ(rows[5].condition, 3);
+    const Envelope& e = c.envelope;
+    ASSERT_EQ(e.support.size(), 3u);
+    ASSERT_EQ(e.span.size(), 2u);
+    EXPECT_NEAR(e.support[1].value, -87.5, 1e-9);
+    EXPECT_EQ(e.support[1].condition, 1);
+    // A pinned end: 0 under every condition, the first counts.
+    EXPECT_EQ(e.support[0].value, 0);
+    EXPECT_EQ(e.support[0].condition, 1);
+    EXPECT_NEAR(e.span[0].greatestMoment->value, 58.125 * 58.125 / 56, 1e-9);
+    EXPECT_EQ(e.span[0].greatestMoment->condition, 2);
+    EXPECT_EQ(e.span[1].greatestMoment->condition, 3);
+    // The least moment of span 1 is over support 1.
+    EXPECT_EQ(e.span[0].leastMoment->at, 5);
+    EXPECT_NEAR(e.span[0].leastMoment->value, -87.5, 1e-9);
+    EXPECT_EQ(e.span[0].leastMoment->condition, 1);
+    EXPECT_EQ(e.span[0].right.leastMoment.condition, 1);
     // Span 1 at x = 0: the greatest shear 58.125 with condition 2; the least, span 1 at
     // its least (10) beside span 2 at its most (28), is condition 3.
-    EXPECT_EQ(rows[7].quantity, EnvelopeQuantity::shearMax);
-    EXPECT_NEAR(rows[7].value, 58.125, 1e-9);
-    EXPECT_EQ(rows[7].condition, 2);
-    EXPECT_EQ(rows[8].quantity, EnvelopeQuantity::shearMin);
-    EXPECT_NEAR(rows[8].value, 10 * 2.5 - (10 + 28) * 25 / 16.0 / 5, 1e-9);
-    EXPECT_EQ(rows[8].condition, 3);
+    EXPECT_NEAR(e.span[0].left.greatestShear->value, 58.125, 1e-9);
+    EXPECT_EQ(e.span[0].left.greatestShear->condition, 2);
+    EXPECT_NEAR(e.span[0].left.leastShear->value, 10 * 2.5 - (10 + 28) * 25 / 16.0 / 5, 1e-9);
+    EXPECT_EQ(e.span[0].left.leastShear->condition, 3);
     // At x = L of span 1, V = -q1 L / 2 + MB / L is greatest with both spans at 10:
     // -25 - 6.25 = -31.25, which no written condition gives.
-    EXPECT_EQ(rows[9].quantity, EnvelopeQuantity::shearMax);
-    EXPECT_NEAR(rows[9].value, -25 - 20 * 25 / 16.0 / 5, 1e-9);
-    EXPECT_EQ(rows[9].condition, 0);
+    EXPECT_NEAR(e.span[0].right.greatestShear->value, -25 - 20 * 25 / 16.0 / 5, 1e-9);
+    EXPECT_EQ(e.span[0].right.greatestShear->condition, 0);
+    EXPECT_NEAR(e.span[0].right.leastShear->value, -87.5, 1e-9);
+    EXPECT_EQ(e.span[0].right.leastShear->condition, 1);
 }
 
 TEST(NtcCombination, RefusesWhatCannotBeWritten) {
@@ -185,35 +185,42 @@ TEST(NtcCombination, RandomBeamsWriteArrangementsWhoseExtremesAreTheEnvelope) {
                 supportMin[static_cast<std::size_t>(s - 1)] = std::min<double>(supportMin[static_cast<std::size_t>(s - 1)], l.ms);
                 supportMin[static_cast<std::size_t>(s)] = std::min<double>(supportMin[static_cast<std::size_t>(s)], l.md);
                 spanMax[static_cast<std::size_t>(s - 1)] = std::max(
-                    spanMax[static_cast<std::size_t>(s - 1)], spanResults({w.spanLength[s], l.q, l.ms, l.md}).largestMoment);
+                    spanMax[static_cast<std::size_t>(s - 1)], spanExtremes({w.spanLength[s], l.q, l.ms, l.md}).largestMoment);
             }
         for (int k = 0; k <= n; ++k) {
             const bool takesMoment = (k > 0 && k < n) || (k == 0 && ends.left == fixed) || (k == n && ends.right == fixed);
             if (takesMoment) {
-                EXPECT_NEAR(supportMin[static_cast<std::size_t>(k)], c.envelope.supportMin[static_cast<std::size_t>(k)].value, tolerance)
+                EXPECT_NEAR(supportMin[static_cast<std::size_t>(k)], c.envelope.support[static_cast<std::size_t>(k)].value, tolerance)
                     << "support " << k;
             }
         }
         for (int s = 1; s <= n; ++s) {
-            EXPECT_NEAR(spanMax[static_cast<std::size_t>(s - 1)], c.envelope.spanMax[static_cast<std::size_t>(s - 1)].value, tolerance)
+            EXPECT_NEAR(spanMax[static_cast<std::size_t>(s - 1)], c.envelope.span[static_cast<std::size_t>(s - 1)].greatestMoment->value, tolerance)
                 << "span " << s;
         }
-        // Every row that names a condition is that condition's value, as written.
-        for (const EnvelopeRow& row : envelopeRows(c)) {
-            if (row.condition == 0) continue;
-            ASSERT_LE(row.condition, conditions);
-            double written = 0;
-            if (row.quantity == EnvelopeQuantity::supportMomentMin) {
-                written = row.support < n ? w.loads(row.support + 1, row.condition).ms : w.loads(n, row.condition).md;
-            } else {
-                const SpanLoad& l = w.loads(row.span, row.condition);
-                const SpanState span{w.spanLength[row.span], l.q, l.ms, l.md};
-                const SpanResults r = spanResults(span);
-                written = row.quantity == EnvelopeQuantity::shearMax || row.quantity == EnvelopeQuantity::shearMin
-                              ? (row.x == 0 ? r.leftShear : r.rightShear)
-                              : momentAt(span, row.x);
-            }
-            EXPECT_NEAR(written, row.value, tolerance) << "row of span " << row.span << ", support " << row.support;
+        // Every value that names a condition is that condition's, as written.
+        const auto expectWritten = [&](const Extreme& e, int span, double written) {
+            if (e.condition == 0) return;
+            EXPECT_NEAR(written, e.value, tolerance) << "span " << span << ", condition " << e.condition;
+        };
+        const auto spanOf = [&](int s, int cond) {
+            const SpanLoad& l = w.loads(s, cond);
+            return SpanState{w.spanLength[s], l.q, l.ms, l.md};
+        };
+        for (int k = 0; k <= n; ++k) {
+            const Extreme& e = c.envelope.support[static_cast<std::size_t>(k)];
+            ASSERT_LE(e.condition, conditions);
+            if (e.condition > 0)
+                expectWritten(e, 0, k < n ? w.loads(k + 1, e.condition).ms : w.loads(n, e.condition).md);
+        }
+        for (int s = 1; s <= n; ++s) {
+            const SpanEnvelope& e = c.envelope.span[static_cast<std::size_t>(s - 1)];
+            for (const Extreme* m : {&*e.greatestMoment, &*e.leastMoment})
+                if (m->condition > 0) expectWritten(*m, s, momentAt(spanOf(s, m->condition), m->at));
+            for (const Extreme* v : {&*e.left.greatestShear, &*e.left.leastShear})
+                if (v->condition > 0) expectWritten(*v, s, leftShear(spanOf(s, v->condition)));
+            for (const Extreme* v : {&*e.right.greatestShear, &*e.right.leastShear})
+                if (v->condition > 0) expectWritten(*v, s, shearAt(spanOf(s, v->condition), w.spanLength[s]));
         }
     }
 }

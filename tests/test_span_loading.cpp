@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/span_loading.h"
+#include "beam/span_loading.h"
 
 namespace {
 

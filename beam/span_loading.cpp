@@ -1,4 +1,4 @@
-#include "analysis/span_loading.h"
+#include "beam/span_loading.h"
 
 #include <algorithm>
 #include <cmath>
