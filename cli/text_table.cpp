@@ -26,7 +26,7 @@ std::string tableText(const TextTable& table) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) text += "  ";
             const std::string pad(width[i] - columns(cells[i]), ' ');
-            const bool left = table.lastIsWords && i + 1 == cells.size();
+            const bool left = (table.lastIsWords && i + 1 == cells.size()) || (table.firstIsWords && i == 0);
             text += left ? cells[i] + pad : pad + cells[i];
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();

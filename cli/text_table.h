@@ -13,6 +13,7 @@ struct TextTable {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::size_t> leastWidths;  // per column; empty: as wide as the cells need
     bool lastIsWords = false;              // the last column left-aligned
+    bool firstIsWords = false;             // the first column left-aligned
 };
 
 // The lines of the table, each ending in "\n", without trailing blanks.

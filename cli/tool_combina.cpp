@@ -1,13 +1,19 @@
-// veldra combina: the load patterns of a permanent load G (condition 1) and a
-// variable load Q (condition 2), each solved, written as the load conditions of
-// another data file, and their envelope printed.
+// veldra combina: the combinations of NTC 2018 of the actions of a data file (one
+// action per load condition), their exact envelope over every arrangement of the
+// factors span by span, and one load condition per critical arrangement written to
+// another data file; or, with --disposizioni semplificate, the earlier load patterns
+// of G (condition 1) and Q (condition 2).
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
+#include "analysis/field_number.h"
 #include "analysis/load_patterns.h"
+#include "analysis/ntc_combination.h"
 #include "analysis/span_results.h"
 #include "beam/beam_data.h"
+#include "beam/data_file_format.h"
 #include "cli/beam_job.h"
 #include "cli/text_table.h"
 #include "cli/tool_table.h"
@@ -15,14 +21,115 @@
 namespace {
 struct CombineJob {
     BeamJob beam;
+    bool simplified = false;
+    // --disposizioni semplificate
     PartialFactors factors;
+    std::vector<std::string> gammaGiven;
+    // --disposizioni esatte
+    std::vector<std::string> exactGiven;
+    std::optional<std::vector<Action>> actions;
+    std::optional<std::vector<Category>> categories;
+    CombinationRules rules;
+    std::optional<double> redistribution;
+    std::optional<std::string> csv;
 };
+
+// --- the words of the options ----------------------------------------------------
+
+std::vector<std::string> listOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        words.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) return words;
+        start = comma + 1;
+    }
+}
+
+std::string categoryWords() {
+    std::string words;
+    for (const Category& c : categories()) words += (words.empty() ? "" : ", ") + std::string(c.word);
+    return words;
+}
+
+void storeActions(CombineJob& j, const std::string& text) {
+    std::vector<Action> actions;
+    for (const std::string& word : listOf(text)) {
+        const std::optional<Action> a = actionNamed(word);
+        if (!a) throw UsageError("--azioni: \"" + word + "\" non è un'azione: G1, G2, Q, Q1, Q2, Q3");
+        for (const Action& earlier : actions) {
+            if (earlier.name == a->name) throw UsageError("--azioni: " + a->name + " è data due volte");
+            const bool single = earlier.name == "Q" || a->name == "Q";
+            if (single && isVariable(earlier) && isVariable(*a))
+                throw UsageError("--azioni: Q è l'unica azione variabile; con più azioni variabili Q1, Q2, Q3");
+        }
+        actions.push_back(*a);
+    }
+    j.actions = actions;
+    j.exactGiven.push_back("--azioni");
+}
+
+void storeCategories(CombineJob& j, const std::string& text) {
+    std::vector<Category> list;
+    for (const std::string& word : listOf(text)) {
+        const std::optional<Category> c = categoryNamed(word);
+        if (!c) throw UsageError("--categorie: \"" + word + "\" non è una categoria: " + categoryWords());
+        list.push_back(*c);
+    }
+    j.categories = list;
+    j.exactGiven.push_back("--categorie");
+}
+
+void storeState(CombineJob& j, const std::string& text) {
+    const std::optional<LimitState> state = limitStateNamed(text);
+    if (!state) throw UsageError("--stato: \"" + text + "\" non è slu, rara, frequente né quasi-permanente");
+    j.rules.state = *state;
+    j.exactGiven.push_back("--stato");
+}
+
+void storePermanents(CombineJob& j, const std::string& text) {
+    if (text == "campata")
+        j.rules.permanents = PermanentRule::perSpan;
+    else if (text == "uniforme")
+        j.rules.permanents = PermanentRule::wholeBeam;
+    else
+        throw UsageError("--permanenti: \"" + text + "\" non è campata né uniforme");
+    j.exactGiven.push_back("--permanenti");
+}
+
+void storeArrangements(CombineJob& j, const std::string& text) {
+    if (text == "esatte")
+        j.simplified = false;
+    else if (text == "semplificate")
+        j.simplified = true;
+    else
+        throw UsageError("--disposizioni: \"" + text + "\" non è esatte né semplificate");
+}
+
+void storeRedistribution(CombineJob& j, const std::string& text) {
+    const double d = parseOptionNumber(text, "--ridistribuzione");
+    if (!(d >= 0.7 && d <= 1)) throw UsageError("--ridistribuzione: D va da 0,70 a 1 (NTC 4.1.1.1), non " + text);
+    j.redistribution = d;
+    j.exactGiven.push_back("--ridistribuzione");
+}
 
 double factorOf(const std::string& text, const char* option) {
     const double factor = parseOptionNumber(text, option);
     if (factor < 0) throw UsageError(std::string(option) + ": il coefficiente non può essere negativo");
     return factor;
 }
+
+void storeGamma(CombineJob& j, const std::string& text, const char* option) {
+    const double factor = factorOf(text, option);
+    const std::string name = option;
+    if (name == "--gamma-g") j.factors.gammaG = factor;
+    if (name == "--gamma-q") j.factors.gammaQ = factor;
+    if (name == "--gamma-g-fav") j.factors.gammaGFav = factor;
+    j.gammaGiven.push_back(name);
+}
+
+// --- the load patterns of --disposizioni semplificate ---------------------------------
 
 // The shortest text that reads back as the value, with the decimal comma: the
 // factors as the user gave them.
@@ -70,10 +177,8 @@ std::string combinationText(const Combination& combination, const Envelope& enve
     return tableText(patterns) + "\n" + tableText(supports) + "\n" + tableText(spans);
 }
 
-int combine(const CombineJob& job) {
+int combinePatterns(const CombineJob& job) {
     const BeamJob& beam = job.beam;
-    if (sameFile(beam.input, *beam.output))
-        throw UsageError("-o " + *beam.output + " è il file di partenza: combina non scrive sopra G e Q");
     const BeamData input = readDataFileAt(beam.input);
     checkStiffnessCount(beam, input);
     const Combination combination = combineLoadPatterns(input, beam.ends, beam.stiffness, job.factors);
@@ -93,9 +198,226 @@ int combine(const CombineJob& job) {
     return exitSuccess;
 }
 
+// --- the exact envelope -------------------------------------------------------------
+
+// A factor as a person writes it: "1,3", "1", "0", "1,05".
+std::string factorText(double f) {
+    std::string text = loadFieldNumber(f)->text;
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+// "1", "1-3, 5": the spans (from 1) in order, runs joined.
+std::string spanRuns(const std::vector<int>& spans) {
+    std::string text;
+    for (std::size_t i = 0; i < spans.size();) {
+        std::size_t j = i;
+        while (j + 1 < spans.size() && spans[j + 1] == spans[j] + 1) ++j;
+        text += (text.empty() ? "" : ", ") + std::to_string(spans[i]);
+        if (j > i) text += (j == i + 1 ? ", " : "-") + std::to_string(spans[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+// "G1 1,3 sulle campate 1, 3; 1 sulla campata 2", "Q 1,5 su tutte".
+std::string actionFactorWords(const Action& action, const std::vector<double>& factor, bool leads) {
+    std::vector<double> values;
+    for (double f : factor)
+        if (std::find(values.begin(), values.end(), f) == values.end()) values.push_back(f);
+    std::string text = action.name + (leads ? " (principale)" : "");
+    if (values.size() == 1) return text + " " + factorText(values[0]) + (factor.size() == 1 ? " sulla campata" : " su tutte");
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        std::vector<int> spans;
+        for (std::size_t s = 0; s < factor.size(); ++s)
+            if (factor[s] == values[v]) spans.push_back(static_cast<int>(s) + 1);
+        text += (v == 0 ? " " : "; ") + factorText(values[v]) +
+                (spans.size() == 1 ? " sulla campata " : " sulle campate ") + spanRuns(spans);
+    }
+    return text;
+}
+
+std::string governedWords(const CriticalArrangement& c) {
+    std::string text;
+    for (int k : c.supports) text += (text.empty() ? "" : ", ") + ("Mmin appoggio " + std::to_string(k));
+    for (int s : c.spans) text += (text.empty() ? "" : ", ") + ("Mmax campata " + std::to_string(s));
+    return text;
+}
+
+std::string legendText(const NtcCombination& c) {
+    const std::vector<Action>& actions = c.combined.input.actions;
+    const bool severalVariable =
+        std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }) > 1;
+    std::string text = "Condizioni scritte: il fattore di ogni azione, campata per campata.\n";
+    for (std::size_t w = 0; w < c.critical.size(); ++w) {
+        const Arrangement& a = c.critical[w].arrangement;
+        std::string line = "  " + std::to_string(w + 1) + " (" + governedWords(c.critical[w]) + "): ";
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            line += (i == 0 ? "" : " | ") +
+                    actionFactorWords(actions[i], a.factor[i], severalVariable && static_cast<int>(i) == a.leader);
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string conditionText(const Extreme& e) { return e.condition == 0 ? "" : std::to_string(e.condition); }
+
+// Grandezza, Appoggio, Campata, x [m], Valore, Condizione.
+std::vector<std::vector<std::string>> envelopeRows(const Envelope& e) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t k = 0; k < e.support.size(); ++k)
+        rows.push_back({"Mmin", std::to_string(k), "", "", twoDecimals(e.support[k].value), conditionText(e.support[k])});
+    const auto spanRow = [&](const char* what, std::size_t s, const Extreme& x) {
+        rows.push_back({what, "", std::to_string(s + 1), twoDecimals(x.at), twoDecimals(x.value), conditionText(x)});
+    };
+    // Every length is positive (the solve refuses any other): every value is there.
+    for (std::size_t s = 0; s < e.span.size(); ++s) {
+        spanRow("Mmax", s, *e.span[s].greatestMoment);
+        spanRow("Mmin", s, *e.span[s].leastMoment);
+    }
+    for (std::size_t s = 0; s < e.span.size(); ++s) {
+        spanRow("Vmax", s, *e.span[s].left.greatestShear);
+        spanRow("Vmin", s, *e.span[s].left.leastShear);
+        spanRow("Vmax", s, *e.span[s].right.greatestShear);
+        spanRow("Vmin", s, *e.span[s].right.leastShear);
+    }
+    return rows;
+}
+
+const std::vector<std::string> envelopeHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Condizione"};
+
+std::string envelopeCsv(const std::vector<std::vector<std::string>>& rows) {
+    std::string out;
+    const auto line = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? ";" : "") + cells[i];
+        out += "\r\n";
+    };
+    line(envelopeHeadings);
+    for (const auto& row : rows) line(row);
+    return out;
+}
+
+std::string stateWords(const CombinationRules& rules) {
+    switch (rules.state) {
+        case LimitState::ultimate:
+            return std::string("slu, combinazione fondamentale (NTC 2018, 2.5.3, (2.5.1); coefficienti della Tab. 2.6.I") +
+                   (rules.g2Defined ? ", G2 compiutamente definito come G1 (2.6.1)" : "") + ")";
+        case LimitState::characteristic: return "rara (NTC 2018, 2.5.3, (2.5.2))";
+        case LimitState::frequent: return "frequente (NTC 2018, 2.5.3, (2.5.3))";
+        case LimitState::quasiPermanent: return "quasi-permanente (NTC 2018, 2.5.3, (2.5.4))";
+    }
+    return {};
+}
+
+std::string actionsWords(const std::vector<Action>& actions, const std::vector<Category>& categories) {
+    std::string text;
+    std::size_t variable = 0;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        text += (i == 0 ? "" : "; ") + actions[i].name + " condizione " + std::to_string(i + 1);
+        if (!isVariable(actions[i])) continue;
+        const Category& c = categories[variable++];
+        text += ", categoria " + std::string(c.word) + " (ψ0 " + factorText(c.psi.psi0) + ", ψ1 " +
+                factorText(c.psi.psi1) + ", ψ2 " + factorText(c.psi.psi2) + ")";
+    }
+    return text;
+}
+
+// The actions of the file's load conditions: given, or the default of its count.
+std::vector<Action> actionsOf(const CombineJob& job, const BeamData& input) {
+    const int conditions = static_cast<int>(input.conditionCount);
+    if (job.actions) {
+        if (static_cast<int>(job.actions->size()) != conditions)
+            throw UsageError("--azioni: " + countWords(static_cast<int>(job.actions->size()), "azione", "azioni") +
+                             ", ma " + job.beam.input + " ha " +
+                             countWords(conditions, "condizione di carico", "condizioni di carico"));
+        return *job.actions;
+    }
+    if (conditions == 2) return {*actionNamed("G1"), *actionNamed("Q")};
+    if (conditions == 3) return {*actionNamed("G1"), *actionNamed("G2"), *actionNamed("Q")};
+    throw UsageError(job.beam.input + " ha " + countWords(conditions, "condizione di carico", "condizioni di carico") +
+                     ": --azioni dice l'azione di ciascuna (G1,Q per 2, G1,G2,Q per 3 se non detto)");
+}
+
+int combineExactly(const CombineJob& job) {
+    const BeamJob& beam = job.beam;
+    if (!job.gammaGiven.empty())
+        throw UsageError(job.gammaGiven.front() +
+                         " vale solo con --disposizioni semplificate: le disposizioni esatte usano i coefficienti "
+                         "delle NTC 2018");
+    if (job.redistribution && job.rules.state != LimitState::ultimate)
+        throw UsageError("--ridistribuzione vale solo allo slu (NTC 4.1.1.1)");
+    if (job.rules.g2Defined && job.rules.state != LimitState::ultimate)
+        throw UsageError("--g2-definiti vale solo allo slu: negli stati di esercizio G2 ha fattore 1");
+
+    const BeamData input = readDataFileAt(beam.input);
+    checkStiffnessCount(beam, input);
+    std::vector<Action> actions = actionsOf(job, input);
+    const std::size_t variable =
+        static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }));
+    std::vector<Category> categoryList(variable, *categoryNamed("A"));
+    if (job.categories) {
+        if (job.categories->size() != variable)
+            throw UsageError("--categorie: " + countWords(static_cast<int>(job.categories->size()), "categoria", "categorie") +
+                             ", ma le azioni variabili sono " + std::to_string(variable));
+        categoryList = *job.categories;
+    }
+    std::size_t next = 0;
+    for (Action& a : actions)
+        if (isVariable(a)) a.psi = categoryList[next++].psi;
+    if (job.rules.g2Defined && std::none_of(actions.begin(), actions.end(), [](const Action& a) {
+            return a.kind == ActionKind::nonStructuralPermanent;
+        }))
+        throw UsageError("--g2-definiti, ma tra le azioni non c'è G2");
+
+    EnvelopeRules rules;
+    rules.combination = job.rules;
+    rules.redistribution = job.redistribution.value_or(1);
+    const NtcCombination c = combineNtc(input, actions, beam.ends, beam.stiffness, rules);
+    if (!c.refusal.empty()) throw WorkFailed(beam.input + ": " + c.refusal);
+
+    const std::vector<std::vector<std::string>> rows = envelopeRows(c.envelope);
+    std::vector<ToolOutput> outputs = {
+        {*beam.output, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(c.beam)); }}};
+    if (job.csv) outputs.push_back(remakeable(*job.csv, [&](ByteSink& out) { out.write(envelopeCsv(rows)); }));
+    writeAllOrNone(outputs);
+
+    std::string text = *beam.output + ": " +
+                       countWords(static_cast<int>(c.beam.conditionCount), "condizione di carico", "condizioni di carico") +
+                       " da " + beam.input + ", una per disposizione critica.\n";
+    text += "Stato: " + stateWords(job.rules) + ".\n";
+    text += "Azioni: " + actionsWords(actions, categoryList) + ".\n";
+    text += std::string("Permanenti: ") +
+            (job.rules.permanents == PermanentRule::perSpan ? "favorevoli o sfavorevoli campata per campata"
+                                                            : "un solo fattore su tutta la trave") +
+            ".\n";
+    if (job.redistribution)
+        text += "Ridistribuzione: momenti sugli appoggi interni per " + factorText(*job.redistribution) +
+                " (NTC 4.1.1.1), le campate in equilibrio.\n";
+    text += "\n" + tableText({envelopeHeadings, rows, {}, false, true});
+    text += "\nM in kNm, V in kN, x dall'estremo sinistro della campata; valori dell'inviluppo esatto.\n"
+            "Condizione: la prima condizione scritta che dà il valore; vuota se nessuna lo dà.\n\n";
+    text += legendText(c);
+    printText(text);
+    return exitSuccess;
+}
+
+int combine(const CombineJob& job) {
+    const BeamJob& beam = job.beam;
+    if (sameFile(beam.input, *beam.output))
+        throw UsageError("-o " + *beam.output + " è il file di partenza: combina non scrive sopra G e Q");
+    if (job.simplified) {
+        if (!job.exactGiven.empty())
+            throw UsageError(job.exactGiven.front() + " vale solo con le disposizioni esatte");
+        if (job.csv) throw UsageError("--csv vale solo con le disposizioni esatte");
+        return combinePatterns(job);
+    }
+    if (job.csv) refuseClashingOutputs(beam.input, {{"-o", *beam.output}, {"--csv", *job.csv}});
+    return combineExactly(job);
+}
+
 const ToolSpec<CombineJob> spec = {
     "combina",
-    "le disposizioni di carico di G e Q e l'inviluppo dei momenti",
+    "le combinazioni NTC 2018, l'inviluppo esatto e le disposizioni critiche",
     {"NOME", missingName, surplusName, [](CombineJob& j, const std::string& w) { storeInput(j.beam, w); }},
     {
         {"-o", "ALTRO", "il file da scrivere (obbligatorio)",
@@ -105,20 +427,49 @@ const ToolSpec<CombineJob> spec = {
          [](CombineJob& j, const std::string& v) { storeEnds(j.beam, v); }},
         {"--rigidezze", "EI1,...,EIn", "come in veldra risolvi",
          [](CombineJob& j, const std::string& v) { storeStiffness(j.beam, v); }},
-        {"--gamma-g", "X", "G sulle campate caricate (1,3)",
-         [](CombineJob& j, const std::string& v) { j.factors.gammaG = factorOf(v, "--gamma-g"); }},
-        {"--gamma-q", "X", "Q sulle campate caricate (1,5)",
-         [](CombineJob& j, const std::string& v) { j.factors.gammaQ = factorOf(v, "--gamma-q"); }},
-        {"--gamma-g-fav", "X", "G sulle altre campate (come --gamma-g)",
-         [](CombineJob& j, const std::string& v) { j.factors.gammaGFav = factorOf(v, "--gamma-g-fav"); }},
+        {"--azioni", "A1,A2,...",
+         "l'azione di ogni condizione di carico, in ordine: G1, G2, Q (una variabile) o Q1, Q2, Q3;\n"
+         "G1,Q per 2 condizioni, G1,G2,Q per 3 se non detto",
+         storeActions},
+        {"--categorie", "C1,...",
+         "la categoria (Tab. 2.5.I) di ogni azione variabile: A-H, neve, neve-1000, vento (A)", storeCategories},
+        {"--stato", "STATO", "slu (2.5.1, il solito), rara (2.5.2), frequente (2.5.3), quasi-permanente (2.5.4)",
+         storeState},
+        {"--permanenti", "campata|uniforme",
+         "G1 e G2 favorevoli o sfavorevoli campata per campata (il solito),\n"
+         "o un fattore su tutta la trave (EN 1990, Tab. A1.2(B), nota 3)",
+         storePermanents},
+        {"--g2-definiti", nullptr, "G2 compiutamente definito: i fattori di G1 (2.6.1)",
+         [](CombineJob& j, const std::string&) {
+             j.rules.g2Defined = true;
+             j.exactGiven.push_back("--g2-definiti");
+         }},
+        {"--ridistribuzione", "D", "allo slu, i momenti sugli appoggi interni per D, da 0,70 a 1 (4.1.1.1)",
+         storeRedistribution},
+        {"--csv", "FILE", "anche l'inviluppo in FILE: \";\", virgola decimale, UTF-8",
+         [](CombineJob& j, const std::string& v) { j.csv = givenFileName(v, "--csv"); }},
+        {"--disposizioni", "esatte|semplificate",
+         "esatte (il solito): ogni disposizione dei fattori;\n"
+         "semplificate: le disposizioni di prima, G nella condizione 1 e Q nella 2",
+         storeArrangements},
+        {"--gamma-g", "X", "semplificate: G sulle campate caricate (1,3)",
+         [](CombineJob& j, const std::string& v) { storeGamma(j, v, "--gamma-g"); }},
+        {"--gamma-q", "X", "semplificate: Q sulle campate caricate (1,5)",
+         [](CombineJob& j, const std::string& v) { storeGamma(j, v, "--gamma-q"); }},
+        {"--gamma-g-fav", "X", "semplificate: G sulle altre campate (come --gamma-g)",
+         [](CombineJob& j, const std::string& v) { storeGamma(j, v, "--gamma-g-fav"); }},
     },
-    "La condizione 1 di NOME.cad è il carico permanente G, la 2 il variabile Q.\n"
-    "ALTRO.cad riceve una condizione per disposizione: tutte le campate, le dispari,\n"
-    "le pari, le due accanto a ogni appoggio interno (senza ripetizioni). Una campata\n"
-    "caricata porta gamma-g G + gamma-q Q, le altre gamma-g-fav G; ogni condizione è\n"
-    "risolta come da veldra risolvi. Stampa l'inviluppo dei momenti. ALTRO non può\n"
-    "essere NOME.\n",
-    "veldra combina TRAVE -o COMBINATA --gamma-g-fav 1",
+    "Ogni condizione di carico di NOME.cad è un'azione (G1, G2, Q...) con il suo q su\n"
+    "ogni campata. Le combinazioni delle NTC 2018 (2.5.3) danno a ogni azione, campata\n"
+    "per campata, il fattore favorevole o sfavorevole: G1 1,0/1,3, G2 0,8/1,5, Q 0/1,5\n"
+    "allo slu (Tab. 2.6.I), le altre variabili per psi0 (Tab. 2.5.I), a turno ciascuna\n"
+    "principale. L'inviluppo è esatto: la trave è lineare, così ogni termine (azione su\n"
+    "campata) prende il fattore peggiore, senza cercare tra le disposizioni. ALTRO.cad\n"
+    "riceve una condizione per disposizione critica (il minimo di ogni appoggio che\n"
+    "prende momento, il massimo di ogni campata, senza ripetizioni), risolta come da\n"
+    "veldra risolvi. Stampa l'inviluppo e la legenda dei fattori. ALTRO non può essere\n"
+    "NOME.\n",
+    "veldra combina TRAVE -o COMBINATA --azioni G1,G2,Q --categorie B --csv INVILUPPO.csv",
     combine,
 };
 }  // namespace

@@ -265,7 +265,7 @@ TEST(CombineTool, WritesOneConditionPerPatternInOrder) {
         const BeamData input =
             beamOf(lengths, {std::vector<float>(lengths.size(), 10), std::vector<float>(lengths.size(), 5)});
         writeBeam(dir.file("TRAVE.cad"), input);
-        const ProcessResult run = veldra(dir, {"combina", "TRAVE", "-o", "COMBINATA"});
+        const ProcessResult run = veldra(dir, {"combina", "TRAVE", "-o", "COMBINATA", "--disposizioni", "semplificate"});
         ASSERT_EQ(run.status, 0) << run.err;
         const BeamData output = readBeam(dir.file("COMBINATA.cad"));
         ASSERT_EQ(output.conditionCount, static_cast<float>(c.loaded.size()));
@@ -293,7 +293,7 @@ TEST(CombineTool, WritesOneConditionPerPatternInOrder) {
 TEST(CombineTool, SolvesEveryPatternOfTwoSpans) {
     TempDir dir;
     writeBeam(dir.file("TRAVE.cad"), beamOf({5, 5}, {{10, 10}, {5, 5}}));
-    const ProcessResult run = veldra(dir, {"combina", "TRAVE", "-o", "COMBINATA"});
+    const ProcessResult run = veldra(dir, {"combina", "TRAVE", "-o", "COMBINATA", "--disposizioni", "semplificate"});
     ASSERT_EQ(run.status, 0) << run.err;
     const BeamData output = readBeam(dir.file("COMBINATA.cad"));
     expectSupportMoments(output, 1, {0, -64.06, 0});
@@ -331,7 +331,7 @@ std::vector<std::string> rowAfter(const std::string& out, const std::string& hea
 TEST(CombineTool, ThreeSpansByHand) {
     TempDir dir;
     writeBeam(dir.file("TRAVE.cad"), beamOf({4, 4, 4}, {{10, 10, 10}, {10, 10, 10}}));
-    const ProcessResult run = veldra(dir, {"combina", "TRAVE", "-o", "COMBINATA"});
+    const ProcessResult run = veldra(dir, {"combina", "TRAVE", "-o", "COMBINATA", "--disposizioni", "semplificate"});
     ASSERT_EQ(run.status, 0) << run.err;
     const BeamData output = readBeam(dir.file("COMBINATA.cad"));
     ASSERT_EQ(output.conditionCount, 5);
@@ -360,7 +360,8 @@ TEST(CombineTool, TakesThePartialFactorsOfTheCommandLine) {
     TempDir dir;
     writeBeam(dir.file("TRAVE.cad"), beamOf({5, 5}, {{10, 10}, {5, 5}}));
     const ProcessResult run =
-        veldra(dir, {"combina", "TRAVE", "-o", "COMBINATA", "--gamma-g", "1,35", "--gamma-q=1.5", "--gamma-g-fav", "1"});
+        veldra(dir, {"combina", "TRAVE", "-o", "COMBINATA", "--gamma-g", "1,35", "--gamma-q=1.5", "--gamma-g-fav", "1",
+                      "--disposizioni", "semplificate"});
     ASSERT_EQ(run.status, 0) << run.err;
     const BeamData output = readBeam(dir.file("COMBINATA.cad"));
     EXPECT_EQ(output.loads(1, 1).q, 21);
@@ -376,7 +377,7 @@ TEST(CombineTool, GivesTheReadmeOutputForTheSampleFile) {
     TempDir dir;
     const fs::path source = VELDRA_SOURCE_DIR;
     fs::copy_file(source / "esempi" / "CARICHI.cad", dir.path() / "CARICHI.cad");
-    const ProcessResult run = veldra(dir, {"combina", "CARICHI", "-o", "COMBINATA"});
+    const ProcessResult run = veldra(dir, {"combina", "CARICHI", "-o", "COMBINATA", "--disposizioni", "semplificate"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string readme = readWholeFile((source / "README.md").string());
     const std::string opening = "Its output:\n\n```\n";
@@ -446,10 +447,10 @@ TEST(SolveAndCombineTools, RefuseAndWriteNothing) {
          "veldra: TRAVE.cad: condizione di carico 2, campata 1: MS = -675000,00 kNm non entra nei sei caratteri"},
         // 1.3 x 10 + 1.5 x 800000 = 1200013 needs seven cells
         {"a factored load too wide", dataFileBytes(beamOf({4, 4}, {{10, 10}, {5, 800000}})),
-         {"combina", "TRAVE", "-o", "ALTRO"}, 1, "schema di carico 1, campata 2: q = 1200013,00 kN/m non entra"},
+         {"combina", "TRAVE", "-o", "ALTRO", "--disposizioni", "semplificate"}, 1, "schema di carico 1, campata 2: q = 1200013,00 kN/m non entra"},
         {"a combined moment too wide", dataFileBytes(beamOf({30, 30}, {{10, 10}, {5000, 5000}})),
-         {"combina", "TRAVE", "-o", "ALTRO"}, 1, "condizione di carico 1, campata 1: MD = "},
-        {"combina with one condition", dataFileBytes(oneCondition), {"combina", "TRAVE", "-o", "ALTRO"}, 1,
+         {"combina", "TRAVE", "-o", "ALTRO", "--disposizioni", "semplificate"}, 1, "condizione di carico 1, campata 1: MD = "},
+        {"combina with one condition", dataFileBytes(oneCondition), {"combina", "TRAVE", "-o", "ALTRO", "--disposizioni", "semplificate"}, 1,
          "veldra: TRAVE.cad: servono due condizioni di carico"},
     };
     const std::string earlierOutput = " an earlier ALTRO.cad, to be kept,EOF";
