@@ -226,12 +226,12 @@ std::string actionFactorWords(const Action& action, const std::vector<double>& f
     for (double f : factor)
         if (std::find(values.begin(), values.end(), f) == values.end()) values.push_back(f);
     std::string text = action.name + (leads ? " (principale)" : "");
-    if (values.size() == 1) return text + " " + factorText(values[0]) + (factor.size() == 1 ? " sulla campata" : " su tutte");
+    if (values.size() == 1) return text + " ×" + factorText(values[0]) + (factor.size() == 1 ? " sulla campata" : " su tutte");
     for (std::size_t v = 0; v < values.size(); ++v) {
         std::vector<int> spans;
         for (std::size_t s = 0; s < factor.size(); ++s)
             if (factor[s] == values[v]) spans.push_back(static_cast<int>(s) + 1);
-        text += (v == 0 ? " " : "; ") + factorText(values[v]) +
+        text += (v == 0 ? " ×" : "; ×") + factorText(values[v]) +
                 (spans.size() == 1 ? " sulla campata " : " sulle campate ") + spanRuns(spans);
     }
     return text;

@@ -34,6 +34,7 @@ const std::vector<Sample> shipped = {
     {"TRAVE", {5, 4.5f}, 1, 100, 50, 50, 3, "TRAVE"},
     {"ESEMPIO", {6, 4, 5}, 2, 20, 20, 50, 200, "ESEMPIO"},
     {"CARICHI", {5, 5}, 2, 20, 20, 50, 200, "COMBINATA"},
+    {"NTC", {5, 5}, 2, 20, 20, 50, 200, "NTC"},
 };
 
 BeamData readSample(const std::string& name) {
