@@ -459,17 +459,22 @@ const ToolSpec<CombineJob> spec = {
         {"--gamma-g-fav", "X", "semplificate: G sulle altre campate (come --gamma-g)",
          [](CombineJob& j, const std::string& v) { storeGamma(j, v, "--gamma-g-fav"); }},
     },
-    "Ogni condizione di carico di NOME.cad è un'azione (G1, G2, Q...) con il suo q su\n"
-    "ogni campata. Le combinazioni delle NTC 2018 (2.5.3) danno a ogni azione, campata\n"
-    "per campata, il fattore favorevole o sfavorevole: G1 1,0/1,3, G2 0,8/1,5, Q 0/1,5\n"
-    "allo slu (Tab. 2.6.I), le altre variabili per psi0 (Tab. 2.5.I), a turno ciascuna\n"
-    "principale. L'inviluppo è esatto: la trave è lineare, così ogni termine (azione su\n"
-    "campata) prende il fattore peggiore, senza cercare tra le disposizioni. ALTRO.cad\n"
-    "riceve una condizione per disposizione critica (il minimo di ogni appoggio che\n"
-    "prende momento, il massimo di ogni campata, senza ripetizioni), risolta come da\n"
-    "veldra risolvi. Stampa l'inviluppo e la legenda dei fattori. ALTRO non può essere\n"
-    "NOME.\n",
-    "veldra combina TRAVE -o COMBINATA --azioni G1,G2,Q --categorie B --csv INVILUPPO.csv",
+    "Ogni condizione di carico di NOME.cad è un'azione (G1, G2, Q...) con il suo q\n"
+    "su ogni campata. Le combinazioni delle NTC 2018 (2.5.3) danno a ogni azione,\n"
+    "campata per campata, il fattore favorevole o sfavorevole: allo slu G1 1,0/1,3,\n"
+    "G2 0,8/1,5, Q 0/1,5 (Tab. 2.6.I), le altre variabili 1,5 psi0 (Tab. 2.5.I), a\n"
+    "turno ciascuna principale. L'inviluppo è esatto: la trave è lineare, così ogni\n"
+    "termine (un'azione su una campata) prende il fattore peggiore, senza cercare\n"
+    "tra le disposizioni. ALTRO.cad riceve una condizione per disposizione critica\n"
+    "(il minimo di ogni appoggio che prende momento, il massimo di ogni campata,\n"
+    "senza ripetizioni), risolta come da veldra risolvi. Stampa l'inviluppo e la\n"
+    "legenda dei fattori. ALTRO non può essere NOME.\n"
+    "\n"
+    "Prima il solito era un solo G e un solo Q, 1,3 G anche sulle campate scariche\n"
+    "e le disposizioni semplificate (tutte, dispari, pari, coppie accanto agli\n"
+    "appoggi): momenti fino al 19% più bassi di quelli che le NTC chiedono. Restano,\n"
+    "identiche, con --disposizioni semplificate.\n",
+    "veldra combina TRAVE -o COMBINATA --azioni G1,G2,Q --csv INVILUPPO.csv",
     combine,
 };
 }  // namespace
