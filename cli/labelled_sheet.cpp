@@ -41,6 +41,7 @@ std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& enve
             label.request.label.y = lowest - 1.5f * h;
             label.request.label.align = Align::centre;
             label.request.away = -1;
+            label.request.curves = static_cast<int>(CurveSet::moment);
             labels.push_back(std::move(label));
         }
         // The end moments above the highest point of the curves at each end.
@@ -51,6 +52,7 @@ std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& enve
             label.request.label.y = std::max(label.pointY, layout.momentAxisY) + 0.5f * h;
             label.request.label.align = align;
             label.request.away = 1;
+            label.request.curves = static_cast<int>(CurveSet::moment);
             labels.push_back(std::move(label));
         };
         endLabel(v.left.leastMoment, Of::leftEndMoment, 0.3f * h, Align::left);
@@ -74,6 +76,7 @@ std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& enve
                                          : std::min(label.pointY, layout.shearAxisY) - 1.5f * h,
                                    valueText(drawn, "kN"), align};
             label.request.away = above ? 1 : -1;
+            label.request.curves = static_cast<int>(CurveSet::shear);
             labels.push_back(std::move(label));
         };
         shearLabel(v.left.greatestShear, Of::greatestLeftShear, 0.3f * h, Align::left, true);
@@ -92,7 +95,9 @@ LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope) {
     const float h = sheet.textHeight;
     std::vector<LabelRequest> requests;
     for (const ResultLabel& label : resultLabels(beam, envelope)) requests.push_back(label.request);
-    sheet.labels = placeLabels(requests, h);
+    CurvesNearLabels curves(requests, h);
+    addCurvesOf(curves, beam);
+    sheet.labels = placeLabels(requests, h, &curves);
 
     float top = layout.momentAxisY;
     for (const DrawingLabel& label : sheet.labels) top = std::max(top, label.y + h);

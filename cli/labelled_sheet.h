@@ -39,8 +39,9 @@ struct ResultLabel {
 // The record must be drawable (counts in range); the envelope its own.
 std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& envelope);
 
-// The texts of the labelled drawing: the result labels moved apart where two would
-// overlap, then above them all a title line with the scales.
+// The texts of the labelled drawing: the result labels placed apart from one
+// another and off the curves of their own diagram where a free place is near, then
+// above them all a title line with the scales.
 LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope);
 
 // Two decimals, a decimal comma, the unit.

@@ -4,6 +4,7 @@
 // and the texts of a sheet written beside the lines they belong to. What is in it:
 //   DrawingLayer, LayerName, drawingLayer, layerOf   the layers and their colours
 //   labelHeight                                      the height of the texts
+//   CurveSet, addCurvesOf                            the curves the texts keep clear of
 //   LabelledSheet                                    what the drawing writes besides
 //                                                    the curves: its placed texts
 //   drawing/label_placement.h                        where the texts go
@@ -32,6 +33,12 @@ LayerName layerOf(SegmentKind kind);
 
 // Text height: 2.5 mm on paper at the length scale.
 float labelHeight(const BeamData& beam);
+
+// The sets of curves a text keeps clear of: each diagram's axis, curves, closing
+// lines, hatching and envelope lines.
+enum class CurveSet { moment = 0, shear = 1 };
+// Offers every segment of the beam's drawing and envelope, as written, to its set.
+void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam);
 
 struct LabelledSheet {
     float textHeight = 0;
