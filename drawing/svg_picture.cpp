@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +46,21 @@ struct Bounds {
     }
 };
 
-// Writes consecutive segments of one layer as one path, so a picture of many
-// thousand segments stays a few elements per layer change.
+// The picture is drawn at its resolution: a point closer than a tenth of a
+// millimetre on the page to the last one drawn of its line is left out, and so is a
+// lone segment that lies on the one drawn before it; the page is at most one A4
+// page, so a line has at most some thousands of points whatever the beam.
+constexpr double resolutionMm = 0.1;
+
+// Writes consecutive segments of one layer as one path: the segments that join end
+// to start as one line of points at the picture's resolution (its last point always
+// drawn), so a picture of many thousand segments stays a few elements per layer
+// change and no larger than its resolution allows.
 class SvgPaths {
 public:
-    SvgPaths(ByteSink& out, float strokeWidth) : out_(out), strokeWidth_(strokeWidth) {}
+    SvgPaths(ByteSink& out, float strokeWidth, double resolution)
+        : out_(out), strokeWidth_(strokeWidth), resolution_(resolution) {}
+
     void segment(LayerName layer, float x1, float y1, float x2, float y2) {
         if (!open_ || layer != layer_) {
             close();
@@ -58,18 +70,60 @@ public:
             open_ = true;
             layer_ = layer;
         }
-        out_.write("M" + svgNumber(x1) + " " + svgNumber(-y1) + "L" + svgNumber(x2) + " " + svgNumber(-y2));
+        const bool continues = !line_.empty() && x1 == end_.x && y1 == end_.y;
+        if (!continues) {
+            endLine();
+            line_.push_back({x1, y1});
+        }
+        end_ = {x2, y2};
+        // Kept when a resolution step or more from the last point kept.
+        if (!near(line_.back(), end_)) line_.push_back(end_);
     }
+
     void close() {
+        endLine();
+        lastLone_.reset();
         if (open_) out_.write("\"/>\n");
         open_ = false;
     }
 
 private:
+    struct Point {
+        float x, y;
+    };
+
+    bool near(const Point& a, const Point& b) const {
+        return std::fabs(static_cast<double>(a.x) - b.x) < resolution_ &&
+               std::fabs(static_cast<double>(a.y) - b.y) < resolution_;
+    }
+
+    void endLine() {
+        if (line_.empty()) return;
+        // The line's last point, even when it lies within a step of the one before.
+        if (line_.size() == 1 || !(line_.back().x == end_.x && line_.back().y == end_.y)) line_.push_back(end_);
+        const bool lone = line_.size() == 2;
+        const bool onTheLast = lone && lastLone_ &&
+                               ((near(line_[0], lastLone_->first) && near(line_[1], lastLone_->second)) ||
+                                (near(line_[0], lastLone_->second) && near(line_[1], lastLone_->first)));
+        if (!onTheLast) {
+            std::string text;
+            for (std::size_t i = 0; i < line_.size(); ++i)
+                text += (i == 0 ? "M" : "L") + svgNumber(line_[i].x) + " " + svgNumber(-line_[i].y);
+            out_.write(text);
+            if (lone) lastLone_ = std::make_pair(line_[0], line_[1]);
+        }
+        if (!lone) lastLone_.reset();
+        line_.clear();
+    }
+
     ByteSink& out_;
     float strokeWidth_;
+    double resolution_;
     bool open_ = false;
     LayerName layer_ = LayerName::axes;
+    std::vector<Point> line_;  // the points kept of the line being drawn
+    Point end_{};              // the end of the last segment handed over
+    std::optional<std::pair<Point, Point>> lastLone_;
 };
 }  // namespace
 
@@ -92,8 +146,11 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
     const float margin = 2 * height;
     const float left = bounds.left - margin, top = -(bounds.top + margin);
     const float width = bounds.right - bounds.left + 2 * margin, tall = bounds.top - bounds.bottom + 2 * margin;
-    // An A4 page across (277 mm inside its margins), the height as the drawing needs.
-    const double pageWidth = 277;
+    // An A4 page across (277 mm inside its margins), the height as the drawing needs
+    // up to the page's 190 mm; a drawing taller than that narrower, so every picture
+    // fits one page.
+    const double unitsPerMm = std::max(width / 277.0, tall / 190.0);
+    const double pageWidth = tall / 190.0 > width / 277.0 ? width / unitsPerMm : 277;
     const double pageHeight = pageWidth * tall / width;
     out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + svgNumber(pageWidth) +
@@ -101,7 +158,7 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
               " " + svgNumber(width) + " " + svgNumber(tall) + "\">\n");
     out.write("<rect x=\"" + svgNumber(left) + "\" y=\"" + svgNumber(top) + "\" width=\"" + svgNumber(width) +
               "\" height=\"" + svgNumber(tall) + "\" fill=\"white\"/>\n");
-    SvgPaths paths(out, width / 2000);
+    SvgPaths paths(out, width / 2000, unitsPerMm * resolutionMm);
     auto draw = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
         roundSegment(x1, y1, x2, y2);
         paths.segment(layerOf(kind), x1, y1, x2, y2);

@@ -1,8 +1,10 @@
 #pragma once
-// The labelled drawing as an SVG picture one A4 page across:
-//   writeSvg  a white page sized to the drawing and its texts; the bare drawing's
+// The labelled drawing as an SVG picture on one A4 page:
+//   writeSvg  a white page sized to the drawing and its texts (277 mm across, or
+//             190 mm high for a drawing taller than that); the bare drawing's
 //             segments and the envelope lines as one path per run of one layer,
-//             in the layer's colour; the sheet's texts.
+//             in the layer's colour, at the picture's resolution (points closer
+//             than a tenth of a millimetre on the page merged); the sheet's texts.
 
 #include <cstddef>
 
