@@ -1,6 +1,5 @@
 #include "cli/command_line.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,28 +9,11 @@
 #include "base/report_words.h"
 #include "cli/tool_support.h"
 #include "cli/tools.h"
+#include "files/ending_signals.h"
 #include "files/replacing_file.h"
 
 namespace {
 constexpr const char* programVersion = "veldra 2.0";
-
-// A tool ended by a signal leaves no half-written file behind.
-void onEndingSignal(int signalNumber) {
-    removePendingFile();
-    ::signal(signalNumber, SIG_DFL);
-    ::raise(signalNumber);
-}
-
-void installEndingHandlers() {
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        struct sigaction old {};
-        if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = onEndingSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(s, &action, nullptr);
-    }
-}
 
 // An exception that escapes a tool's work, a thread's among them (memory running
 // out in a part of the drawing): the tool's Italian message and exit status, and
@@ -85,7 +67,8 @@ int runCommandLine(int argc, char** argv) {
         return exitUsageError;
     }
     const std::vector<std::string> words(argv + 2, argv + argc);
-    installEndingHandlers();
+    // A tool ended by a signal leaves no half-written file behind.
+    answerEndingSignals();
     ignoreFileSizeSignal();
     std::set_terminate(onTerminate);
     return runTool(tool->word, [&] { return tool->run(words); });

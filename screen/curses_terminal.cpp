@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "base/program_end.h"
+#include "files/ending_signals.h"
 #include "screen/colour_mapping.h"
 #include "screen/cp437.h"
 #include "screen/key_decoding.h"
@@ -133,45 +133,6 @@ void prepareLeaveSequence(int terminalLines) {
     if (const char* move = capability("cup")) appendCapability(sequence, tparm(move, terminalLines - 1, 0));
     appendCapability(sequence, capability("rmcup"));
     s.leaveInUse.store(next);
-}
-
-// Work of the layers above that a signal must not leave half done (a file being
-// replaced); async-signal-safe.
-std::atomic<void (*)()> signalCleanup{nullptr};
-
-void onEndingSignal(int signalNumber) {
-    const int savedErrno = errno;
-    if (void (*cleanup)() = signalCleanup.load()) cleanup();
-    restoreTerminal();
-    errno = savedErrno;
-    // The handler was reset to the default on entry: the signal ends the process as
-    // soon as this handler returns, with the status the parent expects.
-    ::raise(signalNumber);
-}
-
-}  // namespace
-
-void setSignalCleanup(void (*cleanup)()) { signalCleanup.store(cleanup); }
-
-namespace {
-void installEndingHandlers() {
-    // Signals that end the process are always answered; crash signals only when
-    // no one else (a sanitizer) has claimed them; an ignored signal stays ignored.
-    const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-    auto install = [](int signalNumber, bool onlyOverDefault) {
-        struct sigaction old{};
-        if (::sigaction(signalNumber, nullptr, &old) != 0) return;
-        if (old.sa_handler == SIG_IGN) return;
-        if (onlyOverDefault && ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL)) return;
-        struct sigaction action{};
-        action.sa_handler = onEndingSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        ::sigaction(signalNumber, &action, nullptr);
-    };
-    for (int s : ending) install(s, false);
-    for (int s : crashes) install(s, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -489,7 +450,7 @@ std::string CursesTerminal::waitKey() {
 }  // namespace
 
 std::unique_ptr<Terminal> openCursesTerminal() {
-    installEndingHandlers();
+    answerEndingSignals(restoreTerminal, CrashSignals::answered);
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') throw FatalError("TERM non \u00e8 impostata: il tipo di terminale \u00e8 sconosciuto");
     if (::tcgetattr(terminalIn, &restoreState.shellMode) != 0)

@@ -8,7 +8,8 @@
 #include "screen/terminal.h"
 
 // Takes over the terminal. From here until restoreTerminal, SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT and a crash put the terminal back before the process ends, and whatever is
+// SIGQUIT and a crash put the terminal back before the process ends, after the new
+// file of a save under way is removed (files/ending_signals.h), and whatever is
 // written to stderr is held back so that it cannot garble the screen. Throws
 // FatalError when the terminal cannot be used (TERM missing or unknown).
 std::unique_ptr<Terminal> openCursesTerminal();
@@ -17,7 +18,3 @@ std::unique_ptr<Terminal> openCursesTerminal();
 // then writes out what was held back from stderr. Does nothing when the terminal is
 // not taken over; safe to call more than once and from a signal handler.
 void restoreTerminal();
-
-// An async-signal-safe function that SIGINT, SIGTERM, SIGHUP, SIGQUIT and a crash
-// call before the terminal is put back (the removal of a file being replaced).
-void setSignalCleanup(void (*cleanup)());

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "files/ending_signals.h"
 #include "files/file_errors.h"
 #include "files/replacing_file.h"
 #include "tests/support/full_disk.h"
@@ -539,12 +540,6 @@ TEST(ReplacingFile, WhatIsNoRegularFileIsWrittenInPlace) {
 // A signal that ends the process in the middle of a save
 
 namespace {
-// What the program's own handlers do with a signal that ends it.
-void removeAndEnd(int signalNumber) {
-    removePendingFile();
-    ::raise(signalNumber);
-}
-
 enum class SignalAt { whileWriting, afterFinishing, afterReplacing };
 
 // Runs a save in a child process that SIGTERM ends at the given point; the
@@ -552,10 +547,7 @@ enum class SignalAt { whileWriting, afterFinishing, afterReplacing };
 int saveEndedBySignal(const std::string& target, SignalAt at) {
     const pid_t child = ::fork();
     if (child == 0) {
-        struct sigaction action {};
-        action.sa_handler = removeAndEnd;
-        action.sa_flags = SA_RESETHAND;
-        ::sigaction(SIGTERM, &action, nullptr);
+        answerEndingSignals();  // the program's own handlers
         ReplacingFile file;
         file.open(target, "TRAVE.cad");
         file.slot().write(std::string(3 * FileSlot::bufferSize, 'n'));

@@ -57,6 +57,8 @@ set(cases
   [[screens/start_screen.h|#include <screen/text_screen.h>|accepted]]
   [[cli/tool.h|#include "beam/record.h"|accepted]]
   [[control/main.cpp|#include "cli/tool.h"|accepted]]
+  # The terminal back end is compiled apart from screen/ and links files/.
+  [[screen/curses_terminal.cpp|#include "files/open_file.h"|accepted]]
 )
 
 set(failures "")

@@ -1,0 +1,106 @@
+// The one answer to the signals that end the program, in child processes on real
+// files: the new file of a save removed, then the caller's last step, then the end
+// by the same signal; an ignored signal left ignored; crashes only when asked.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "files/ending_signals.h"
+#include "files/replacing_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+// What the last step saw, written to a pipe the parent reads: "gone" when the new
+// file was removed before it ran, "there" when it was not.
+int lastStepReport = -1;
+char newFilePath[4096];
+
+void reportTheNewFile() {
+    const char* seen = ::access(newFilePath, F_OK) == 0 ? "there" : "gone";
+    ssize_t ignored = ::write(lastStepReport, seen, std::char_traits<char>::length(seen));
+    (void)ignored;
+}
+
+struct Ending {
+    int status = 0;
+    std::string lastStep;  // what the last step reported; empty when it did not run
+};
+
+// A child that answers the ending signals, has a save under way into target and
+// raises signalNumber; with ignoreFirst the signal is ignored before the answer is
+// installed.
+Ending raisedDuringASave(const TempDir& dir, int signalNumber, CrashSignals crashes, bool ignoreFirst) {
+    int pipeEnds[2];
+    EXPECT_EQ(::pipe(pipeEnds), 0);
+    const std::string target = dir.file("TRAVE.cad");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        lastStepReport = pipeEnds[1];
+        setNameSuffixSource([] { return std::string("under-way"); });
+        const std::string pending = target + ".tmp-under-way";
+        std::snprintf(newFilePath, sizeof newFilePath, "%s", pending.c_str());
+        if (ignoreFirst) ::signal(signalNumber, SIG_IGN);
+        answerEndingSignals(reportTheNewFile, crashes);
+        try {
+            ReplacingFile file;
+            file.open(target, "TRAVE.cad");
+            file.slot().write(std::string(3 * FileSlot::bufferSize, 'n'));
+            ::raise(signalNumber);
+            ::_exit(::access(newFilePath, F_OK) == 0 ? 7 : 8);
+        } catch (...) {
+            ::_exit(9);
+        }
+    }
+    ::close(pipeEnds[1]);
+    Ending ending;
+    ::waitpid(child, &ending.status, 0);
+    char buffer[16];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) ending.lastStep.append(buffer, n);
+    ::close(pipeEnds[0]);
+    return ending;
+}
+}  // namespace
+
+TEST(EndingSignals, EndTheProcessBySignalWithTheNewFileRemovedBeforeTheLastStep) {
+    struct Case {
+        const char* name;
+        int signal;
+        CrashSignals crashes;
+    } cases[] = {
+        {"SIGINT", SIGINT, CrashSignals::left},       {"SIGTERM", SIGTERM, CrashSignals::left},
+        {"SIGHUP", SIGHUP, CrashSignals::left},       {"SIGQUIT", SIGQUIT, CrashSignals::left},
+        {"SIGTERM", SIGTERM, CrashSignals::answered}, {"SIGABRT", SIGABRT, CrashSignals::answered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeWholeFile(dir.file("TRAVE.cad"), "earlier");
+        const Ending ending = raisedDuringASave(dir, c.signal, c.crashes, false);
+        ASSERT_TRUE(WIFSIGNALED(ending.status)) << "status " << ending.status;
+        EXPECT_EQ(WTERMSIG(ending.status), c.signal);
+        EXPECT_EQ(ending.lastStep, "gone");
+        EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), "earlier");
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"TRAVE.cad"});
+    }
+}
+
+TEST(EndingSignals, LeaveAnIgnoredSignalIgnoredAndACrashAloneUnlessAsked) {
+    // SIGHUP ignored by the parent (nohup): the program goes on and nothing runs.
+    const TempDir dir, otherDir;
+    const Ending ignored = raisedDuringASave(dir, SIGHUP, CrashSignals::answered, true);
+    ASSERT_TRUE(WIFEXITED(ignored.status)) << "status " << ignored.status;
+    EXPECT_EQ(WEXITSTATUS(ignored.status), 7);  // the save still under way
+    EXPECT_EQ(ignored.lastStep, "");
+    // A crash the caller did not ask for ends the process without the last step.
+    const Ending crash = raisedDuringASave(otherDir, SIGABRT, CrashSignals::left, false);
+    ASSERT_TRUE(WIFSIGNALED(crash.status)) << "status " << crash.status;
+    EXPECT_EQ(WTERMSIG(crash.status), SIGABRT);
+    EXPECT_EQ(crash.lastStep, "");
+}
