@@ -69,7 +69,6 @@ int runCommandLine(int argc, char** argv) {
     const std::vector<std::string> words(argv + 2, argv + argc);
     // A tool ended by a signal leaves no half-written file behind.
     answerEndingSignals();
-    ignoreFileSizeSignal();
     std::set_terminate(onTerminate);
     return runTool(tool->word, [&] { return tool->run(words); });
 }

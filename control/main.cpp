@@ -56,7 +56,6 @@ int main(int argc, char** argv) {
     std::set_terminate(onTerminate);
 
     try {
-        ignoreFileSizeSignal();
         std::unique_ptr<Terminal> terminal = openCursesTerminal();
         TextScreen screen(*terminal);
         BeamData beam;

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 
 #include "files/replacing_file.h"
 
 namespace {
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 std::atomic<void (*)()> lastStepOfTheEnd{nullptr};
 
 void onEndingSignal(int signalNumber) {
@@ -34,7 +36,17 @@ void answer(int signalNumber, bool onlyOverDefault) {
 
 void answerEndingSignals(void (*lastStep)(), CrashSignals crashes) {
     lastStepOfTheEnd.store(lastStep);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) answer(s, false);
+    for (int s : endingSignals) answer(s, false);
     if (crashes == CrashSignals::answered)
         for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) answer(s, true);
+    ::signal(SIGXFSZ, SIG_IGN);
 }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : endingSignals) sigaddset(&held, s);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }

@@ -9,10 +9,28 @@
 // Platform code: this is the POSIX version; a Windows console would answer its
 // control events (SetConsoleCtrlHandler) behind the same function.
 
+#include <csignal>
+
 // Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are answered only where
 // nobody else (a sanitizer) has claimed them.
 enum class CrashSignals { left, answered };
 
 // lastStep must be async-signal-safe; null when there is nothing more to do. The
 // handler stays until the signal comes; installing again replaces the last step.
+// A write beyond the file size limit (ulimit -f) then fails with EFBIG, a full disk
+// to the program, instead of ending it with SIGXFSZ and leaving the new file behind.
 void answerEndingSignals(void (*lastStep)() = nullptr, CrashSignals crashes = CrashSignals::left);
+
+// Holds the ending signals back while it lives, where a signal between two steps
+// would part what must agree (a new file's name and the record of it for
+// removePendingFile); a signal that came meanwhile arrives when it ends.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};

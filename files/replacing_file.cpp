@@ -6,11 +6,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/ending_signals.h"
 #include "files/file_errors.h"
 
 namespace {
@@ -45,25 +45,6 @@ void clearPending(int slot) {
 [[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
     throw FileError(kindForErrno(error, path), name, systemErrorText(error));
 }
-
-// The signals that end the program, held back while the name of a new file and
-// the record of it for removePendingFile must agree: a signal in between would
-// leave a new file that nobody removes.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
-        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t previous_;
-};
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -289,4 +270,3 @@ void removePendingFile() {
         if (file.set) ::unlink(file.path);
 }
 
-void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }

@@ -71,7 +71,3 @@ void setNameSuffixSource(std::function<std::string()> source);
 // Removes the new files of the saves under way, if any: async-signal-safe, for
 // the signal handlers that end the program.
 void removePendingFile();
-
-// A write beyond the file size limit (ulimit -f) fails with EFBIG, a full disk to
-// the program, instead of ending it with SIGXFSZ and leaving the new file behind.
-void ignoreFileSizeSignal();

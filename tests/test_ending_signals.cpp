@@ -1,13 +1,17 @@
 // The one answer to the signals that end the program, in child processes on real
 // files: the new file of a save removed, then the caller's last step, then the end
-// by the same signal; an ignored signal left ignored; crashes only when asked.
+// by the same signal; an ignored signal left ignored; crashes only when asked; a
+// file size limit a failed write.
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,4 +107,24 @@ TEST(EndingSignals, LeaveAnIgnoredSignalIgnoredAndACrashAloneUnlessAsked) {
     ASSERT_TRUE(WIFSIGNALED(crash.status)) << "status " << crash.status;
     EXPECT_EQ(WTERMSIG(crash.status), SIGABRT);
     EXPECT_EQ(crash.lastStep, "");
+}
+
+TEST(EndingSignals, MakeAFileSizeLimitAFailedWriteInsteadOfAnEnd) {
+    TempDir dir;
+    const std::string path = dir.file("BIG.DXF");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        answerEndingSignals();
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string bytes(8192, 'x');
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());   // stops at the limit
+        if (written == 4096) written = ::write(fd, bytes.data(), 1);  // fails there
+        ::_exit(written < 0 && errno == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
