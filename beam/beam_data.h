@@ -1,8 +1,8 @@
 #pragma once
-// The two records of a run: BeamData holds what the user enters, FlowState the
-// control values the main flow and the screens share. Tables are indexed from 1
-// and every access checks its index: one beyond the capacity ends the program
-// with the standard report, never undefined behaviour.
+// The record of what the user enters, BeamData (the control values the screens
+// and the main flow share are FlowState, in screens/flow_state.h). Tables are
+// indexed from 1 and every access checks its index: one beyond the capacity ends
+// the program with the standard report, never undefined behaviour.
 
 #include <array>
 #include <cmath>
@@ -88,25 +88,4 @@ struct BeamData {
     std::string saveDataFile;  // "S" saves the input in a data file
     std::string loadFileName;  // without ".cad"
     std::string saveFileName;
-};
-
-// Which file the main flow is probing; none also while files are read or written.
-enum class FileStage { none = 0, dataFileToRead = 1, dataFileToWrite = 2, dxfFile = 3 };
-
-struct FlowState {
-    int showStartScreen = 1;
-    int showCountsScreen = 1;
-    int showLengthsScreen = 1;
-    int showLoadsScreen = 1;
-    int showOptionsScreen = 1;
-    int loadsFromFirstCondition = 1;  // 0: the loads screen opens on the last condition
-    FileStage fileStage = FileStage::none;
-    int startScreenShown = 0;
-    std::string elapsedTimeText;
-    int showElapsedTime = 0;
-    int keyCode = 0;  // the key that ended the last field of a data-entry screen
-    int scanCode = 0;
-    int textColour = 15;
-    int backgroundColour = 1;
-    int monochrome = 0;  // -1 on a monochrome display
 };

@@ -1,6 +1,7 @@
 #include "control/file_stages.h"
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "drawing/dxf_writer.h"
 #include "files/file_slot.h"
 #include "files/replacing_file.h"
+#include "screens/flow_state.h"
 
 namespace {
 // Runs the steps of a file operation in order while each succeeds: after the
@@ -64,4 +66,15 @@ void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
     steps.run([&] { file.replaceTarget(); });
     if (!steps.allSucceeded()) file.abandon();
     flow.elapsedTimeText = elapsedTimeText(std::chrono::steady_clock::now() - started);
+}
+
+std::string elapsedTimeText(std::chrono::nanoseconds elapsed) {
+    if (elapsed < std::chrono::nanoseconds::zero()) elapsed = std::chrono::nanoseconds::zero();
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(elapsed + std::chrono::milliseconds(500)).count();
+    const std::string hours = std::to_string(seconds / 3600);
+    char minutesAndSeconds[8];
+    std::snprintf(minutesAndSeconds, sizeof minutesAndSeconds, "%02d:%02d", static_cast<int>(seconds / 60 % 60),
+                  static_cast<int>(seconds % 60));
+    return (hours.size() < 2 ? "0" + hours : hours) + ":" + minutesAndSeconds;
 }

@@ -20,6 +20,7 @@
 #include "base/report_words.h"
 #include "screen/curses_terminal.h"
 #include "screen/text_screen.h"
+#include "screens/flow_state.h"
 
 namespace {
 void writeReport(std::string_view what) { std::fputs(report::line(what).c_str(), stderr); }

@@ -2,6 +2,7 @@
 
 #include "control/recovery.h"
 #include "screen/keys.h"
+#include "screens/flow_state.h"
 
 namespace {
 // Where a pass begins: a fresh pass (all flags re-armed), a pass after paging back,

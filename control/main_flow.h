@@ -9,6 +9,7 @@
 
 #include "beam/beam_data.h"
 #include "screen/text_screen.h"
+#include "screens/flow_state.h"
 
 // The stage operations a pass calls. The real program uses defaultStages(); tests
 // put stand-ins in their place to watch the order of a pass.

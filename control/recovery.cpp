@@ -6,6 +6,7 @@
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screens/file_error_messages.h"
+#include "screens/flow_state.h"
 
 void waitForKey(TextScreen& screen) {
     screen.moveCursorHidden(23, 27);

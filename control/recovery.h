@@ -7,6 +7,7 @@
 #include "beam/beam_data.h"
 #include "files/file_errors.h"
 #include "screen/text_screen.h"
+#include "screens/flow_state.h"
 
 // Where the main flow goes on after a handled file error.
 enum class ReentryPoint { startScreenStage, optionsStage, nextStep };

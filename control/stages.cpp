@@ -2,6 +2,7 @@
 
 #include "control/file_stages.h"
 #include "files/file_slot.h"
+#include "screens/flow_state.h"
 #include "screens/screens.h"
 
 Stages defaultStages() {

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "drawing/diagram.h"
@@ -118,15 +117,4 @@ void writeDxf(ByteSink& out, const BeamData& beam) {
     writer.writeHeader();
     writer.writeDiagrams(beam);
     writer.writeTrailer();
-}
-
-std::string elapsedTimeText(std::chrono::nanoseconds elapsed) {
-    if (elapsed < std::chrono::nanoseconds::zero()) elapsed = std::chrono::nanoseconds::zero();
-    const long long seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(elapsed + std::chrono::milliseconds(500)).count();
-    const std::string hours = std::to_string(seconds / 3600);
-    char minutesAndSeconds[8];
-    std::snprintf(minutesAndSeconds, sizeof minutesAndSeconds, "%02d:%02d", static_cast<int>(seconds / 60 % 60),
-                  static_cast<int>(seconds % 60));
-    return (hours.size() < 2 ? "0" + hours : hours) + ":" + minutesAndSeconds;
 }

@@ -2,7 +2,6 @@
 // The DXF drawing: one ENTITIES section holding LINE entities on layer "0", fed
 // segment by segment by the diagram evaluator and written at once to a byte sink.
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +55,3 @@ std::string lineHeadOn(std::string_view layer);
 
 // The whole drawing of the beam: header, diagrams, trailer.
 void writeDxf(ByteSink& out, const BeamData& beam);
-
-// "hh:mm:ss" of a duration rounded to whole seconds, half a second up.
-std::string elapsedTimeText(std::chrono::nanoseconds elapsed);

@@ -5,6 +5,7 @@
 
 #include "screen/cp437.h"
 #include "screen/help_viewer.h"
+#include "screens/flow_state.h"
 #include "screens/screen_frame.h"
 #include "screens/screens.h"
 

@@ -5,6 +5,7 @@
 #include "base/typed_name.h"
 #include "screen/field_editor.h"
 #include "screen/help_viewer.h"
+#include "screens/flow_state.h"
 #include "screens/screen_frame.h"
 #include "screens/screens.h"
 

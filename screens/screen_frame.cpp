@@ -6,6 +6,7 @@
 #include "screen/cp437.h"
 #include "screen/field_editor.h"
 #include "screen/keys.h"
+#include "screens/flow_state.h"
 
 void useFieldColours(TextScreen& screen) { screen.setColors(0, 15); }
 

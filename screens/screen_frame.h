@@ -10,6 +10,7 @@
 #include "beam/beam_data.h"
 #include "screen/field_editor.h"
 #include "screen/text_screen.h"
+#include "screens/flow_state.h"
 
 // Runs a screen's body when its show flag is 1; a screen whose flag is 0 is passed
 // over and only re-arms the flag. The flag is 0 while the body runs and 1 again

@@ -5,6 +5,7 @@
 
 #include "beam/beam_data.h"
 #include "screen/text_screen.h"
+#include "screens/flow_state.h"
 
 void runStartScreen(TextScreen& screen, BeamData& beam, FlowState& flow);
 void runCountsScreen(TextScreen& screen, BeamData& beam, FlowState& flow);

@@ -3,6 +3,7 @@
 
 #include "screen/field_editor.h"
 #include "screen/help_viewer.h"
+#include "screens/flow_state.h"
 #include "screens/screen_frame.h"
 #include "screens/screens.h"
 

@@ -18,11 +18,6 @@ TEST(BeamData, FreshRecordHoldsZerosAndEmptyTexts) {
         }
     }
     EXPECT_EQ(beam.options.reservedValue, 0);
-    FlowState flow;
-    EXPECT_EQ(flow.fileStage, FileStage::none);
-    EXPECT_EQ(flow.showStartScreen + flow.showCountsScreen + flow.showLengthsScreen + flow.showLoadsScreen +
-                  flow.showOptionsScreen + flow.loadsFromFirstCondition,
-              6);
 }
 
 TEST(BeamData, TablesAreOneBasedAndKeepTheirEntriesApart) {

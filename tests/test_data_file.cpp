@@ -10,6 +10,7 @@
 #include "base/program_end.h"
 #include "beam/data_file_format.h"
 #include "control/file_stages.h"
+#include "screens/flow_state.h"
 #include "tests/support/beam_samples.h"
 #include "files/file_slot.h"
 #include "screen/keys.h"

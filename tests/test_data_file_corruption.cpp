@@ -11,6 +11,7 @@
 
 #include "beam/data_file_format.h"
 #include "control/file_stages.h"
+#include "screens/flow_state.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/flow_state.h"
 #include "tests/support/beam_samples.h"
 #include "files/file_slot.h"
 #include "control/file_stages.h"
@@ -206,25 +207,6 @@ TEST(DxfWriter, ReportsAMissingDirectoryOnceAndCreatesNothing) {
     EXPECT_EQ(run.terminal.keysLeft(), 0u);
     EXPECT_EQ(run.flow.elapsedTimeText, "00:00:00");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-TEST(ElapsedTime, RoundsToWholeSecondsHalfUp) {
-    using std::chrono::milliseconds;
-    struct Case {
-        milliseconds elapsed;
-        const char* text;
-    };
-    const Case cases[] = {
-        {milliseconds(0), "00:00:00"},
-        {milliseconds(400), "00:00:00"},
-        {milliseconds(499), "00:00:00"},
-        {milliseconds(500), "00:00:01"},
-        {milliseconds(75000), "00:01:15"},
-        {milliseconds(3599500), "01:00:00"},
-        {milliseconds(25LL * 3600 * 1000), "25:00:00"},  // hours not reduced modulo 24
-        {milliseconds(100LL * 3600 * 1000 + 61000), "100:01:01"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(elapsedTimeText(c.elapsed), c.text) << c.elapsed.count() << " ms";
 }
 
 // ---- Checks against programs outside this one (python3 with numpy and ezdxf) ----

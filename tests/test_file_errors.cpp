@@ -11,6 +11,7 @@
 #include "files/file_errors.h"
 #include "files/file_slot.h"
 #include "screen/keys.h"
+#include "screens/flow_state.h"
 #include "tests/support/key_texts.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"

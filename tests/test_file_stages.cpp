@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "files/replacing_file.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
+#include "screens/flow_state.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scripted_terminal.h"
@@ -250,4 +252,23 @@ TEST(SavingStages, NoFreeNameBesideTheTargetIsReportedOnceAndKeepsTheEarlierFile
     EXPECT_TRUE(run.reportedOnce(14, " Errore di accesso al percorso di ricerca del file "));
     EXPECT_EQ(readWholeFile(target), "earlier");
     EXPECT_FALSE(fs::exists(dir.file("victim")));
+}
+
+TEST(ElapsedTime, RoundsToWholeSecondsHalfUp) {
+    using std::chrono::milliseconds;
+    struct Case {
+        milliseconds elapsed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {milliseconds(0), "00:00:00"},
+        {milliseconds(400), "00:00:00"},
+        {milliseconds(499), "00:00:00"},
+        {milliseconds(500), "00:00:01"},
+        {milliseconds(75000), "00:01:15"},
+        {milliseconds(3599500), "01:00:00"},
+        {milliseconds(25LL * 3600 * 1000), "25:00:00"},  // hours not reduced modulo 24
+        {milliseconds(100LL * 3600 * 1000 + 61000), "100:01:01"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(elapsedTimeText(c.elapsed), c.text) << c.elapsed.count() << " ms";
 }

@@ -29,6 +29,7 @@
 #include "control/main_flow.h"
 #include "drawing/diagram.h"
 #include "screen/keys.h"
+#include "screens/flow_state.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scripted_terminal.h"

@@ -8,6 +8,7 @@
 #include "files/file_errors.h"
 #include "control/main_flow.h"
 #include "screen/keys.h"
+#include "screens/flow_state.h"
 #include "tests/support/key_texts.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_terminal.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/flow_state.h"
 #include "tests/support/screen_session.h"
 #include "screens/screens.h"
 

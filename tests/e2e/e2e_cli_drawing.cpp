@@ -17,6 +17,7 @@
 #include "base/number_text.h"
 #include "beam/data_file_format.h"
 #include "control/file_stages.h"
+#include "screens/flow_state.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/outside_programs.h"

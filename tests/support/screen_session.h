@@ -15,6 +15,7 @@
 #include "base/program_end.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
+#include "screens/flow_state.h"
 #include "tests/support/key_texts.h"
 #include "tests/support/scripted_terminal.h"
 #include "screen/text_screen.h"
