@@ -24,14 +24,6 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const std::string shade = "\u2592";
-
-std::string shades(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += shade;
-    return s;
-}
-
 // A field of `width` cells holding the (ASCII) text, its empty cells shaded.
 std::string inField(const std::string& text, int width) {
     return text + shades(width - static_cast<int>(text.size()));

@@ -22,13 +22,6 @@ constexpr int useFileRow = 10;     // answer, column 58
 constexpr int loadNameRow = 12;    // name, columns 47-79
 constexpr int answerColumn = 58;
 constexpr int nameColumn = 47;
-const std::string shade = "\u2592";
-
-std::string shades(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += shade;
-    return s;
-}
 
 SessionOptions inTerminal(const char* term) {
     SessionOptions options;

@@ -17,6 +17,15 @@ namespace e2e {
 using namespace std::chrono_literals;
 using Duration = std::chrono::milliseconds;
 
+// An empty cell of a field as the pane shows it (the medium shade, U+2592), and n
+// of them.
+inline const std::string shade = "\u2592";
+inline std::string shades(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += shade;
+    return s;
+}
+
 struct SessionOptions {
     // TERM in the pane; nullopt leaves TERM unset.
     std::optional<std::string> term = "tmux-256color";
