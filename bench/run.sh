@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${REPETITIONS:-5}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRA_E2E=OFF -DVELDRA_BENCH=ON >/dev/null
-cmake --build build-bench --parallel "$(nproc)" --target veldra bench_drawing peak_memory >/dev/null
+cmake --build build-bench --parallel 6 --target veldra bench_drawing peak_memory >/dev/null
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 build-bench/bench/bench_drawing --benchmark_repetitions="$repetitions" \

@@ -8,6 +8,7 @@
 #include "beam/data_file_format.h"
 #include "control/recovery.h"
 #include "drawing/dxf_writer.h"
+#include "drawing/parallel_dxf.h"
 #include "files/file_slot.h"
 #include "files/replacing_file.h"
 #include "screens/flow_state.h"
@@ -56,12 +57,11 @@ void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
     const auto started = std::chrono::steady_clock::now();
     const std::string name = beam.options.dxfFileName + ".DXF";
     ReplacingFile file(FileSlot::bufferSize, Durability::toSystem);
-    DxfWriter writer(file.slot());
     StepsUntilFailure steps(screen, flow);
     steps.run([&] { file.openTyped(name); });
-    steps.run([&] { writer.writeHeader(); });
-    steps.run([&] { writer.writeDiagrams(beam); });
-    steps.run([&] { writer.writeTrailer(); });
+    // The text is made on several threads; this one writes it in order, in the
+    // slot's blocks, and a failed write is reported here, once the threads are done.
+    steps.run([&] { writeDxfInParallel(file.slot(), beam); });
     steps.run([&] { file.finish(); });
     steps.run([&] { file.replaceTarget(); });
     if (!steps.allSucceeded()) file.abandon();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
+#include <memory>
 #include <mutex>
-#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -13,60 +15,239 @@
 #include "drawing/dxf_writer.h"
 
 namespace {
-// The batches of parts being made: slot k % window holds batch k, from when a
-// thread takes it until the calling thread has written it.
-class PartWindow {
-public:
-    PartWindow(std::size_t parts, std::size_t window) : parts_(parts), window_(window), texts_(window), ready_(window) {}
+// Raised inside a writer thread when the work was stopped while it waited for a chunk.
+struct Stopped {};
 
-    // The next part to make, or false when there is none (or the work was stopped).
-    bool take(std::size_t& part) {
-        std::unique_lock lock(mutex_);
-        roomLeft_.wait(lock, [&] { return stopped_ || next_ >= parts_ || next_ < written_ + window_; });
-        if (stopped_ || next_ >= parts_) return false;
-        part = next_++;
+// The chunks the text waits in, from when a writer thread takes one until the
+// calling thread has handed it to the sink. Batches are taken in order; the chunks
+// of one batch are sealed in order, and the calling thread writes the batches in
+// order, each chunk as soon as it is sealed.
+//
+// No deadlock, however few chunks: the last free chunk is kept for the batch being
+// written (the head), whose chunks are the next to be freed. Every other batch
+// waits for a second free chunk.
+class ChunkPool {
+public:
+    ChunkPool(std::size_t batches, const DxfInFlight& inFlight)
+        : chunkBytes_(inFlight.chunkBytes),
+          storage_(std::make_unique_for_overwrite<char[]>(inFlight.chunkBytes * inFlight.chunks)),
+          chunks_(inFlight.chunks),
+          batchDone_(batches, false),
+          batchSealed_(batches, 0),
+          batches_(batches) {
+        // Last in, first out: the chunk used last is taken next, so only as many
+        // chunks are ever touched as are in use at once, and they stay in the cache.
+        free_.reserve(inFlight.chunks);
+        for (std::size_t i = inFlight.chunks; i-- > 0;) free_.push_back(i);
+    }
+
+    std::size_t chunkBytes() const { return chunkBytes_; }
+    char* bytesOf(std::size_t chunk) { return storage_.get() + chunk * chunkBytes_; }
+
+    // The next batch to make; false when there is none or the work was stopped.
+    bool takeBatch(std::size_t& batch) {
+        std::lock_guard lock(mutex_);
+        if (stopped_ || nextBatch_ >= batches_) return false;
+        batch = nextBatch_++;
         return true;
     }
-    std::string& textOf(std::size_t part) { return texts_[part % window_]; }
-    void made(std::size_t part) {
-        std::lock_guard lock(mutex_);
-        ready_[part % window_] = true;
-        partReady_.notify_all();
-    }
-    // Waits for the part, the next one to write, and hands its text over.
-    std::string& awaitNext() {
+
+    // A free chunk for the text of batch; raises Stopped once the work is stopped.
+    // Each waiting thread waits on its own wake, so a freed chunk wakes the one
+    // thread that may take it, not all of them.
+    std::size_t chunkFor(std::size_t batch, std::condition_variable& wake) {
         std::unique_lock lock(mutex_);
-        partReady_.wait(lock, [&] { return static_cast<bool>(ready_[written_ % window_]); });
-        return texts_[written_ % window_];
+        const auto mayTake = [&] { return stopped_ || free_.size() > 1 || (!free_.empty() && batch == head_); };
+        if (!mayTake()) {
+            waiting_.push_back({batch, &wake});
+            wake.wait(lock, mayTake);
+            std::erase_if(waiting_, [&](const Waiting& w) { return w.wake == &wake; });
+        }
+        if (stopped_) throw Stopped{};
+        const std::size_t chunk = free_.back();
+        free_.pop_back();
+        wakeOneWaiting();
+        return chunk;
     }
-    void written() {
+
+    // The chunk holds the next used bytes of batch's text.
+    void seal(std::size_t batch, std::size_t chunk, std::size_t used) {
         std::lock_guard lock(mutex_);
-        texts_[written_ % window_].clear();
-        ready_[written_ % window_] = false;
+        chunks_[chunk] = {batch, batchSealed_[batch]++, used, true};
+        if (batch == head_) pieceReady_.notify_one();
+    }
+
+    // Every chunk of the batch is sealed.
+    void finishBatch(std::size_t batch) {
+        std::lock_guard lock(mutex_);
+        batchDone_[batch] = true;
+        if (batch == head_) pieceReady_.notify_one();
+    }
+
+    // The calling thread: the next sealed chunk of the head batch, waited for; false
+    // once the head batch is done and written, and the next batch is the head.
+    bool nextPiece(std::size_t& chunk, std::string_view& bytes) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (stopped_) throw Stopped{};
+            for (std::size_t c = 0; c < chunks_.size(); ++c) {
+                const ChunkState& state = chunks_[c];
+                if (state.sealed && state.batch == head_ && state.sequence == written_) {
+                    chunk = c;
+                    bytes = std::string_view(bytesOf(c), state.used);
+                    return true;
+                }
+            }
+            if (batchDone_[head_] && batchSealed_[head_] == written_) {
+                ++head_;
+                written_ = 0;
+                wakeOneWaiting();
+                return false;
+            }
+            pieceReady_.wait(lock);
+        }
+    }
+
+    void written(std::size_t chunk) {
+        std::lock_guard lock(mutex_);
+        chunks_[chunk].sealed = false;
         ++written_;
-        roomLeft_.notify_all();
+        free_.push_back(chunk);
+        wakeOneWaiting();
     }
-    void stop() {
+
+    // Ends the work: every waiting thread wakes and gives up; the first failure
+    // given is the one raised at the end.
+    void stop(std::exception_ptr failure = nullptr) {
         std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = failure;
         stopped_ = true;
-        roomLeft_.notify_all();
+        for (const Waiting& w : waiting_) w.wake->notify_one();
+        pieceReady_.notify_all();
+    }
+    std::exception_ptr failure() {
+        std::lock_guard lock(mutex_);
+        return failure_;
     }
 
 private:
+    struct Waiting {
+        std::size_t batch;
+        std::condition_variable* wake;
+    };
+    // Wakes the thread of the head batch when it waits and a chunk is free, otherwise
+    // the one of the earliest batch when a chunk is left over for it. Called with
+    // the lock held.
+    void wakeOneWaiting() {
+        if (free_.empty() || waiting_.empty()) return;
+        const auto first = std::min_element(waiting_.begin(), waiting_.end(),
+                                            [](const Waiting& a, const Waiting& b) { return a.batch < b.batch; });
+        if (first->batch == head_ || free_.size() > 1) first->wake->notify_one();
+    }
+
+    struct ChunkState {
+        std::size_t batch = 0;
+        std::size_t sequence = 0;  // its place among the chunks of its batch
+        std::size_t used = 0;
+        bool sealed = false;
+    };
+    const std::size_t chunkBytes_;
+    std::unique_ptr<char[]> storage_;
     std::mutex mutex_;
-    std::condition_variable roomLeft_;
-    std::condition_variable partReady_;
-    const std::size_t parts_;
-    const std::size_t window_;
-    std::vector<std::string> texts_;
-    std::vector<char> ready_;
-    std::size_t next_ = 0;
-    std::size_t written_ = 0;
+    std::condition_variable pieceReady_;
+    std::vector<ChunkState> chunks_;
+    std::vector<std::size_t> free_;
+    std::vector<bool> batchDone_;
+    std::vector<std::size_t> batchSealed_;  // how many chunks of each batch are sealed
+    const std::size_t batches_;
+    std::size_t nextBatch_ = 0;
+    std::size_t head_ = 0;
+    std::size_t written_ = 0;  // chunks of the head batch handed to the sink
+    std::vector<Waiting> waiting_;  // the threads waiting for a chunk
     bool stopped_ = false;
+    std::exception_ptr failure_;
 };
 }  // namespace
 
-std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned threads) {
+namespace {
+// A writer thread's sink: the text of its batch goes into chunks of the pool, one
+// after another; a write larger than the room left goes on in the next chunk.
+class ChunkSink final : public ByteSink {
+public:
+    explicit ChunkSink(ChunkPool& pool) : pool_(pool) {}
+    void startBatch(std::size_t batch) {
+        batch_ = batch;
+        used_ = 0;
+        bytes_ = nullptr;
+    }
+    void write(std::string_view text) override {
+        while (!text.empty()) {
+            if (bytes_ == nullptr || used_ == pool_.chunkBytes()) takeChunk();
+            const std::size_t take = std::min(text.size(), pool_.chunkBytes() - used_);
+            std::copy_n(text.data(), take, bytes_ + used_);
+            used_ += take;
+            text.remove_prefix(take);
+        }
+    }
+    void finishBatch() {
+        if (bytes_ != nullptr && used_ > 0) pool_.seal(batch_, chunk_, used_);
+        bytes_ = nullptr;
+        pool_.finishBatch(batch_);
+    }
+
+private:
+    void takeChunk() {
+        if (bytes_ != nullptr) pool_.seal(batch_, chunk_, used_);
+        bytes_ = nullptr;
+        chunk_ = pool_.chunkFor(batch_, wake_);
+        bytes_ = pool_.bytesOf(chunk_);
+        used_ = 0;
+    }
+
+    ChunkPool& pool_;
+    std::condition_variable wake_;
+    std::size_t batch_ = 0;
+    std::size_t chunk_ = 0;
+    char* bytes_ = nullptr;
+    std::size_t used_ = 0;
+};
+
+// What one writer thread works with, made by the calling thread before the thread
+// starts, so the threads allocate nothing.
+struct PartWriter {
+    explicit PartWriter(ChunkPool& pool) : sink(pool), writer(sink) {}
+    ChunkSink sink;
+    DxfWriter writer;
+};
+
+// The parts cut into batches of about the given number of entities, in order:
+// small parts go together, so the threads meet a few times per chunk of text, not
+// once for every span and condition. Returns where each batch starts in parts.
+std::vector<std::size_t> batchStarts(const BeamData& beam, const DiagramLayout& layout,
+                                     const std::vector<DiagramPart>& parts, double entitiesPerBatch) {
+    const auto samples = [&](float length, float step) {
+        return step > 0 ? std::clamp(static_cast<double>(length) / step, 0.0, 1e15) : 0.0;
+    };
+    std::vector<std::size_t> starts;
+    double inBatch = entitiesPerBatch;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const DiagramPart& part = parts[p];
+        const float length = part.span > 0 ? beam.spanLength[part.span] : 0;
+        const double hatching = layout.hatched ? samples(length, layout.hatchSpacing) : 0;
+        double entities = 1;
+        if (part.kind == DiagramPart::Kind::momentSpan) entities = samples(length, layout.samplingStep) + hatching + 2;
+        if (part.kind == DiagramPart::Kind::shearSpan) entities = hatching + 3;
+        if (inBatch >= entitiesPerBatch) {
+            starts.push_back(p);
+            inBatch = 0;
+        }
+        inBatch += entities;
+    }
+    return starts;
+}
+}  // namespace
+
+std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned threads, const DxfInFlight& inFlight) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     DxfWriter head(out);
     head.writeHeader();
@@ -80,52 +261,68 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
         return dropped;
     }
 
-    // Parts go out in batches, so the threads meet a few hundred times per drawing,
-    // not once for every span and condition.
-    constexpr std::size_t partsPerBatch = 32;
-    const std::size_t batches = (parts.size() + partsPerBatch - 1) / partsPerBatch;
-    PartWindow window(batches, 2 * threads);
+    // A LINE entity is some 50 bytes: a batch fills about one chunk.
+    constexpr double bytesPerEntity = 50;
+    const std::vector<std::size_t> starts =
+        batchStarts(beam, layout, parts, std::max(1.0, static_cast<double>(inFlight.chunkBytes) / bytesPerEntity));
+    const auto batchEnd = [&](std::size_t batch) { return batch + 1 < starts.size() ? starts[batch + 1] : parts.size(); };
+    DxfInFlight pool = inFlight;
+    pool.chunkBytes = std::max<std::size_t>(pool.chunkBytes, 1);
+    if (pool.chunks == 0) pool.chunks = 4 * static_cast<std::size_t>(threads);
+    ChunkPool chunks(starts.size(), pool);
+    std::vector<std::unique_ptr<PartWriter>> writers;
+    for (unsigned t = 0; t < threads; ++t) writers.push_back(std::make_unique<PartWriter>(chunks));
+
     std::atomic<std::size_t> dropped = 0;
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    const auto work = [&] {
-        StringSink text;
-        DxfWriter writer(text);
-        auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { writer.writeLine(x1, y1, x2, y2); };
-        for (std::size_t k; window.take(k);) {
-            text.text.swap(window.textOf(k));
-            std::size_t batchDropped = 0;
-            for (std::size_t p = k * partsPerBatch; p < std::min(parts.size(), (k + 1) * partsPerBatch); ++p)
-                batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
-            dropped += batchDropped;
-            text.text.swap(window.textOf(k));
-            window.made(k);
+    const auto work = [&](PartWriter* w) {
+        auto sink = [w](SegmentKind, float& x1, float& y1, float& x2, float& y2) { w->writer.writeLine(x1, y1, x2, y2); };
+        try {
+            for (std::size_t k; chunks.takeBatch(k);) {
+                w->sink.startBatch(k);
+                std::size_t batchDropped = 0;
+                for (std::size_t p = starts[k]; p < batchEnd(k); ++p)
+                    batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
+                dropped += batchDropped;
+                w->sink.finishBatch();
+            }
+        } catch (const Stopped&) {
+        } catch (...) {
+            // Memory running out in a thread: raised by the calling thread.
+            chunks.stop(std::current_exception());
         }
     };
-    // A thread the system cannot start (no memory left for its stack) leaves the
-    // work to the threads that did start; with none, the failure goes up.
-    for (unsigned t = 0; t < threads; ++t) {
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            if (workers.empty()) throw;
-            break;
-        }
-    }
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
     const auto joinAll = [&] {
         for (std::thread& worker : workers) worker.join();
     };
     try {
-        for (std::size_t k = 0; k < batches; ++k) {
-            out.write(window.awaitNext());
-            window.written();
+        // A thread the system cannot start (no memory left for its stack) leaves the
+        // work to the threads that did start; with none, the failure goes up.
+        for (unsigned t = 0; t < threads; ++t) {
+            try {
+                workers.emplace_back(work, writers[t].get());
+            } catch (const std::system_error&) {
+                if (workers.empty()) throw;
+                break;
+            }
         }
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            std::size_t chunk = 0;
+            for (std::string_view bytes; chunks.nextPiece(chunk, bytes);) {
+                out.write(bytes);
+                chunks.written(chunk);
+            }
+        }
+    } catch (const Stopped&) {
+        // A writer thread failed: its failure is raised below.
     } catch (...) {
-        window.stop();
+        chunks.stop();
         joinAll();
         throw;
     }
     joinAll();
+    if (const std::exception_ptr failure = chunks.failure()) std::rethrow_exception(failure);
     head.writeTrailer();
     return dropped;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "files/file_errors.h"
@@ -103,15 +104,24 @@ int FileSlot::readByte() {
     return static_cast<unsigned char>(buffer_[used_++]);
 }
 
-void FileSlot::writeAll(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd_, data, size);
+void FileSlot::writeAll(const char* data, std::size_t size) { writeAll(data, size, nullptr, 0); }
+
+// The two pieces in one system call while they last, then what is left of them.
+void FileSlot::writeAll(const char* first, std::size_t firstSize, const char* second, std::size_t secondSize) {
+    while (firstSize + secondSize > 0) {
+        iovec pieces[2] = {{const_cast<char*>(first), firstSize}, {const_cast<char*>(second), secondSize}};
+        const ssize_t put = firstSize > 0 ? ::writev(fd_, pieces, secondSize > 0 ? 2 : 1) : ::write(fd_, second, secondSize);
         if (put < 0) {
             if (errno == EINTR) continue;
             fail(errno);
         }
-        data += put;
-        size -= static_cast<std::size_t>(put);
+        std::size_t done = static_cast<std::size_t>(put);
+        const std::size_t fromFirst = std::min(done, firstSize);
+        first += fromFirst;
+        firstSize -= fromFirst;
+        done -= fromFirst;
+        second += done;
+        secondSize -= done;
     }
 }
 
@@ -122,15 +132,21 @@ void FileSlot::writeBuffer() {
     writeAll(buffer_.get(), waiting);
 }
 
+// The file grows by whole blocks only: the waiting bytes and as many of the new
+// ones as complete whole blocks go out together, straight from where they are, in
+// one system call; the rest waits in the buffer.
 void FileSlot::writeFillingBlocks(std::string_view bytes) {
     if (!isOpen() || reading_) throw notOpen(name_);
-    while (!bytes.empty()) {
-        const std::size_t take = std::min(blockSize_ - used_, bytes.size());
-        std::memcpy(buffer_.get() + used_, bytes.data(), take);
-        used_ += take;
-        bytes.remove_prefix(take);
-        if (used_ == blockSize_) writeBuffer();
+    const std::size_t whole = (used_ + bytes.size()) / blockSize_ * blockSize_;
+    if (whole > 0) {
+        const std::size_t waiting = used_;
+        const std::size_t taken = whole - waiting;
+        used_ = 0;
+        writeAll(buffer_.get(), waiting, bytes.data(), taken);
+        bytes.remove_prefix(taken);
     }
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
 }
 
 void FileSlot::flush() {

@@ -40,7 +40,8 @@ public:
     int readByte();
     // Appends to the output buffer; a full buffer goes to the disk. When that write
     // fails the waiting bytes are lost and the error is raised. Bytes that fit are
-    // copied in place: the drawing calls this once per entity.
+    // copied in place: the drawing calls this once per entity. Bytes that fill the
+    // buffer go to the disk with it, in whole blocks, without being copied.
     void write(std::string_view bytes) override {
         if (fd_ >= 0 && !reading_ && bytes.size() < blockSize_ - used_) {
             std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
@@ -60,6 +61,7 @@ private:
     void writeFillingBlocks(std::string_view bytes);
     void writeBuffer();
     void writeAll(const char* data, std::size_t size);
+    void writeAll(const char* first, std::size_t firstSize, const char* second, std::size_t secondSize);
 
     int fd_ = -1;
     std::string name_;

@@ -303,6 +303,36 @@ TEST(DxfWriter, AgreesWithAnIndependentWriterOnRandomBeams) {
     }
 }
 
+// The stage formats on several threads and writes in order: its file holds the
+// bytes of one writer fed by the evaluator, for drawings far larger than the text
+// that may wait at once, for segments left out and for random beams.
+TEST(DxfWriter, TheStagesDrawingIsTheDrawingOfOneWriterFedInOrder) {
+    struct Case {
+        std::string name;
+        BeamData beam;
+    };
+    std::vector<Case> cases = {{"the largest drawing", largestDrawingBeam(10, "")},
+                               {"short spans", largestDrawingBeam(0.5f, "")},
+                               {"no shear", largestDrawingBeam(3, "")}};
+    cases.back().beam.options.drawShear = "N";
+    cases.push_back({"coordinates that are not finite", largestDrawingBeam(2, "")});
+    cases.back().beam.options.momentScale = 1e-36f;
+    std::mt19937 random(1223);
+    for (int i = 0; i < 20; ++i) cases.push_back({"random beam " + std::to_string(i), randomBeam(random)});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.beam.options.dxfFileName = dir.file("T");
+        DrawingRun run;
+        run.draw(c.beam);
+        StringSink expected;
+        writeDxf(expected, c.beam);
+        const std::string drawn = readWholeFile(dir.file("T.DXF"));
+        EXPECT_TRUE(drawn == expected.text) << "sizes " << drawn.size() << " and " << expected.text.size();
+        EXPECT_EQ(run.terminal.toneCount(), 0u);
+    }
+}
+
 TEST(DxfWriter, IsReadBackByARealDxfReader) {
     if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
     // Two spans of 2 m and 3 m, two conditions, hatching and shear, 5 units per kNm

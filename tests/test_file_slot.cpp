@@ -21,6 +21,33 @@ TEST(FileSlot, OutputReachesTheDiskInBlocksOf10240) {
     EXPECT_EQ(readWholeFile(name), std::string(10239, 'a') + "bc");
 }
 
+// A write larger than the room left goes out with the waiting bytes in whole
+// blocks; only what does not fill a block waits, and the file holds every byte in
+// order once closed.
+TEST(FileSlot, ALargeWriteReachesTheDiskInWholeBlocksAndTheRestWaits) {
+    struct Case {
+        std::size_t waiting;
+        std::size_t written;
+        std::uintmax_t onDisk;
+    };
+    for (const Case c : {Case{0, 10240, 10240}, Case{0, 25000, 20480}, Case{100, 10140, 10240}, Case{100, 30620, 30720}, Case{100, 30619, 20480},
+                         Case{10239, 1, 10240}, Case{10239, 20482, 30720}, Case{5000, 100000, 102400}}) {
+        SCOPED_TRACE(std::to_string(c.waiting) + " waiting, " + std::to_string(c.written) + " written");
+        TempDir dir;
+        const std::string name = dir.file("OUT.DXF");
+        std::string bytes;
+        for (std::size_t i = 0; i < c.waiting + c.written; ++i) bytes += static_cast<char>('a' + i % 23);
+        FileSlot slot;
+        slot.createForWriting(name);
+        slot.write(std::string_view(bytes).substr(0, c.waiting));
+        EXPECT_EQ(std::filesystem::file_size(name), 0u);
+        slot.write(std::string_view(bytes).substr(c.waiting));
+        EXPECT_EQ(std::filesystem::file_size(name), c.onDisk);
+        slot.close();
+        EXPECT_TRUE(readWholeFile(name) == bytes);
+    }
+}
+
 TEST(FileSlot, CreatingEmptiesAnExistingFile) {
     TempDir dir;
     const std::string name = dir.file("OLD.cad");

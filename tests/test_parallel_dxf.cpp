@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -40,11 +41,22 @@ std::string oneThread(const BeamData& beam) {
     return out.text;
 }
 
-std::string inParallel(const BeamData& beam, unsigned threads) {
+std::string inParallel(const BeamData& beam, unsigned threads, const DxfInFlight& inFlight = {}) {
     StringSink out;
-    writeDxfInParallel(out, beam, threads);
+    writeDxfInParallel(out, beam, threads, inFlight);
     return out.text;
 }
+
+// Keeps what it is given and the largest piece handed over at once.
+class PieceSink final : public ByteSink {
+public:
+    void write(std::string_view bytes) override {
+        text.append(bytes);
+        largest = std::max(largest, bytes.size());
+    }
+    std::string text;
+    std::size_t largest = 0;
+};
 
 TEST(ParallelDxf, WritesTheBytesOfTheDrawingOnOneThread) {
     for (float length : {10.0f, 0.5f}) {
@@ -56,7 +68,47 @@ TEST(ParallelDxf, WritesTheBytesOfTheDrawingOnOneThread) {
     for (int i = 0; i < 300; ++i) {
         const BeamData beam = randomBeam(draw);
         ASSERT_EQ(inParallel(beam, 1 + i % 4), oneThread(beam)) << "random beam " << i;
+        // Small pools, so parts, entities and numbers are cut anywhere.
+        if (i % 5 != 0) continue;
+        const DxfInFlight pool{std::size_t{4096} << (i % 3), 1 + static_cast<std::size_t>(i % 4)};
+        ASSERT_EQ(inParallel(beam, 2 + i % 3, pool), oneThread(beam))
+            << "random beam " << i << ", chunks of " << pool.chunkBytes << " bytes, " << pool.chunks << " of them";
     }
+    BeamData small = largestDrawingBeam(1, "SMALL");
+    small.spanCount = 3;
+    small.conditionCount = 2;
+    for (const DxfInFlight pool : {DxfInFlight{1, 1}, DxfInFlight{7, 2}, DxfInFlight{61, 1}})
+        EXPECT_EQ(inParallel(small, 3, pool), oneThread(small)) << pool.chunks << " chunks of " << pool.chunkBytes;
+}
+
+// A drawing thousands of times larger than the bytes that may wait, on threads that
+// outrun the writing: the same bytes, handed over in pieces no larger than a chunk.
+TEST(ParallelDxf, HandsTheDrawingOverInPiecesNoLargerThanAChunkOfThePool) {
+    const BeamData beam = largestDrawingBeam(10, "BIG");
+    const std::string expected = oneThread(beam);
+    struct Case {
+        unsigned threads;
+        DxfInFlight pool;
+    };
+    for (const Case c : {Case{2, {4096, 1}}, Case{3, {4096, 2}}, Case{8, {4096, 3}}, Case{5, {64 * 1024, 4}}}) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.pool.chunks) + " chunks of " +
+                     std::to_string(c.pool.chunkBytes));
+        ASSERT_GT(expected.size(), 50 * c.pool.chunks * c.pool.chunkBytes);
+        PieceSink out;
+        EXPECT_EQ(writeDxfInParallel(out, beam, c.threads, c.pool), 0u);
+        EXPECT_TRUE(out.text == expected) << "sizes " << out.text.size() << " and " << expected.size();
+        EXPECT_LE(out.largest, c.pool.chunkBytes);
+    }
+    // One span far longer than a chunk's worth of text: its part goes on from chunk
+    // to chunk.
+    BeamData longSpan = largestDrawingBeam(2000, "LONG");
+    longSpan.spanCount = 1;
+    longSpan.conditionCount = 2;
+    PieceSink out;
+    writeDxfInParallel(out, longSpan, 4, {8192, 2});
+    EXPECT_TRUE(out.text == oneThread(longSpan));
+    EXPECT_GT(out.text.size(), 100 * 8192u);
+    EXPECT_LE(out.largest, 8192u);
 }
 
 // Moments so large against the moment scale that their ordinates overflow: the
@@ -96,15 +148,19 @@ private:
 
 TEST(ParallelDxf, AFullDiskIsRaisedOnceEveryThreadHasEnded) {
     const BeamData beam = largestDrawingBeam(10, "BIG");
-    for (std::size_t room : {0u, 1000u, 3000000u}) {
-        FillingSink out(room);
-        try {
-            writeDxfInParallel(out, beam, 4);
-            ADD_FAILURE() << "no failure with room for " << room << " bytes";
-        } catch (const FileError& error) {
-            EXPECT_EQ(error.kind, FileErrorKind::diskFull);
+    // With the default pool, and with one so small that every thread waits for a
+    // chunk when the disk fills.
+    for (const DxfInFlight pool : {DxfInFlight{}, DxfInFlight{4096, 1}, DxfInFlight{4096, 3}})
+        for (std::size_t room : {0u, 1000u, 3000000u}) {
+            SCOPED_TRACE(std::to_string(pool.chunks) + " chunks, room for " + std::to_string(room));
+            FillingSink out(room);
+            try {
+                writeDxfInParallel(out, beam, 4, pool);
+                ADD_FAILURE() << "no failure";
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.kind, FileErrorKind::diskFull);
+            }
+            EXPECT_LE(out.written, room);
         }
-        EXPECT_LE(out.written, room);
-    }
 }
 }  // namespace

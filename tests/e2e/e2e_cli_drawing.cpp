@@ -151,6 +151,38 @@ TEST(DrawTool, TheBareDrawingIsTheOneTheInteractiveStageWrites) {
     EXPECT_GE(drawn, 3 + 2 + 8) << "the samples, hand_edited.cad, reserved.cad and the random records draw";
 }
 
+// Two spans of 100 km in a data file of a hundred bytes make a drawing of some
+// 360 MB; the text waiting to be written stays a few megabytes whatever the size.
+TEST(DrawTool, AHugeDrawingIsWrittenInBoundedMemory) {
+    BeamData beam;
+    beam.spanCount = 2;
+    beam.spanCountText = "2";
+    beam.conditionCount = 1;
+    beam.conditionCountText = "1";
+    for (int s = 1; s <= 2; ++s) {
+        beam.spanLength[s] = 1e5f;
+        beam.spanLengthText[s] = "100000";
+        beam.loads(s, 1) = {10, "10", -20, "-20", -30, "-30"};
+    }
+    DrawingOptions& o = beam.options;
+    o.drawShear = "S";
+    o.momentScale = 1e9f;
+    o.momentScaleText = "1E+09";
+    o.lengthScale = 50;
+    o.lengthScaleText = "50";
+    o.shearScale = 1e6f;
+    o.shearScaleText = "1000000";
+    o.axisDistance = 400;
+    o.axisDistanceText = "400";
+    o.dxfFileName = "ENORME";
+    TempDir dir;
+    writeWholeFile(dir.file("ENORME.cad"), dataFileBytes(beam));
+    const ProcessResult run = veldra(dir, {"disegna", "ENORME", "-o", "/dev/null"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_LE(run.peakKilobytes, 64 * 1024);
+}
+
 TEST(DrawTool, WithoutOutputWritesTheDataFilesDrawingNameInTheWorkingDirectory) {
     struct Case {
         const char* sample;

@@ -5,6 +5,7 @@
 // directory holds only what the program wrote).
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ struct ProcessResult {
     int status = -1;  // the exit status, or 128 + the signal that ended it
     std::string out;
     std::string err;
+    long peakKilobytes = 0;  // the largest resident memory of the process
 };
 
 inline ProcessResult runProgram(const std::string& binary, const std::vector<std::string>& arguments,
@@ -46,8 +48,10 @@ inline ProcessResult runProgram(const std::string& binary, const std::vector<std
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    result.peakKilobytes = usage.ru_maxrss;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = readWholeFile(outPath);
     result.err = readWholeFile(errPath);
