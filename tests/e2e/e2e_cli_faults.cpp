@@ -335,13 +335,21 @@ TEST(ToolFaults, MemoryRunningOutIsReportedInItalian) {
     TempDir dir;
     writeWholeFile(dir.file("ENORME.cad"), hugeBeam());
     writeWholeFile(dir.file("OUT.DXF"), "earlier drawing");
-    // 40 and 60 MB: no thread starts; 100 MB: a part of the drawing outgrows what is left.
-    for (const char* limit : {"ulimit -v 40000;", "ulimit -v 60000;", "ulimit -v 100000;"}) {
+    // The drawing's memory does not grow with the drawing: it runs out only under
+    // a limit that leaves no room for the pool its text waits in (12 MB) or for
+    // the stack of any of its threads (20 MB), and either is said in Italian.
+    for (const char* limit : {"ulimit -v 12000;", "ulimit -v 20000;"}) {
         SCOPED_TRACE(limit);
         const ProcessResult run = veldraUnder(dir, std::string(limit) + " ulimit -f 400000;", {"disegna", "ENORME", "-o", "OUT.DXF"});
         EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_EQ(run.err, "veldra: memoria esaurita\n");
+        EXPECT_TRUE(run.err == "veldra: memoria esaurita\n" || run.err == "veldra: OUT.DXF: memoria esaurita\n") << run.err;
         EXPECT_EQ(readWholeFile(dir.file("OUT.DXF")), "earlier drawing");
         EXPECT_EQ(namesIn(dir), (std::set<std::string>{"ENORME.cad", "OUT.DXF"}));
     }
+    // With 100 MB the drawing of 4.6 GB goes on until the file size limit stops it.
+    const ProcessResult run = veldraUnder(dir, "ulimit -v 100000; ulimit -f 40000;", {"disegna", "ENORME", "-o", "OUT.DXF"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "veldra: OUT.DXF: disco pieno\n");
+    EXPECT_EQ(readWholeFile(dir.file("OUT.DXF")), "earlier drawing");
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"ENORME.cad", "OUT.DXF"}));
 }
