@@ -28,6 +28,8 @@ struct ResultTexts {
     std::vector<std::vector<std::string>> spanEnvelope;
     // appoggio (0 the left end), Mmin, condizione
     std::vector<std::vector<std::string>> supportEnvelope;
+    // campata, x (0 or L), Vmax, condizione, Vmin, condizione
+    std::vector<std::vector<std::string>> shearEnvelope;
 };
 
 ResultTexts resultTexts(const BeamData& beam) {
@@ -53,6 +55,15 @@ ResultTexts resultTexts(const BeamData& beam) {
         const Extreme& e = envelope.support[k];
         texts.supportEnvelope.push_back({std::to_string(k), twoDecimals(e.value), std::to_string(e.condition)});
     }
+    // Every length is positive: every span has its end shears.
+    for (std::size_t s = 0; s < envelope.span.size(); ++s)
+        for (const SpanEndEnvelope* end : {&envelope.span[s].left, &envelope.span[s].right}) {
+            const Extreme& greatest = *end->greatestShear;
+            const Extreme& least = *end->leastShear;
+            texts.shearEnvelope.push_back({std::to_string(s + 1), twoDecimals(greatest.at), twoDecimals(greatest.value),
+                                           std::to_string(greatest.condition), twoDecimals(least.value),
+                                           std::to_string(least.condition)});
+        }
     return texts;
 }
 
@@ -65,7 +76,11 @@ std::string resultsTable(const ResultTexts& texts) {
            "\nInviluppo delle campate\n" +
            tableText({{"Campata", "Mmax [kNm]", "x [m]", "Condizione"}, texts.spanEnvelope, {8, 10, 8, 10}}) +
            "\nInviluppo degli appoggi\n" +
-           tableText({{"Appoggio", "Mmin [kNm]", "Condizione"}, texts.supportEnvelope, {8, 10, 10}});
+           tableText({{"Appoggio", "Mmin [kNm]", "Condizione"}, texts.supportEnvelope, {8, 10, 10}}) +
+           "\nInviluppo dei tagli alle estremità\n" +
+           tableText({{"Campata", "x [m]", "Vmax [kN]", "Condizione", "Vmin [kN]", "Condizione"},
+                      texts.shearEnvelope,
+                      {8, 8, 10, 10, 10, 10}});
 }
 
 // The CSV file: one header, the envelope rows in the same columns.
@@ -83,6 +98,17 @@ std::string resultsCsv(const ResultTexts& texts) {
         row({"inviluppo campata", t[0], "", t[3], "", "", "", "", t[1], t[2], "", "", ""});
     for (const auto& t : texts.supportEnvelope)
         row({"inviluppo appoggio", "", t[0], t[2], "", "", "", "", "", "", "", "", t[1]});
+    // The shear envelope at each end of a span: the left end's in VS, the right end's in VD.
+    for (const char* kind : {"massimo", "minimo"})
+        for (std::size_t i = 0; i < texts.shearEnvelope.size(); ++i) {
+            const auto& t = texts.shearEnvelope[i];
+            const bool greatest = std::string(kind) == "massimo";
+            const std::string& value = greatest ? t[2] : t[4];
+            const std::string& condition = greatest ? t[3] : t[5];
+            const bool left = i % 2 == 0;
+            row({std::string("inviluppo taglio ") + kind, t[0], "", condition, "", "", "", "", "", "", left ? value : "",
+                 left ? "" : value, ""});
+        }
     return out;
 }
 
@@ -111,7 +137,9 @@ const ToolSpec<TableJob> spec = {
          [](TableJob& j, const std::string& v) { j.csv = givenFileName(v, "--csv"); }},
     },
     "Stampa per ogni campata e condizione di carico la luce, Q, MS, MD, il momento\n"
-    "massimo e la sua ascissa, i tagli alle estremità; poi l'inviluppo.\n",
+    "massimo e la sua ascissa, i tagli alle estremità; poi l'inviluppo: il momento\n"
+    "massimo di ogni campata, il minimo di ogni appoggio, il taglio massimo e minimo\n"
+    "alle due estremità di ogni campata, ciascuno con la sua condizione.\n",
     "veldra tabella esempi/TRAVE --csv TRAVE.csv",
     tabulate,
 };

@@ -213,6 +213,23 @@ def check_csv(cad_path, csv_path, stdout_path):
             got = decimal(r[column[name]])
             if not near(got, value):
                 problem("span %d condition %d, %s: %r, computed %.4f" % (s + 1, c + 1, name, r[column[name]], value))
+    # The shear envelope: at each end of every span the greatest and the least end
+    # shear over the conditions, with the first condition that gives it.
+    for kind, pick in [("massimo", max), ("minimo", min)]:
+        got = [r for r in rows[1:] if r[0] == "inviluppo taglio " + kind]
+        if len(got) != 2 * beam["spans"]:
+            problem("%d rows of the %s shear envelope for %d spans" % (len(got), kind, beam["spans"]))
+            continue
+        for i, r in enumerate(got):
+            s, end = i // 2, i % 2
+            shears = [end_shears(beam["lengths"][s], *beam["loads"][c][s])[end] for c in range(beam["conditions"])]
+            best = pick(shears)
+            name = "VS [kN]" if end == 0 else "VD [kN]"
+            if int(r[column["Campata"]]) != s + 1 or not near(decimal(r[column[name]]), best):
+                problem("shear envelope %s, span %d end %d: %s, computed %.4f" % (kind, s + 1, end, r, best))
+            elif int(r[column["Condizione"]]) != shears.index(best) + 1:
+                problem("shear envelope %s, span %d end %d: condition %s, computed %d" %
+                        (kind, s + 1, end, r[column["Condizione"]], shears.index(best) + 1))
     with open(stdout_path, encoding="utf-8") as f:
         table = f.read().split("\n")
     data = []
