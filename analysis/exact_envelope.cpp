@@ -207,6 +207,54 @@ std::vector<double> termValues(const CombinedBeam& beam, const std::function<dou
     return values;
 }
 
+// Two values are the same when they differ by the rounding of a sum of effects.
+bool sameValue(double a, double b) { return std::fabs(a - b) <= 1e-9 * (1 + std::fabs(b)); }
+
+struct WrittenValues {
+    std::vector<std::vector<double>> support;   // [condition][k]
+    std::vector<std::vector<LoadedSpan>> span;  // [condition][s - 1]
+};
+
+void nameCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf, std::size_t conditions) {
+    for (std::size_t w = 0; w < conditions; ++w)
+        if (sameValue(valueOf(w), e.value)) {
+            e.condition = static_cast<int>(w) + 1;
+            return;
+        }
+}
+
+void nameConditions(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical, Envelope& e) {
+    WrittenValues written;
+    const int spans = spanCount(beam);
+    for (const CriticalArrangement& a : critical) {
+        written.support.push_back(supportMomentsUnder(beam, a.arrangement));
+        std::vector<LoadedSpan> row;
+        for (int s = 1; s <= spans; ++s) row.push_back(spanUnder(beam, a.arrangement, s));
+        written.span.push_back(std::move(row));
+    }
+    const std::size_t n = critical.size();
+    for (std::size_t k = 0; k < e.support.size(); ++k)
+        nameCondition(e.support[k], [&](std::size_t w) { return written.support[w][k]; }, n);
+    for (std::size_t s = 0; s < e.span.size(); ++s) {
+        SpanEnvelope& span = e.span[s];
+        const auto momentOf = [&](const Extreme& x) {
+            return [&](std::size_t w) { return momentAt(written.span[w][s], x.at); };
+        };
+        nameCondition(*span.greatestMoment, momentOf(*span.greatestMoment), n);
+        nameCondition(*span.leastMoment, momentOf(*span.leastMoment), n);
+        nameCondition(span.left.leastMoment, [&](std::size_t w) { return written.support[w][s]; }, n);
+        nameCondition(span.right.leastMoment, [&](std::size_t w) { return written.support[w][s + 1]; }, n);
+        const auto leftShear = [&](std::size_t w) { return shearRightOf(written.span[w][s], 0); };
+        const auto rightShear = [&](std::size_t w) {
+            return shearLeftOf(written.span[w][s], written.span[w][s].length);
+        };
+        nameCondition(*span.left.greatestShear, leftShear, n);
+        nameCondition(*span.left.leastShear, leftShear, n);
+        nameCondition(*span.right.greatestShear, rightShear, n);
+        nameCondition(*span.right.leastShear, rightShear, n);
+    }
+}
+
 std::string matchRefusal(const BeamActions& input) {
     const std::size_t n = input.beam.length.size();
     if (input.actions.empty()) return "non c'è nessuna azione";
@@ -353,4 +401,11 @@ std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, 
     }
     for (int s = 1; s <= n; ++s) add(envelope.span[at(s - 1)].greatestMoment, -1, s);
     return out;
+}
+
+Envelope envelopeOfConditions(const CombinedBeam& beam, const ExactEnvelope& envelope,
+                              const std::vector<CriticalArrangement>& conditions) {
+    Envelope e = envelope.values;
+    nameConditions(beam, conditions, e);
+    return e;
 }

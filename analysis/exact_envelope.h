@@ -112,3 +112,9 @@ struct CriticalArrangement {
     std::vector<int> spans;     // whose greatest moment it gives
 };
 std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, const ExactEnvelope& envelope);
+
+// The envelope's values, each with the first of the conditions (from 1, in order)
+// whose arrangement gives it there, 0 when none does: worked out from the
+// arrangements' factors, not from loads rounded into a file.
+Envelope envelopeOfConditions(const CombinedBeam& beam, const ExactEnvelope& envelope,
+                              const std::vector<CriticalArrangement>& conditions);

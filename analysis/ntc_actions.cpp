@@ -43,10 +43,10 @@ std::optional<Category> categoryNamed(std::string_view word) {
 bool isVariable(const Action& action) { return action.kind == ActionKind::variable; }
 
 std::optional<Action> actionNamed(std::string_view name) {
-    if (sameWord(name, "G1")) return Action{"G1", ActionKind::structuralPermanent, {}};
-    if (sameWord(name, "G2")) return Action{"G2", ActionKind::nonStructuralPermanent, {}};
+    if (sameWord(name, "G1")) return Action{"G1", ActionKind::structuralPermanent, {}, {}};
+    if (sameWord(name, "G2")) return Action{"G2", ActionKind::nonStructuralPermanent, {}, {}};
     for (std::string_view q : {"Q", "Q1", "Q2", "Q3"})
-        if (sameWord(name, q)) return Action{std::string(q), ActionKind::variable, {}};
+        if (sameWord(name, q)) return Action{std::string(q), ActionKind::variable, {}, {}};
     return std::nullopt;
 }
 

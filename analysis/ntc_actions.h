@@ -36,7 +36,8 @@ std::optional<Category> categoryNamed(std::string_view word);
 struct Action {
     std::string name;  // G1, G2, Q, Q1, Q2, Q3
     ActionKind kind = ActionKind::structuralPermanent;
-    Psi psi;  // of its category; zero for a permanent action
+    Psi psi;               // of its category; zero for a permanent action
+    std::string category;  // the word of its category, for the reports; empty for a permanent action
 };
 bool isVariable(const Action& action);
 // The action of a name (G1, G2, Q, Q1, Q2, Q3, in either case), its psi still zero.

@@ -8,13 +8,13 @@
 #include <charconv>
 #include <optional>
 
-#include "analysis/field_number.h"
 #include "analysis/load_patterns.h"
 #include "analysis/ntc_combination.h"
 #include "analysis/span_results.h"
 #include "beam/beam_data.h"
 #include "beam/data_file_format.h"
 #include "cli/beam_job.h"
+#include "cli/ntc_report.h"
 #include "cli/text_table.h"
 #include "cli/tool_table.h"
 
@@ -200,128 +200,6 @@ int combinePatterns(const CombineJob& job) {
 
 // --- the exact envelope -------------------------------------------------------------
 
-// A factor as a person writes it: "1,3", "1", "0", "1,05".
-std::string factorText(double f) {
-    std::string text = loadFieldNumber(f)->text;
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
-
-// "1", "1-3, 5": the spans (from 1) in order, runs joined.
-std::string spanRuns(const std::vector<int>& spans) {
-    std::string text;
-    for (std::size_t i = 0; i < spans.size();) {
-        std::size_t j = i;
-        while (j + 1 < spans.size() && spans[j + 1] == spans[j] + 1) ++j;
-        text += (text.empty() ? "" : ", ") + std::to_string(spans[i]);
-        if (j > i) text += (j == i + 1 ? ", " : "-") + std::to_string(spans[j]);
-        i = j + 1;
-    }
-    return text;
-}
-
-// "G1 1,3 sulle campate 1, 3; 1 sulla campata 2", "Q 1,5 su tutte".
-std::string actionFactorWords(const Action& action, const std::vector<double>& factor, bool leads) {
-    std::vector<double> values;
-    for (double f : factor)
-        if (std::find(values.begin(), values.end(), f) == values.end()) values.push_back(f);
-    std::string text = action.name + (leads ? " (principale)" : "");
-    if (values.size() == 1) return text + " ×" + factorText(values[0]) + (factor.size() == 1 ? " sulla campata" : " su tutte");
-    for (std::size_t v = 0; v < values.size(); ++v) {
-        std::vector<int> spans;
-        for (std::size_t s = 0; s < factor.size(); ++s)
-            if (factor[s] == values[v]) spans.push_back(static_cast<int>(s) + 1);
-        text += (v == 0 ? " ×" : "; ×") + factorText(values[v]) +
-                (spans.size() == 1 ? " sulla campata " : " sulle campate ") + spanRuns(spans);
-    }
-    return text;
-}
-
-std::string governedWords(const CriticalArrangement& c) {
-    std::string text;
-    for (int k : c.supports) text += (text.empty() ? "" : ", ") + ("Mmin appoggio " + std::to_string(k));
-    for (int s : c.spans) text += (text.empty() ? "" : ", ") + ("Mmax campata " + std::to_string(s));
-    return text;
-}
-
-std::string legendText(const NtcCombination& c) {
-    const std::vector<Action>& actions = c.combined.input.actions;
-    const bool severalVariable =
-        std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }) > 1;
-    std::string text = "Condizioni scritte: il fattore di ogni azione, campata per campata.\n";
-    for (std::size_t w = 0; w < c.critical.size(); ++w) {
-        const Arrangement& a = c.critical[w].arrangement;
-        std::string line = "  " + std::to_string(w + 1) + " (" + governedWords(c.critical[w]) + "): ";
-        for (std::size_t i = 0; i < actions.size(); ++i)
-            line += (i == 0 ? "" : " | ") +
-                    actionFactorWords(actions[i], a.factor[i], severalVariable && static_cast<int>(i) == a.leader);
-        text += line + "\n";
-    }
-    return text;
-}
-
-std::string conditionText(const Extreme& e) { return e.condition == 0 ? "" : std::to_string(e.condition); }
-
-// Grandezza, Appoggio, Campata, x [m], Valore, Condizione.
-std::vector<std::vector<std::string>> envelopeRows(const Envelope& e) {
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t k = 0; k < e.support.size(); ++k)
-        rows.push_back({"Mmin", std::to_string(k), "", "", twoDecimals(e.support[k].value), conditionText(e.support[k])});
-    const auto spanRow = [&](const char* what, std::size_t s, const Extreme& x) {
-        rows.push_back({what, "", std::to_string(s + 1), twoDecimals(x.at), twoDecimals(x.value), conditionText(x)});
-    };
-    // Every length is positive (the solve refuses any other): every value is there.
-    for (std::size_t s = 0; s < e.span.size(); ++s) {
-        spanRow("Mmax", s, *e.span[s].greatestMoment);
-        spanRow("Mmin", s, *e.span[s].leastMoment);
-    }
-    for (std::size_t s = 0; s < e.span.size(); ++s) {
-        spanRow("Vmax", s, *e.span[s].left.greatestShear);
-        spanRow("Vmin", s, *e.span[s].left.leastShear);
-        spanRow("Vmax", s, *e.span[s].right.greatestShear);
-        spanRow("Vmin", s, *e.span[s].right.leastShear);
-    }
-    return rows;
-}
-
-const std::vector<std::string> envelopeHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Condizione"};
-
-std::string envelopeCsv(const std::vector<std::vector<std::string>>& rows) {
-    std::string out;
-    const auto line = [&](const std::vector<std::string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? ";" : "") + cells[i];
-        out += "\r\n";
-    };
-    line(envelopeHeadings);
-    for (const auto& row : rows) line(row);
-    return out;
-}
-
-std::string stateWords(const CombinationRules& rules) {
-    switch (rules.state) {
-        case LimitState::ultimate:
-            return std::string("slu, combinazione fondamentale (NTC 2018, 2.5.3, (2.5.1); coefficienti della Tab. 2.6.I") +
-                   (rules.g2Defined ? ", G2 compiutamente definito come G1 (2.6.1)" : "") + ")";
-        case LimitState::characteristic: return "rara (NTC 2018, 2.5.3, (2.5.2))";
-        case LimitState::frequent: return "frequente (NTC 2018, 2.5.3, (2.5.3))";
-        case LimitState::quasiPermanent: return "quasi-permanente (NTC 2018, 2.5.3, (2.5.4))";
-    }
-    return {};
-}
-
-std::string actionsWords(const std::vector<Action>& actions, const std::vector<Category>& categories) {
-    std::string text;
-    std::size_t variable = 0;
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + actions[i].name + " condizione " + std::to_string(i + 1);
-        if (!isVariable(actions[i])) continue;
-        const Category& c = categories[variable++];
-        text += ", categoria " + std::string(c.word) + " (ψ0 " + factorText(c.psi.psi0) + ", ψ1 " +
-                factorText(c.psi.psi1) + ", ψ2 " + factorText(c.psi.psi2) + ")";
-    }
-    return text;
-}
-
 // The actions of the file's load conditions: given, or the default of its count.
 std::vector<Action> actionsOf(const CombineJob& job, const BeamData& input) {
     const int conditions = static_cast<int>(input.conditionCount);
@@ -363,7 +241,10 @@ int combineExactly(const CombineJob& job) {
     }
     std::size_t next = 0;
     for (Action& a : actions)
-        if (isVariable(a)) a.psi = categoryList[next++].psi;
+        if (isVariable(a)) {
+            a.category = categoryList[next].word;
+            a.psi = categoryList[next++].psi;
+        }
     if (job.rules.g2Defined && std::none_of(actions.begin(), actions.end(), [](const Action& a) {
             return a.kind == ActionKind::nonStructuralPermanent;
         }))
@@ -375,28 +256,16 @@ int combineExactly(const CombineJob& job) {
     const NtcCombination c = combineNtc(input, actions, beam.ends, beam.stiffness, rules);
     if (!c.refusal.empty()) throw WorkFailed(beam.input + ": " + c.refusal);
 
-    const std::vector<std::vector<std::string>> rows = envelopeRows(c.envelope);
     std::vector<ToolOutput> outputs = {
         {*beam.output, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(c.beam)); }}};
-    if (job.csv) outputs.push_back(remakeable(*job.csv, [&](ByteSink& out) { out.write(envelopeCsv(rows)); }));
+    if (job.csv) outputs.push_back(remakeable(*job.csv, [&](ByteSink& out) { out.write(envelopeCsvText(c.envelope)); }));
     writeAllOrNone(outputs);
 
     std::string text = *beam.output + ": " +
                        countWords(static_cast<int>(c.beam.conditionCount), "condizione di carico", "condizioni di carico") +
                        " da " + beam.input + ", una per disposizione critica.\n";
-    text += "Stato: " + stateWords(job.rules) + ".\n";
-    text += "Azioni: " + actionsWords(actions, categoryList) + ".\n";
-    text += std::string("Permanenti: ") +
-            (job.rules.permanents == PermanentRule::perSpan ? "favorevoli o sfavorevoli campata per campata"
-                                                            : "un solo fattore su tutta la trave") +
-            ".\n";
-    if (job.redistribution)
-        text += "Ridistribuzione: momenti sugli appoggi interni per " + factorText(*job.redistribution) +
-                " (NTC 4.1.1.1), le campate in equilibrio.\n";
-    text += "\n" + tableText({envelopeHeadings, rows, {}, false, true});
-    text += "\nM in kNm, V in kN, x dall'estremo sinistro della campata; valori dell'inviluppo esatto.\n"
-            "Condizione: la prima condizione scritta che dà il valore; vuota se nessuna lo dà.\n\n";
-    text += legendText(c);
+    text += combinationSummary(rules, actions) + "\n" + envelopeTableText(c.envelope) + "\n" +
+            combinationLegend(c.combined, c.critical);
     printText(text);
     return exitSuccess;
 }

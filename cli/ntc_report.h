@@ -1,0 +1,27 @@
+#pragma once
+// What the tools print and write of an NTC combination (`combina`, and `calcola`
+// after it): the summary of the rules, the table of the exact envelope and its CSV
+// file, the legend of the factors of every written condition.
+
+#include <string>
+#include <vector>
+
+#include "analysis/exact_envelope.h"
+
+// The lines that say the state with its clause, each action with its condition and
+// category, the rule of the permanent actions and the redistribution; each line
+// ends in "\n". Variable actions carry their category's word and psi.
+std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Action>& actions);
+
+// The rows of the exact envelope: Mmin of every support; Mmax and Mmin of every span
+// with their abscissae; Vmax and Vmin at both ends of every span; each with its
+// condition, empty when none gives it. The table for people (followed by a note on
+// the units and the conditions) and the CSV file (";", decimal comma, CRLF) hold the
+// same cells under the headings Grandezza;Appoggio;Campata;x [m];Valore;Condizione.
+std::string envelopeTableText(const Envelope& envelope);
+std::string envelopeCsvText(const Envelope& envelope);
+
+// For every written condition (from 1) what it gives and the factor each action
+// takes on each span: "  2 (Mmax campata 1): G1 ×1,3 sulla campata 1; ×1 sulla
+// campata 2 | Q ×1,5 sulla campata 1; ×0 sulla campata 2".
+std::string combinationLegend(const CombinedBeam& beam, const std::vector<CriticalArrangement>& conditions);
