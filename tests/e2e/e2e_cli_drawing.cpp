@@ -398,6 +398,8 @@ TEST(DrawTool, TheLabelledDrawingReadsBackWithTheComputedValues) {
     }
 }
 
+// The picture, drawn at its resolution, renders as one drawn with every LINE of the
+// labelled DXF (the reference script draws that one).
 TEST(DrawTool, ThePictureHoldsTheDrawingsTextsAndRenders) {
     if (!pythonHas("ezdxf") || !hasProgram("rsvg-convert")) GTEST_SKIP() << "ezdxf or rsvg-convert is missing";
     for (const Sample& sample : readBackSamples()) {

@@ -4,16 +4,20 @@ file they came from, read and computed here without the program's code.
 
   check_labelled_dxf.py dxf NOME.cad BARE.DXF LABELLED.DXF
   check_labelled_dxf.py svg LABELLED.DXF PICTURE.svg PICTURE.png
+      (the picture also rendered against one drawn here from every LINE of the DXF)
   check_labelled_dxf.py csv NOME.cad TABLE.csv STDOUT.txt
 
 Prints what is wrong and exits 1, or prints "ok"."""
 
 import collections
+import copy
 import csv
 import re
+import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
+import zlib
 
 problems = []
 
@@ -175,6 +179,105 @@ def check_svg(labelled_path, svg_path, png_path):
         png = f.read()
     if len(png) == 0 or not png.startswith(b"\x89PNG\r\n\x1a\n"):
         problem("not a PNG: %d bytes" % len(png))
+        return
+    compare_with_every_segment(tree, doc, svg_path, png_path)
+
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def png_pixels(path):
+    """The pixels of an 8-bit RGB or RGBA PNG as rows of bytes, unfiltered here."""
+    import numpy
+    with open(path, "rb") as f:
+        data = f.read()
+    at, idat, width, height, channels = 8, b"", 0, 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6) or body[12] != 0:
+                problem("a PNG this check does not read: depth %d, colour %d" % (depth, colour))
+                return None
+            channels = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows = numpy.zeros((height, stride), dtype=numpy.int32)
+    previous = [0] * stride
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = list(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows[y] = line
+        previous = line
+    return rows.reshape(height, width, channels)
+
+
+def compare_with_every_segment(tree, doc, svg_path, png_path):
+    """The picture drawn at its resolution looks as the one drawn with every LINE of
+    the labelled DXF: the program's paths replaced by one subpath per LINE, in the
+    colour and width of the program's path of that layer."""
+    reference = copy.deepcopy(tree)
+    root = reference.getroot()
+    paths = root.findall(SVG + "path")
+    style = {}
+    for p in paths:
+        style.setdefault(p.get("class"), dict(p.attrib))
+        root.remove(p)
+    text_group = root.find(SVG + "g")
+    # One path per run of one layer, in the order of the DXF's LINEs, so what is
+    # painted over what is as in the picture.
+    runs = []
+    for e in doc.modelspace().query("LINE"):
+        s, t = e.dxf.start, e.dxf.end
+        if not runs or runs[-1][0] != e.dxf.layer:
+            runs.append((e.dxf.layer, []))
+        runs[-1][1].append("M%.3f %.3fL%.3f %.3f" % (s.x, -s.y, t.x, -t.y))
+    at = list(root).index(text_group)
+    for layer, pieces in runs:
+        if layer not in style:
+            problem("the picture has no path of layer %s" % layer)
+            continue
+        attributes = dict(style[layer])
+        attributes["d"] = "".join(pieces)
+        root.insert(at, ET.Element(SVG + "path", attributes))
+        at += 1
+    reference_svg = svg_path + ".every_segment.svg"
+    reference_png = png_path + ".every_segment.png"
+    ET.register_namespace("", SVG[1:-1])
+    reference.write(reference_svg, encoding="UTF-8", xml_declaration=True)
+    run = subprocess.run(["rsvg-convert", "-o", reference_png, reference_svg], capture_output=True)
+    if run.returncode != 0:
+        problem("rsvg-convert of the reference: %s" % run.stderr.decode(errors="replace"))
+        return
+    drawn, every = png_pixels(png_path), png_pixels(reference_png)
+    if drawn is None or every is None:
+        return
+    if drawn.shape != every.shape:
+        problem("the picture is %s pixels, with every segment %s" % (drawn.shape, every.shape))
+        return
+    differing = (abs(drawn - every).max(axis=2) > 64).sum()
+    inked = (every[:, :, :3].min(axis=2) < 250).sum()
+    # A tenth of a millimetre is a third of a pixel at 96 dots an inch.
+    if differing > 0.002 * inked:
+        problem("%d of %d inked pixels differ from the picture drawn with every segment" % (differing, inked))
 
 
 def decimal(text):
