@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/field_number.h"
+#include "beam/beam_gate.h"
 #include "base/number_text.h"
 
 namespace {
@@ -25,7 +26,8 @@ std::string mechanismReason(int spans, BeamEnds ends) {
 
 std::string refusalOf(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads) {
     const std::size_t n = beam.length.size();
-    if (n < 1 || n > static_cast<std::size_t>(maxSpans)) return "la trave deve avere da 1 a 19 campate";
+    if (n < 1 || n > static_cast<std::size_t>(maxSpans))
+        return "la trave deve avere da 1 a " + std::to_string(maxSpans) + " campate";
     if (!beam.stiffness.empty() && beam.stiffness.size() != n) return "ci vuole una rigidezza per ogni campata";
     if (loads.size() != n) return "ci vuole un carico per ogni campata";
     for (std::size_t i = 0; i < n; ++i) {
@@ -152,11 +154,9 @@ bool isRedistributableSupport(int support, int spans, BeamEnds ends) {
 
 std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness,
                                 double redistribution) {
-    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return "il numero delle campate deve essere un intero da 1 a 19";
-    if (!isWholeCount(beam.conditionCount, 0, maxConditions))
-        return "il numero delle condizioni di carico deve essere un intero da 0 a 57";
-    const int spans = static_cast<int>(beam.spanCount);
-    const int conditions = static_cast<int>(beam.conditionCount);
+    if (const std::string refusal = recordRefusal(beam); !refusal.empty()) return refusal;
+    const int spans = spanCountOf(beam);
+    const int conditions = conditionCountOf(beam);
 
     ContinuousBeam continuous{{}, stiffness, ends};
     for (int s = 1; s <= spans; ++s) continuous.length.push_back(beam.spanLength[s]);

@@ -66,7 +66,9 @@ bool isRedistributableSupport(int support, int spans, BeamEnds ends);
 // (analysis/field_number.h); nothing else changes. stiffness as in ContinuousBeam.
 // The moment of every redistributable support is multiplied by redistribution
 // before it is written (the spans follow by statics: q stays). Returns an empty
-// text when done; otherwise why not, and the beam is untouched.
+// text when done; otherwise why not (a record past no gate of beam/beam_gate.h, a
+// beam that cannot be solved, a moment too wide for its field), and the beam is
+// untouched.
 std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness = {},
                                 double redistribution = 1);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "beam/beam_gate.h"
 
 namespace {
 void addUnlessRepeated(std::vector<LoadPattern>& patterns, LoadPattern pattern) {
@@ -41,9 +42,8 @@ std::vector<double> factoredLoads(const LoadPattern& pattern, const std::vector<
 
 std::vector<PatternLoads> patternLoads(const BeamData& input, const PartialFactors& factors) {
     std::vector<PatternLoads> result;
-    if (!isWholeCount(input.spanCount, 1, maxSpans) || !isWholeCount(input.conditionCount, 2, maxConditions))
-        return result;
-    const int spans = static_cast<int>(input.spanCount);
+    if (!hasUsableCounts(input) || conditionCountOf(input) < 2) return result;
+    const int spans = spanCountOf(input);
     std::vector<double> permanent;
     std::vector<double> variable;
     for (int s = 1; s <= spans; ++s) {
@@ -60,11 +60,9 @@ std::vector<PatternLoads> patternLoads(const BeamData& input, const PartialFacto
 Combination combineLoadPatterns(const BeamData& input, BeamEnds ends, const std::vector<double>& stiffness,
                                 const PartialFactors& factors) {
     Combination combination;
-    if (!isWholeCount(input.spanCount, 1, maxSpans)) {
-        combination.refusal = "il numero delle campate deve essere un intero da 1 a 19";
-        return combination;
-    }
-    if (!isWholeCount(input.conditionCount, 2, maxConditions)) {
+    combination.refusal = recordRefusal(input);
+    if (!combination.refusal.empty()) return combination;
+    if (conditionCountOf(input) < 2) {
         combination.refusal = "servono due condizioni di carico: il permanente G nella 1 e il variabile Q nella 2";
         return combination;
     }

@@ -1,6 +1,8 @@
 #include "analysis/ntc_combination.h"
 
 
+#include "beam/beam_gate.h"
+
 namespace {
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 }  // namespace
@@ -8,16 +10,13 @@ std::size_t at(int index) { return static_cast<std::size_t>(index); }
 NtcCombination combineNtc(const BeamData& input, const std::vector<Action>& actions, BeamEnds ends,
                           const std::vector<double>& stiffness, const EnvelopeRules& rules) {
     NtcCombination c;
-    if (!isWholeCount(input.spanCount, 1, maxSpans)) {
-        c.refusal = "il numero delle campate deve essere un intero da 1 a 19";
-        return c;
-    }
-    if (!isWholeCount(input.conditionCount, 1, maxConditions) ||
-        static_cast<std::size_t>(input.conditionCount) != actions.size()) {
+    c.refusal = recordRefusal(input);
+    if (!c.refusal.empty()) return c;
+    if (static_cast<std::size_t>(conditionCountOf(input)) != actions.size()) {
         c.refusal = "ci vuole un'azione per ogni condizione di carico";
         return c;
     }
-    const int spans = static_cast<int>(input.spanCount);
+    const int spans = spanCountOf(input);
     BeamActions beam{{{}, stiffness, ends}, actions, {}};
     for (int s = 1; s <= spans; ++s) beam.beam.length.push_back(input.spanLength[s]);
     for (std::size_t a = 0; a < actions.size(); ++a) {

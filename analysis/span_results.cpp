@@ -50,10 +50,9 @@ void consider(Extreme& best, double value, double at, int condition, bool greate
 
 Envelope envelopeOf(const BeamData& beam) {
     Envelope envelope;
-    if (!isWholeCount(beam.spanCount, 1, maxSpans) || !isWholeCount(beam.conditionCount, 1, maxConditions))
-        return envelope;
-    const int spans = static_cast<int>(beam.spanCount);
-    const int conditions = static_cast<int>(beam.conditionCount);
+    if (!hasUsableCounts(beam)) return envelope;
+    const int spans = spanCountOf(beam);
+    const int conditions = conditionCountOf(beam);
     envelope.support.resize(static_cast<std::size_t>(spans) + 1);
     envelope.span.resize(static_cast<std::size_t>(spans));
     for (int c = 1; c <= conditions; ++c) {
@@ -87,12 +86,4 @@ Envelope envelopeOf(const BeamData& beam) {
     return envelope;
 }
 
-std::string envelopeRefusal(const BeamData& beam) {
-    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return "il numero delle campate deve essere un intero da 1 a 19";
-    if (!isWholeCount(beam.conditionCount, 1, maxConditions))
-        return "il numero delle condizioni di carico deve essere un intero da 1 a 57";
-    for (int s = 1; s <= static_cast<int>(beam.spanCount); ++s)
-        if (!(std::isfinite(beam.spanLength[s]) && beam.spanLength[s] > 0))
-            return "campata " + std::to_string(s) + ": la lunghezza deve essere positiva";
-    return "";
-}
+std::string envelopeRefusal(const BeamData& beam) { return recordRefusal(beam, Lengths::positive); }

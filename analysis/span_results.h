@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "beam/beam_data.h"
+#include "beam/beam_gate.h"
 #include "beam/span_state.h"
 
 struct SpanExtremes {

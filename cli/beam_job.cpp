@@ -1,5 +1,6 @@
 #include "cli/beam_job.h"
 
+#include "beam/beam_gate.h"
 #include "cli/tool_support.h"
 
 void storeInput(BeamJob& job, const std::string& name) { job.input = dataFilePath(name); }
@@ -24,8 +25,8 @@ void storeEnds(BeamJob& job, const std::string& text) {
 void storeStiffness(BeamJob& job, const std::string& text) { job.stiffness = parseNumberList(text, "--rigidezze"); }
 
 void checkStiffnessCount(const BeamJob& job, const BeamData& beam) {
-    if (job.stiffness.empty() || !isWholeCount(beam.spanCount, 1, maxSpans)) return;
-    const std::size_t spans = static_cast<std::size_t>(beam.spanCount);
+    if (job.stiffness.empty() || !hasUsableCounts(beam)) return;
+    const std::size_t spans = static_cast<std::size_t>(spanCountOf(beam));
     if (job.stiffness.size() != spans)
         throw UsageError("--rigidezze: " + std::to_string(job.stiffness.size()) + " rigidezze, ma " + job.input +
                          " ha " + countWords(static_cast<int>(spans), "campata", "campate"));

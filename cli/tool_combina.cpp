@@ -12,6 +12,7 @@
 #include "analysis/ntc_combination.h"
 #include "analysis/span_results.h"
 #include "beam/beam_data.h"
+#include "beam/beam_gate.h"
 #include "beam/data_file_format.h"
 #include "cli/beam_job.h"
 #include "cli/ntc_report.h"
@@ -190,7 +191,7 @@ int combinePatterns(const CombineJob& job) {
 
     const PartialFactors& f = job.factors;
     printText(*beam.output + ": " +
-              countWords(static_cast<int>(combination.beam.conditionCount), "condizione di carico",
+              countWords(conditionCountOf(combination.beam), "condizione di carico",
                          "condizioni di carico") +
               " da " + beam.input + " (G: condizione 1, Q: condizione 2).\n" + "Campate caricate: " +
               shortest(f.gammaG) + " G + " + shortest(f.gammaQ) + " Q; le altre: " +

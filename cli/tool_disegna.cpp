@@ -8,6 +8,7 @@
 #include "analysis/span_results.h"
 #include "base/typed_name.h"
 #include "beam/beam_data.h"
+#include "beam/beam_gate.h"
 #include "cli/labelled_sheet.h"
 #include "cli/tool_support.h"
 #include "cli/tool_table.h"
@@ -26,31 +27,32 @@ struct DrawJob {
 
 constexpr const char* oneName = "serve un NOME, uno solo";
 
-// Why the record cannot be drawn, or "" when it can: a scale that would divide by
-// zero, counts the drawing does not take.
-std::string drawingRefusal(const BeamData& beam) {
-    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return "il numero delle campate non è un intero da 1 a 19";
-    if (!isWholeCount(beam.conditionCount, 1, maxConditions))
-        return "il numero delle condizioni di carico non è un intero da 1 a 57";
-    if (beam.options.momentScale == 0) return "la scala dei momenti è zero";
-    if (beam.options.lengthScale == 0) return "la scala delle lunghezze è zero";
-    if (beam.options.drawShear == "S" && beam.options.shearScale == 0) return "la scala dei tagli è zero";
+// Why the record cannot be drawn, or "" when it can: the tools' gate, then the
+// option the drawing lacks, in words. Without -o the data file's DXF name must be a
+// plain name in the working directory (letters and digits, as its field on the
+// options screen takes them, with no directory and no drive): a file received from
+// someone else never chooses where the drawing goes.
+std::string drawingRefusal(const BeamData& beam, DxfName name) {
+    if (std::string refusal = recordRefusal(beam); !refusal.empty()) return refusal;
+    switch (drawingLack(beam.options, name)) {
+        case DrawingLack::none: return "";
+        case DrawingLack::momentScale: return "la scala dei momenti è zero";
+        case DrawingLack::shearScale: return "la scala dei tagli è zero";
+        case DrawingLack::lengthScale: return "la scala delle lunghezze è zero";
+        case DrawingLack::dxfNameEmpty: return "il nome del file DXF è vuoto";
+        case DrawingLack::dxfNameUnusable:
+            return "il nome del file DXF \"" + beam.options.dxfFileName +
+                   "\" non è un nome che il programma accetta senza -o: solo lettere e cifre, al massimo " +
+                   std::to_string(dxfNameWidth) +
+                   ", nella directory di lavoro (niente \"\\\", \"/\", unità o \"..\"): indicare il file con -o";
+    }
     return "";
 }
 
-// Without -o: the data file's DXF name, only a plain name in the working directory
-// (letters and digits, as its field on the options screen takes them, with no
-// directory and no drive): a file received from someone else never chooses where
-// the drawing goes. Any other place needs -o.
+// Without -o: the data file's DXF name, which the gate has held to a plain name
+// in the working directory.
 std::string drawingTarget(const DrawJob& job, const BeamData& beam) {
-    if (job.output) return *job.output;
-    const std::string& name = beam.options.dxfFileName;
-    if (name.empty()) throw WorkFailed(job.input + ": il nome del file DXF è vuoto");
-    if (!isPlainTypedName(name, dxfNameWidth))
-        throw WorkFailed(job.input + ": il nome del file DXF \"" + name +
-                         "\" non è un nome che il programma accetta senza -o: solo lettere e cifre, al massimo 36, "
-                         "nella directory di lavoro (niente \"\\\", \"/\", unità o \"..\"): indicare il file con -o");
-    return name + ".DXF";
+    return job.output ? *job.output : beam.options.dxfFileName + ".DXF";
 }
 
 // The outputs named on the command line, as it named them.
@@ -65,7 +67,9 @@ int draw(const DrawJob& job) {
     refuseClashingOutputs(job.input, givenOutputs(job));
     BeamData beam = readDataFileAt(job.input);
     beam.options.hatched = job.hatching;
-    if (const std::string refusal = drawingRefusal(beam); !refusal.empty()) throw WorkFailed(job.input + ": " + refusal);
+    if (const std::string refusal = drawingRefusal(beam, job.output ? DxfName::given : DxfName::plain);
+        !refusal.empty())
+        throw WorkFailed(job.input + ": " + refusal);
     const std::string target = drawingTarget(job, beam);
     if (!job.output) {
         std::vector<NamedOutput> outputs = givenOutputs(job);

@@ -3,6 +3,7 @@
 
 #include "analysis/continuous_beam.h"
 #include "beam/beam_data.h"
+#include "beam/beam_gate.h"
 #include "cli/beam_job.h"
 #include "cli/text_table.h"
 #include "cli/tool_table.h"
@@ -10,14 +11,14 @@
 namespace {
 // Support k: MS of span k + 1, and for the right end MD of the last span.
 double supportMoment(const BeamData& beam, int support, int condition) {
-    const int spans = static_cast<int>(beam.spanCount);
+    const int spans = spanCountOf(beam);
     return support < spans ? beam.loads(support + 1, condition).ms : beam.loads(support, condition).md;
 }
 
 std::string supportMomentsTable(const BeamData& beam) {
     TextTable table{{"Condizione", "Appoggio", "Momento [kNm]"}, {}, {}, false};
-    for (int c = 1; c <= static_cast<int>(beam.conditionCount); ++c)
-        for (int k = 0; k <= static_cast<int>(beam.spanCount); ++k)
+    for (int c = 1; c <= conditionCountOf(beam); ++c)
+        for (int k = 0; k <= spanCountOf(beam); ++k)
             table.rows.push_back({std::to_string(c), std::to_string(k), twoDecimals(supportMoment(beam, k, c))});
     return tableText(table);
 }
@@ -31,8 +32,8 @@ int solve(const BeamJob& job) {
     saveDataFileAt(output, beam);
 
     printText(output + ": MS e MD di " +
-              countWords(static_cast<int>(beam.spanCount), "campata", "campate") + " in " +
-              countWords(static_cast<int>(beam.conditionCount), "condizione di carico", "condizioni di carico") +
+              countWords(spanCountOf(beam), "campata", "campate") + " in " +
+              countWords(conditionCountOf(beam), "condizione di carico", "condizioni di carico") +
               ".\n\n" + supportMomentsTable(beam));
     return exitSuccess;
 }

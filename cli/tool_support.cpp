@@ -13,6 +13,7 @@
 #include "base/number_text.h"
 #include "base/program_end.h"
 #include "base/report_words.h"
+#include "beam/beam_gate.h"
 #include "beam/data_file_format.h"
 #include "cli/command_line.h"
 #include "files/file_errors.h"
@@ -77,8 +78,7 @@ BeamData readDataFileAt(const std::string& path) {
         throw WorkFailed(fileMessage(error, path));
     }
     BeamData beam;
-    beam.options.drawShear = "S";
-    beam.options.hatched = "S";
+    setFreshDefaults(beam);
     try {
         readDataBytes(bytes, path, beam);
     } catch (const FatalError& error) {

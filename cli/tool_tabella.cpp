@@ -7,6 +7,7 @@
 
 #include "analysis/span_results.h"
 #include "beam/beam_data.h"
+#include "beam/beam_gate.h"
 #include "beam/span_state.h"
 #include "cli/text_table.h"
 #include "cli/tool_support.h"
@@ -36,8 +37,8 @@ ResultTexts resultTexts(const BeamData& beam) {
     if (const std::string refusal = envelopeRefusal(beam); !refusal.empty()) throw WorkFailed(refusal);
     const Envelope envelope = envelopeOf(beam);
     ResultTexts texts;
-    for (int s = 1; s <= static_cast<int>(beam.spanCount); ++s)
-        for (int c = 1; c <= static_cast<int>(beam.conditionCount); ++c) {
+    for (int s = 1; s <= spanCountOf(beam); ++s)
+        for (int c = 1; c <= conditionCountOf(beam); ++c) {
             const SpanLoad& load = beam.loads(s, c);
             const SpanExtremes r = spanExtremes(spanState(beam, s, c));
             texts.spans.push_back({std::to_string(s), std::to_string(c), twoDecimals(beam.spanLength[s]),

@@ -1,5 +1,6 @@
 #include "control/main_flow.h"
 
+#include "beam/beam_gate.h"
 #include "control/recovery.h"
 #include "screen/keys.h"
 #include "screens/flow_state.h"
@@ -53,11 +54,10 @@ PassStart runPass(TextScreen& screen, BeamData& beam, FlowState& flow, const Sta
 }  // namespace
 
 void startUp(TextScreen& screen, BeamData& beam, FlowState& flow) {
-    beam.options.drawShear = "S";
+    setFreshDefaults(beam);
     flow.textColour = 15;
     flow.monochrome = screen.isMonochrome();
     flow.backgroundColour = flow.monochrome + 1;
-    beam.options.hatched = "S";
 }
 
 void runMainFlow(TextScreen& screen, BeamData& beam, FlowState& flow, const Stages& stages) {

@@ -3,6 +3,7 @@
 // once the options a drawing needs are present.
 
 #include "base/typed_name.h"
+#include "beam/beam_gate.h"
 #include "screen/field_editor.h"
 #include "screen/help_viewer.h"
 #include "screens/flow_state.h"
@@ -112,12 +113,14 @@ bool hiddenField(int field, const DrawingOptions& options) {
 // the field of that option itself; 0 when the drawing can go ahead. A zero shear
 // scale would put the shear diagram at an infinite size.
 int missingOptionField(const DrawingOptions& options) {
-    if (options.momentScale == 0) return momentScaleField;
-    if (shearWanted(options) && options.shearScale == 0) return shearScaleField;
-    if (options.lengthScale == 0) return lengthScaleField;
-    // A name read from a data file is held to what the name field lets be typed.
-    if (options.dxfFileName.empty() || !isTypedName(options.dxfFileName, dxfNameWidth))
-        return dxfNameField;
+    switch (drawingLack(options)) {
+        case DrawingLack::none: return 0;
+        case DrawingLack::momentScale: return momentScaleField;
+        case DrawingLack::shearScale: return shearScaleField;
+        case DrawingLack::lengthScale: return lengthScaleField;
+        case DrawingLack::dxfNameEmpty:
+        case DrawingLack::dxfNameUnusable: return dxfNameField;
+    }
     return 0;
 }
 

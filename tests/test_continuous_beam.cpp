@@ -324,9 +324,12 @@ TEST(SolveLoadConditions, RefusesTheBeamItselfWithoutNamingACondition) {
     beam.spanCount = 2.5f;
     EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "il numero delle campate deve essere un intero da 1 a 19");
     beam.spanCount = 2;
-    beam.conditionCount = 58;
-    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}),
-              "il numero delle condizioni di carico deve essere un intero da 0 a 57");
+    // the tools' one gate: at least one load condition
+    for (const float conditions : {58.0f, 0.0f}) {
+        beam.conditionCount = conditions;
+        EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}),
+                  "il numero delle condizioni di carico deve essere un intero da 1 a 57");
+    }
     EXPECT_EQ(beam.loads(1, 1).msText, "old");
 }
 

@@ -396,6 +396,9 @@ TEST(SolveAndCombineTools, RefuseAndWriteNothing) {
     BeamData negativeLength = threeSpans;
     negativeLength.spanLength[3] = -4;
     const BeamData oneCondition = beamOf({4, 4}, {{10, 10}});
+    BeamData noCondition = oneCondition;
+    noCondition.conditionCount = 0;
+    noCondition.conditionCountText = "0";
     const std::string cutShort = dataFileBytes(threeSpans).substr(0, 40);
     struct RefusalCase {
         const char* name;
@@ -452,6 +455,11 @@ TEST(SolveAndCombineTools, RefuseAndWriteNothing) {
          {"combina", "TRAVE", "-o", "ALTRO", "--disposizioni", "semplificate"}, 1, "condizione di carico 1, campata 1: MD = "},
         {"combina with one condition", dataFileBytes(oneCondition), {"combina", "TRAVE", "-o", "ALTRO", "--disposizioni", "semplificate"}, 1,
          "veldra: TRAVE.cad: servono due condizioni di carico"},
+        // the tools' one gate: at least one load condition, for risolvi too
+        {"risolvi with no condition", dataFileBytes(noCondition), {"risolvi", "TRAVE"}, 1,
+         "veldra: TRAVE.cad: il numero delle condizioni di carico deve essere un intero da 1 a 57"},
+        {"combina with no condition", dataFileBytes(noCondition), {"combina", "TRAVE", "-o", "ALTRO"}, 1,
+         "veldra: TRAVE.cad: il numero delle condizioni di carico deve essere un intero da 1 a 57"},
     };
     const std::string earlierOutput = " an earlier ALTRO.cad, to be kept,EOF";
     for (const RefusalCase& c : cases) {
