@@ -16,6 +16,7 @@
 #include "beam/data_file_format.h"
 #include "cli/beam_job.h"
 #include "cli/ntc_report.h"
+#include "cli/result_rows.h"
 #include "cli/text_table.h"
 #include "cli/tool_table.h"
 
@@ -164,17 +165,11 @@ std::string combinationText(const Combination& combination, const Envelope& enve
     for (std::size_t p = 0; p < combination.patterns.size(); ++p)
         patterns.rows.push_back({std::to_string(p + 1), patternWords(combination.patterns[p])});
 
-    TextTable supports{{"Appoggio", "Momento minimo [kNm]", "Condizione"}, {}, {}, false};
-    for (std::size_t k = 0; k < envelope.support.size(); ++k)
-        supports.rows.push_back({std::to_string(k), twoDecimals(envelope.support[k].value),
-                                 std::to_string(envelope.support[k].condition)});
-
-    TextTable spans{{"Campata", "Momento massimo [kNm]", "Ascissa [m]", "Condizione"}, {}, {}, false};
+    const TextTable supports{
+        {"Appoggio", "Momento minimo [kNm]", "Condizione"}, supportMinimumRows(envelope), {}, false};
     // Every length is positive (the solve refuses any other): every span has its greatest moment.
-    for (std::size_t s = 0; s < envelope.span.size(); ++s) {
-        const Extreme& e = *envelope.span[s].greatestMoment;
-        spans.rows.push_back({std::to_string(s + 1), twoDecimals(e.value), twoDecimals(e.at), std::to_string(e.condition)});
-    }
+    const TextTable spans{
+        {"Campata", "Momento massimo [kNm]", "Ascissa [m]", "Condizione"}, spanMaximumRows(envelope), {}, false};
     return tableText(patterns) + "\n" + tableText(supports) + "\n" + tableText(spans);
 }
 
@@ -349,7 +344,4 @@ const ToolSpec<CombineJob> spec = {
 };
 }  // namespace
 
-const Tool& combineTool() {
-    static const Tool tool = toolOf(spec);
-    return tool;
-}
+Tool combineTool() { return toolOf(spec); }

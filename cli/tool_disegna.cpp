@@ -121,7 +121,4 @@ const ToolSpec<DrawJob> spec = {
 };
 }  // namespace
 
-const Tool& drawTool() {
-    static const Tool tool = toolOf(spec);
-    return tool;
-}
+Tool drawTool() { return toolOf(spec); }

@@ -56,7 +56,4 @@ const ToolSpec<BeamJob> spec = {
 };
 }  // namespace
 
-const Tool& solveTool() {
-    static const Tool tool = toolOf(spec);
-    return tool;
-}
+Tool solveTool() { return toolOf(spec); }

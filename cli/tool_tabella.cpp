@@ -9,6 +9,7 @@
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
 #include "beam/span_state.h"
+#include "cli/result_rows.h"
 #include "cli/text_table.h"
 #include "cli/tool_support.h"
 #include "cli/tool_table.h"
@@ -47,15 +48,8 @@ ResultTexts resultTexts(const BeamData& beam) {
                                    twoDecimals(r.rightShear)});
         }
     // Every length is positive: every span has its greatest moment.
-    for (std::size_t s = 0; s < envelope.span.size(); ++s) {
-        const Extreme& e = *envelope.span[s].greatestMoment;
-        texts.spanEnvelope.push_back(
-            {std::to_string(s + 1), twoDecimals(e.value), twoDecimals(e.at), std::to_string(e.condition)});
-    }
-    for (std::size_t k = 0; k < envelope.support.size(); ++k) {
-        const Extreme& e = envelope.support[k];
-        texts.supportEnvelope.push_back({std::to_string(k), twoDecimals(e.value), std::to_string(e.condition)});
-    }
+    texts.spanEnvelope = spanMaximumRows(envelope);
+    texts.supportEnvelope = supportMinimumRows(envelope);
     // Every length is positive: every span has its end shears.
     for (std::size_t s = 0; s < envelope.span.size(); ++s)
         for (const SpanEndEnvelope* end : {&envelope.span[s].left, &envelope.span[s].right}) {
@@ -146,7 +140,4 @@ const ToolSpec<TableJob> spec = {
 };
 }  // namespace
 
-const Tool& tableTool() {
-    static const Tool tool = toolOf(spec);
-    return tool;
-}
+Tool tableTool() { return toolOf(spec); }

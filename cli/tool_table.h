@@ -91,7 +91,8 @@ std::string usageText(const char* word, const char* operand, const std::vector<O
 template <class Settings>
 std::vector<OptionShape> shapesOf(const ToolSpec<Settings>& spec) {
     std::vector<OptionShape> shapes;
-    for (const Option<Settings>& o : spec.options) shapes.push_back({o.name, o.value, o.help, o.whenMissing != nullptr});
+    for (const Option<Settings>& o : spec.options)
+        shapes.push_back({o.name, o.value, o.help, o.whenMissing != nullptr});
     return shapes;
 }
 

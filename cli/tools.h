@@ -21,7 +21,7 @@ struct Tool {
 const std::vector<Tool>& tools();
 
 // The tools, one a file.
-const Tool& solveTool();    // risolvi
-const Tool& combineTool();  // combina
-const Tool& drawTool();     // disegna
-const Tool& tableTool();    // tabella
+Tool solveTool();    // risolvi
+Tool combineTool();  // combina
+Tool drawTool();     // disegna
+Tool tableTool();    // tabella

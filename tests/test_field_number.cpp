@@ -1,5 +1,6 @@
 // The number written into a six-cell load field, checked against a reference that
-// rounds the exact decimal expansion of the double by string work alone.
+// rounds the exact decimal expansion of the double by string work alone
+// (tests/support/exact_decimal.h).
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,16 @@
 
 #include "analysis/field_number.h"
 #include "base/number_text.h"
+#include "tests/support/exact_decimal.h"
 
 namespace {
 
-// The exact digits of |v| (a double below 10^7 has at most 1074 fraction digits),
-// rounded half up at `decimals`, trailing fraction zeros and a lone point removed.
+// The reference rounding with its trailing fraction zeros and a lone point left out.
 std::string referenceText(double v, int decimals) {
-    char exact[1200];
-    const auto end = std::to_chars(exact, exact + sizeof exact, std::fabs(v), std::chars_format::fixed, 1100).ptr;
-    std::string digits(exact, end);
-    const std::size_t point = digits.find('.');
-    std::string kept = digits.substr(0, point) + digits.substr(point + 1, static_cast<std::size_t>(decimals));
-    if (digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
-        std::size_t i = kept.size();
-        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
-        if (i == 0)
-            kept.insert(kept.begin(), '1');
-        else
-            ++kept[i - 1];
-    }
-    std::string whole = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
-    std::string fraction = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    while (whole.size() > 1 && whole[0] == '0') whole.erase(whole.begin());
-    std::string text = fraction.empty() ? whole : whole + "." + fraction;
-    if (v < 0 && text != "0") text = "-" + text;
+    std::string text = exactlyRounded(v, decimals);
+    if (text.find('.') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
     return text;
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "tests/support/exact_decimal.h"
 
 namespace {
 
@@ -339,29 +339,6 @@ TEST(DecimalCommaText, WritesTwoDecimalsWithoutTheLocale) {
     EXPECT_EQ(decimalCommaText(-0.005001, 2), "-0,01");
     EXPECT_EQ(decimalCommaText(163.375, 1), "163,4");
     EXPECT_EQ(decimalCommaText(84.0, 0), "84");
-}
-
-// The exact decimal digits of |v| (to_chars with more fraction digits than any
-// double has), rounded at `decimals` by string work: up when the first digit left
-// out is 5 or more, which is half away from zero on the magnitude.
-std::string exactlyRounded(double v, int decimals) {
-    char exact[1500];
-    const auto end = std::to_chars(exact, exact + sizeof exact, std::fabs(v), std::chars_format::fixed, 1100).ptr;
-    const std::string digits(exact, end);
-    const std::size_t point = digits.find('.');
-    std::string kept = digits.substr(0, point) + digits.substr(point + 1, static_cast<std::size_t>(decimals));
-    if (digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
-        std::size_t i = kept.size();
-        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
-        if (i == 0)
-            kept.insert(kept.begin(), '1');
-        else
-            ++kept[i - 1];
-    }
-    std::string text = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
-    if (decimals > 0) text += "." + kept.substr(kept.size() - static_cast<std::size_t>(decimals));
-    if (v < 0 && text.find_first_not_of("0.") != std::string::npos) text = "-" + text;
-    return text;
 }
 
 // One rule for every fixed-decimal text: an exact half goes away from zero (where
