@@ -458,7 +458,8 @@ TEST(SolveAndCombineTools, RefuseAndWriteNothing) {
         // the tools' one gate: at least one load condition, for risolvi too
         {"risolvi with no condition", dataFileBytes(noCondition), {"risolvi", "TRAVE"}, 1,
          "veldra: TRAVE.cad: il numero delle condizioni di carico deve essere un intero da 1 a 57"},
-        {"combina with no condition", dataFileBytes(noCondition), {"combina", "TRAVE", "-o", "ALTRO"}, 1,
+        {"combina with no condition", dataFileBytes(noCondition),
+         {"combina", "TRAVE", "-o", "ALTRO", "--disposizioni", "semplificate"}, 1,
          "veldra: TRAVE.cad: il numero delle condizioni di carico deve essere un intero da 1 a 57"},
     };
     const std::string earlierOutput = " an earlier ALTRO.cad, to be kept,EOF";
