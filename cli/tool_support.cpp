@@ -15,6 +15,7 @@
 #include "base/report_words.h"
 #include "beam/beam_gate.h"
 #include "beam/data_file_format.h"
+#include "beam/screen_fields.h"
 #include "cli/command_line.h"
 #include "files/file_errors.h"
 #include "files/file_slot.h"
@@ -86,6 +87,7 @@ BeamData readDataFileAt(const std::string& path) {
         const std::string what = error.what();
         throw WorkFailed(what.rfind(path + ":", 0) == 0 ? what : path + ": " + what);
     }
+    if (const std::string refusal = takeAsTheScreens(beam); !refusal.empty()) throw WorkFailed(path + ": " + refusal);
     return beam;
 }
 

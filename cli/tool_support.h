@@ -34,7 +34,8 @@ std::string givenFileName(const std::string& name, const std::string& what);
 constexpr std::size_t largestDataFile = 1 << 20;
 
 // Reads a whole data file into a fresh record (as a fresh run of the program has
-// it: hatching and the shear answer "S" until the file says otherwise).
+// it: hatching and the shear answer "S" until the file says otherwise), every
+// number taken from its twin text as the screens take it.
 BeamData readDataFileAt(const std::string& path);
 
 // One file a tool writes: where, whether it is forced to the disk, its bytes.

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "base/number_text.h"
 #include "base/typed_name.h"
+#include "base/typed_number.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 
 namespace {
 constexpr int blankCode = static_cast<unsigned char>(cp437::shade);
+static_assert(cp437::shade == blankCell, "a field's empty cell is the one the number rule knows");
 constexpr int space = ' ';
 
 // Cursor scan lines: underline while overwriting, block while inserting.
@@ -89,17 +90,6 @@ bool isEndingKey(int keyCode, int scanCode) {
                             scanCode == key::down || scanCode == key::pageDown);
 }
 
-// The value of a checked number text: spaces skipped, a text without digits reads as 0.
-float numberValue(std::string_view number) {
-    std::string text;
-    for (char ch : number)
-        if (ch != ' ') text += ch;
-    float value = 0.0f;
-    if (std::none_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return value;
-    if (!parseSingle(text, value)) return 0.0f;  // the check lets no such text through
-    return value;
-}
-
 // A name or free-text field: hand the text back and show it as it will be kept.
 void finishText(const Field& field, FieldKind kind, std::string& text) {
     std::string compact, padded;
@@ -113,42 +103,21 @@ void finishText(const Field& field, FieldKind kind, std::string& text) {
     field.write(field.first, text);
 }
 
-// A number field: the check. Only blank cells may stand before a minus sign, and
-// there is at most one minus sign and one point. False (after the tones) when the
-// text fails; the field is then left as it is.
+// A number field: the check of its cells (base/typed_number.h), the tones it
+// sounds, and the text it keeps shown. False when the text fails; the field is
+// then left as it is.
 bool finishNumber(const Field& field, float& value, std::string& numberText) {
-    int minusSigns = 0, points = 0;
-    bool valid = true;
-    std::string number;
-    for (int c = field.first; c <= field.last; ++c) {
-        const int ch = field.at(c);
-        if (ch == '-') {
-            if (++minusSigns == 1) {
-                for (int before = field.first; before < c; ++before)
-                    if (!field.blankAt(before)) {
-                        valid = false;
-                        field.screen.errorTone();
-                    }
-            }
-        }
-        if (ch == '.') ++points;
-        if ((ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == ' ') number += static_cast<char>(ch);
-    }
-    if (minusSigns > 1 || points > 1) {
-        valid = false;
-        field.screen.errorTone();
-    }
-    if (!valid) return false;
+    std::string cells;
+    for (int c = field.first; c <= field.last; ++c) cells += static_cast<char>(field.at(c));
+    const TakenNumber taken = takeNumberCells(cells);
+    for (int t = 0; t < taken.tones; ++t) field.screen.errorTone();
+    if (!taken.letGo) return false;
 
-    field.write(field.first, number);
-    for (int c = field.first + static_cast<int>(number.size()); c <= field.last; ++c) field.put(c, blankCode);
-    numberText = number;
-    value = numberValue(number);
-    if (value == 0.0f) {
-        const std::string zero(1, '0');
-        field.write(field.first, zero);
-        numberText = zero;
-    }
+    field.write(field.first, taken.kept);
+    for (int c = field.first + static_cast<int>(taken.kept.size()); c <= field.last; ++c) field.put(c, blankCode);
+    numberText = taken.text;
+    value = taken.value;
+    if (value == 0.0f) field.write(field.first, numberText);
     return true;
 }
 

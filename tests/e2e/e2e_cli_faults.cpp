@@ -56,11 +56,12 @@ bool leftNewFiles(const fs::path& directory) {
     return false;
 }
 
-// Two spans so long that their drawing is hundreds of megabytes.
+// Two spans as long as their fields take, so long that their drawing is
+// gigabytes.
 std::string hugeBeam() {
     BeamData beam = exampleBeam();
-    beam.spanLength[1] = beam.spanLength[2] = 1e6f;
-    beam.spanLengthText[1] = beam.spanLengthText[2] = "1E+06";
+    beam.spanLength[1] = beam.spanLength[2] = 999999;
+    beam.spanLengthText[1] = beam.spanLengthText[2] = "999999";
     return dataFileBytes(beam);
 }
 }  // namespace
@@ -191,7 +192,7 @@ TEST(ToolFaults, PipesAreRefusedWithoutWaiting) {
 // not the signal that would end the tool and leave its new file behind.
 TEST(ToolFaults, AFileSizeLimitIsAFullDisk) {
     TempDir dir;
-    BeamData large = largestDrawingBeam(8, "GRANDE");
+    BeamData large = withAgreeingTexts(largestDrawingBeam(8, "GRANDE"));
     writeWholeFile(dir.file("GRANDE.cad"), dataFileBytes(large));
     writeWholeFile(dir.file("OUT.DXF"), "earlier drawing");
     for (const char* labelled : {"", "--etichette"}) {
@@ -352,4 +353,50 @@ TEST(ToolFaults, MemoryRunningOutIsReportedInItalian) {
     EXPECT_EQ(run.err, "veldra: OUT.DXF: disco pieno\n");
     EXPECT_EQ(readWholeFile(dir.file("OUT.DXF")), "earlier drawing");
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"ENORME.cad", "OUT.DXF"}));
+}
+
+// The tools read each number from its twin text as the screens take it: the
+// table of a span written as `5 ,7,` says 7,00; a text its field would hold the
+// user on, or a shear answer that is neither S nor N, is refused naming the field.
+TEST(ToolFaults, NumbersAreTakenFromTheirTextsAsTheScreensTakeThem) {
+    const auto withChange = [](const std::string& from, const std::string& to) {
+        std::string bytes = example;
+        bytes.replace(bytes.find(from), from.size(), to);
+        return bytes;
+    };
+    {
+        TempDir dir;
+        writeWholeFile(dir.file("TRAVE.cad"), withChange(" 5 ,5,", " 5 ,7,"));
+        const ProcessResult table = veldra(dir, {"tabella", "TRAVE"});
+        ASSERT_EQ(table.status, 0) << table.err;
+        EXPECT_NE(table.out.find("       1           1      7,00"), std::string::npos) << table.out;
+        EXPECT_EQ(table.out.find("5,00"), std::string::npos) << table.out;
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"a character before the minus", withChange(" 5 ,5,", " 5 ,5-,"),
+         "il testo \"5-\" (lunghezza della campata 1) non \u00e8 un numero che il suo campo accetti"},
+        {"two points", withChange(" 10 ,10,", " 10 ,1.0.,"),
+         "il testo \"1.0.\" (Q della campata 1, condizione di carico 1) non \u00e8 un numero che il suo campo accetti"},
+        {"a blank before the minus", withChange("-20 ,-20, 10", "-20 ,\" -20\", 10"),
+         "il testo \" -20\" (MD della campata 1, condizione di carico 1)"},
+        {"a shear answer of neither", withChange(",TRAVE,S,", ",TRAVE,X,"),
+         "la risposta \"X\" (diagramma del taglio) non \u00e8 S n\u00e9 N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* tool : {"disegna", "tabella", "risolvi"}) {
+            TempDir dir;
+            writeWholeFile(dir.file("TRAVE.cad"), c.bytes);
+            const ProcessResult run = veldra(dir, {tool, "TRAVE"});
+            EXPECT_EQ(run.status, 1) << tool << ": " << run.err;
+            EXPECT_EQ(run.err.rfind("veldra: TRAVE.cad: ", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), c.bytes);
+            EXPECT_EQ(namesIn(dir), (std::set<std::string>{"TRAVE.cad"}));
+        }
+    }
 }

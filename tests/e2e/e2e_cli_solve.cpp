@@ -146,12 +146,13 @@ double roundingOf(const std::string& text) {
 }
 
 // The largest file: 19 spans of different lengths, 57 conditions of different loads,
-// texts with blanks and a backslash. Every written pair of moments satisfies the
-// three-moment equation of its support (to the rounding of two decimals), and every
-// field but MS and MD reads back as it was.
+// a DXF name with blanks and a backslash, every number with the text it was typed
+// as. Every written pair of moments satisfies the three-moment equation of its
+// support (to the rounding of two decimals), and every field but MS and MD reads
+// back as it was.
 TEST(SolveTool, SolvesTheLargestFileAndKeepsEveryOtherField) {
     TempDir dir;
-    const BeamData input = variedBeam(19, 57);
+    const BeamData input = withAgreeingTexts(variedBeam(19, 57));
     writeBeam(dir.file("GRANDE.cad"), input);
     const ProcessResult run = veldra(dir, {"risolvi", "GRANDE.cad"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -393,8 +394,10 @@ TEST(SolveAndCombineTools, RefuseAndWriteNothing) {
     const BeamData threeSpans = beamOf({4, 4, 4}, {{10, 10, 10}, {5, 5, 5}});
     BeamData zeroLength = threeSpans;
     zeroLength.spanLength[2] = 0;
+    zeroLength.spanLengthText[2] = "0";
     BeamData negativeLength = threeSpans;
     negativeLength.spanLength[3] = -4;
+    negativeLength.spanLengthText[3] = "-4";
     const BeamData oneCondition = beamOf({4, 4}, {{10, 10}});
     BeamData noCondition = oneCondition;
     noCondition.conditionCount = 0;

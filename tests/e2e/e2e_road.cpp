@@ -19,6 +19,7 @@
 
 #include "tests/e2e/tmux_harness.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_process.h"
 
 namespace {
 using namespace e2e;
@@ -305,6 +306,59 @@ TEST(Road, OneDrawingFromTheStartScreenToTheDxfFile) {
     EXPECT_EQ(session.textAt(10, 58, 1), "N");
     EXPECT_EQ(session.textAt(14, 58, 1), "N");
     ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
+}
+
+// A data file whose numbers and texts disagree: the screens show the texts and,
+// passed through field by field, take every number from its text; `veldra
+// disegna` reads the file the same way, so its bare drawing is byte for byte the
+// one the screens write.
+TEST(Road, AFileWhoseNumbersAndTextsDisagreeIsDrawnByTheScreensAsTheToolDrawsIt) {
+    const std::string example = fixtureBytes("../../esempi/TRAVE.cad");
+    ASSERT_FALSE(example.empty());
+    const auto replaced = [&](std::vector<std::pair<std::string, std::string>> changes) {
+        std::string bytes = example;
+        for (const auto& [from, to] : changes) {
+            const std::size_t at = bytes.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) bytes.replace(at, from.size(), to);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a span length of 5 written as 7", replaced({{" 5 ,5,", " 5 ,7,"}})},
+        {"loads", replaced({{" 10 ,10, 0 ,0,-20 ,-20,", " 10 ,12, 0 ,-5,-20 ,-20,"}})},
+        {"texts with characters the field drops, and an empty one",
+         replaced({{" 5 ,5,", " 5 ,5x,"}, {" 4.5 ,4.5,", " 4.5 ,,"}, {" 10 ,10, 0 ,0,", " 10 ,1E1, 0 ,0,"}})},
+        {"the options", replaced({{" 100 ,100,", " 100 ,50,"}, {",S, 3 ,3, 50 ,50,", ",s, 3 ,100, 50 ,25,"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        copyInto(session, "DATI.cad", c.bytes);
+        ASSERT_NO_FATAL_FAILURE(expectStartScreen(session));
+        ASSERT_NO_FATAL_FAILURE(answerStartScreen(session, "DATI", ""));
+        ASSERT_TRUE(shows(session, 14, 10, countsSpanLabel));
+        session.pressKeys({"Enter", "Enter", "NPage"});
+        ASSERT_TRUE(shows(session, 2, 27, lengthsTitle));
+        session.pressKeys({"Enter", "Enter", "NPage"});
+        ASSERT_TRUE(onLoadsPage(session, 1));
+        session.pressKeys({"Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "NPage"});
+        ASSERT_TRUE(shows(session, 6, 2, optionsShearLabel));
+        session.pressKeys({"Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "NPage"});
+        ASSERT_NO_FATAL_FAILURE(expectElapsedTime(session));
+        EXPECT_EQ(session.bellCount(), 0) << "every field let go";
+        const ProcessResult tool = runProgram(VELDRA_BINARY, {"disegna", "DATI", "-o", "TOOL.DXF"},
+                                              session.directory().string());
+        ASSERT_EQ(tool.status, 0) << tool.err;
+        const std::string screens = session.readFile("TRAVE.DXF");
+        EXPECT_FALSE(screens.empty());
+        EXPECT_TRUE(sameBytes(session.readFile("TOOL.DXF"), screens)) << "the tool's drawing against the screens'";
+        EXPECT_FALSE(sameBytes(fixtureBytes("TRAVE.DXF"), screens)) << "the texts changed the drawing";
+        ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
+    }
 }
 
 TEST(Road, SavedBeamIsReadBackInANewRunAndDrawnAgain) {

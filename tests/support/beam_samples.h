@@ -148,3 +148,32 @@ inline std::vector<std::string> storedDifferences(const BeamData& a, const BeamD
         if (mine[i].second != theirs[i].second) differences.push_back(mine[i].first);
     return differences;
 }
+
+// The record with every twin text the typed form of its number ("4.5", "-20", "0"),
+// as a user would have typed it: numbers and texts agree, so the screens and the
+// tools take the same beam from its file.
+inline BeamData withAgreeingTexts(BeamData beam) {
+    const auto typed = [](float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.7g", static_cast<double>(v));
+        return std::string(text);
+    };
+    const auto agree = [&](float v, std::string& text) { text = typed(v); };
+    agree(beam.spanCount, beam.spanCountText);
+    agree(beam.conditionCount, beam.conditionCountText);
+    for (int s = 1; s <= maxSpans; ++s) {
+        agree(beam.spanLength[s], beam.spanLengthText[s]);
+        for (int c = 1; c <= maxConditions; ++c) {
+            SpanLoad& load = beam.loads(s, c);
+            agree(load.q, load.qText);
+            agree(load.ms, load.msText);
+            agree(load.md, load.mdText);
+        }
+    }
+    DrawingOptions& o = beam.options;
+    agree(o.momentScale, o.momentScaleText);
+    agree(o.lengthScale, o.lengthScaleText);
+    agree(o.shearScale, o.shearScaleText);
+    agree(o.axisDistance, o.axisDistanceText);
+    return beam;
+}

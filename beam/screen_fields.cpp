@@ -1,0 +1,65 @@
+#include "beam/screen_fields.h"
+
+#include "base/report_words.h"
+#include "base/typed_number.h"
+
+namespace {
+// Takes one number; false with the refusal when its field would not let go.
+bool take(float& value, const std::string& text, int cells, const std::string& place, std::string& refusal) {
+    const TakenNumber taken = takeNumberText(text, cells);
+    if (!taken.letGo) {
+        refusal = "il testo \"" + text + "\" " + place + " non \u00e8 un numero che il suo campo accetti";
+        return false;
+    }
+    value = taken.value;
+    return true;
+}
+
+// The answer field shows the first character, an empty cell as a blank.
+bool takeAnswer(std::string& answer) {
+    char c = answer.empty() ? ' ' : answer.front();
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != 'S' && c != 'N') return false;
+    answer = std::string(1, c);
+    return true;
+}
+}  // namespace
+
+std::string takeAsTheScreens(BeamData& beam) {
+    std::string refusal;
+    if (!take(beam.spanCount, beam.spanCountText, fieldCells::count, report::fieldPlace("numero delle campate"),
+              refusal) ||
+        !take(beam.conditionCount, beam.conditionCountText, fieldCells::count,
+              report::fieldPlace("numero delle condizioni di carico"), refusal))
+        return refusal;
+    if (!isWholeCount(beam.spanCount, 1, maxSpans) || !isWholeCount(beam.conditionCount, 1, maxConditions)) return "";
+    const int spans = static_cast<int>(beam.spanCount);
+    const int conditions = static_cast<int>(beam.conditionCount);
+    for (int s = 1; s <= spans; ++s)
+        if (!take(beam.spanLength[s], beam.spanLengthText[s], fieldCells::length, report::fieldPlace("lunghezza", s),
+                  refusal))
+            return refusal;
+    for (int c = 1; c <= conditions; ++c)
+        for (int s = 1; s <= spans; ++s) {
+            SpanLoad& load = beam.loads(s, c);
+            if (!take(load.q, load.qText, fieldCells::load, report::fieldPlace("Q", s, c), refusal) ||
+                !take(load.ms, load.msText, fieldCells::load, report::fieldPlace("MS", s, c), refusal) ||
+                !take(load.md, load.mdText, fieldCells::load, report::fieldPlace("MD", s, c), refusal))
+                return refusal;
+        }
+    DrawingOptions& o = beam.options;
+    if (!takeAnswer(o.drawShear))
+        return "la risposta \"" + o.drawShear + "\" " + report::fieldPlace("diagramma del taglio") +
+               " non \u00e8 S n\u00e9 N";
+    if (!take(o.momentScale, o.momentScaleText, fieldCells::option, report::fieldPlace("scala dei momenti"), refusal) ||
+        !take(o.lengthScale, o.lengthScaleText, fieldCells::option, report::fieldPlace("scala delle lunghezze"),
+              refusal))
+        return refusal;
+    // Without the shear diagram its two fields are hidden and keep their values.
+    if (o.drawShear == "S" &&
+        (!take(o.shearScale, o.shearScaleText, fieldCells::option, report::fieldPlace("scala dei tagli"), refusal) ||
+         !take(o.axisDistance, o.axisDistanceText, fieldCells::option, report::fieldPlace("distanza degli assi"),
+               refusal)))
+        return refusal;
+    return "";
+}
