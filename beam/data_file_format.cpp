@@ -87,6 +87,16 @@ std::string quoted(const std::string& bytes) {
 // there instead of gathering an endless run of bytes.
 constexpr std::size_t longestNumberText = 64;
 
+// A number as the file can hold it: the single its seven-digit text reads back
+// as. A text of more digits names a single that no file can hold, and would be
+// written back as another; the numbers the program writes are kept as they are.
+float asWritten(float value) {
+    const std::string text = formatSingle(value);
+    float held = value;
+    parseSingle(std::string_view(text).substr(text.front() == ' ' ? 1 : 0), held);
+    return held;
+}
+
 constexpr int endOfFile = -1;
 constexpr int blank = ' ';
 constexpr int comma = ',';
@@ -109,7 +119,7 @@ public:
         endField();
         float value = 0;
         if (!parseSingle(digits, value) || !std::isfinite(value)) notANumber(name, digits);
-        return value;
+        return asWritten(value);
     }
 
     std::string text(const FieldName& name) {

@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +22,10 @@ constexpr const char* programVersion = "veldra 2.0";
 // out in a part of the drawing): the tool's Italian message and exit status, and
 // no new file left behind.
 [[noreturn]] void onTerminate() {
+    // Two threads may fail at once: the first reports and ends the process.
+    static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+    if (ending.test_and_set())
+        for (;;) ::pause();
     removePendingFile();
     std::string what(report::unexpectedError);
     if (std::exception_ptr current = std::current_exception()) {
