@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -135,6 +136,63 @@ TEST(Envelope, TakesTheWorstOfEveryConditionAndTheFirstOfEqualOnes) {
         EXPECT_NEAR(e.span[s].greatestMoment->at, spans[s].at, 1e-12) << "span " << s + 1;
         EXPECT_EQ(e.span[s].greatestMoment->condition, spans[s].condition) << "span " << s + 1;
     }
+}
+
+// Every value of a span's envelope, worked by hand from the three conditions of
+// envelopeBeam(): V(0) = (MD - MS) / L + q L / 2, V(L) = V(0) - q L.
+//   span 1: V(0) 15, 12.5, -7.5; V(L) -25, -27.5, -7.5; least M -20, -30, -30 at 4 m
+//   span 2: V(0) 29, 6, 55; V(L) -21, 6, -45; least M -20, -30, -30 at 0 m
+TEST(Envelope, HoldsEveryExtremeOfEverySpanWithItsPlaceAndCondition) {
+    const Envelope e = envelopeOf(envelopeBeam());
+    ASSERT_EQ(e.span.size(), 2u);
+    struct Row {
+        const char* what;
+        int span;
+        std::optional<Extreme> value;
+        Extreme expected;
+    };
+    const SpanEnvelope& one = e.span[0];
+    const SpanEnvelope& two = e.span[1];
+    const Row rows[] = {
+        {"Mmin", 1, one.leastMoment, {-30, 4, 2}},
+        {"Mmin", 2, two.leastMoment, {-30, 0, 2}},
+        {"Mmin left end", 1, one.left.leastMoment, {0, 0, 1}},
+        {"Mmin right end", 1, one.right.leastMoment, {-30, 4, 2}},
+        {"Mmin left end", 2, two.left.leastMoment, {-30, 0, 2}},
+        {"Mmin right end", 2, two.right.leastMoment, {-5, 5, 3}},
+        {"Vmax left end", 1, one.left.greatestShear, {15, 0, 1}},
+        {"Vmin left end", 1, one.left.leastShear, {-7.5, 0, 3}},
+        {"Vmax right end", 1, one.right.greatestShear, {-7.5, 4, 3}},
+        {"Vmin right end", 1, one.right.leastShear, {-27.5, 4, 2}},
+        {"Vmax left end", 2, two.left.greatestShear, {55, 0, 3}},
+        {"Vmin left end", 2, two.left.leastShear, {6, 0, 2}},
+        {"Vmax right end", 2, two.right.greatestShear, {6, 5, 2}},
+        {"Vmin right end", 2, two.right.leastShear, {-45, 5, 3}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.what) + ", span " + std::to_string(r.span));
+        ASSERT_TRUE(r.value);
+        EXPECT_NEAR(r.value->value, r.expected.value, 1e-12);
+        EXPECT_EQ(r.value->at, r.expected.at);
+        EXPECT_EQ(r.value->condition, r.expected.condition);
+    }
+}
+
+TEST(Envelope, ASpanOfLengthZeroHasItsEndMomentsOnly) {
+    BeamData beam = envelopeBeam();
+    beam.spanLength[2] = 0;
+    const Envelope e = envelopeOf(beam);
+    ASSERT_EQ(e.span.size(), 2u);
+    const SpanEnvelope& s = e.span[1];
+    EXPECT_FALSE(s.greatestMoment || s.leastMoment);
+    EXPECT_FALSE(s.left.greatestShear || s.left.leastShear || s.right.greatestShear || s.right.leastShear);
+    EXPECT_EQ(s.left.leastMoment.value, -30);
+    EXPECT_EQ(s.right.leastMoment.value, -5);
+    EXPECT_EQ(s.right.leastMoment.at, 0);
+    // A negative length still has end shears (the drawing draws its shear lines).
+    beam.spanLength[2] = -1;
+    EXPECT_TRUE(envelopeOf(beam).span[1].left.greatestShear);
+    EXPECT_FALSE(envelopeOf(beam).span[1].greatestMoment);
 }
 
 TEST(Envelope, TakesTheMoreNegativeOfTwoTypedEndsOfOneSupport) {
