@@ -25,8 +25,6 @@ struct DrawJob {
     std::optional<std::string> picture;  // the SVG file
 };
 
-constexpr const char* oneName = "serve un NOME, uno solo";
-
 // Why the record cannot be drawn, or "" when it can: the tools' gate, then the
 // option the drawing lacks, in words. Without -o the data file's DXF name must be a
 // plain name in the working directory (letters and digits, as its field on the
@@ -98,8 +96,7 @@ int draw(const DrawJob& job) {
 const ToolSpec<DrawJob> spec = {
     "disegna",
     "il disegno DXF dei diagrammi di un file di dati",
-    {"NOME", oneName, [](const std::string&) { return std::string(oneName); },
-     [](DrawJob& j, const std::string& w) { j.input = dataFilePath(w); }},
+    dataFileOperand<DrawJob>(oneNameWanted),
     {
         {"-o", "FILE", "il file DXF (senza -o: il nome DXF del file di dati + \".DXF\")",
          [](DrawJob& j, const std::string& v) { j.output = givenFileName(v, "-o"); }},

@@ -41,7 +41,7 @@ int solve(const BeamJob& job) {
 const ToolSpec<BeamJob> spec = {
     "risolvi",
     "MS e MD di ogni condizione di carico, dalla trave continua",
-    {"NOME", missingName, surplusName, storeInput},
+    dataFileOperand<BeamJob>(missingName, surplusName),
     {
         {"-o", "ALTRO", "scrive ALTRO.cad invece di NOME.cad", storeOutput},
         {"--estremi", "SX,DX", endsHelp, storeEnds},

@@ -20,8 +20,6 @@ struct TableJob {
     std::optional<std::string> csv;
 };
 
-constexpr const char* oneName = "serve un NOME, uno solo";
-
 // The texts of the results, worked out once for the table and the CSV file.
 struct ResultTexts {
     // campata, condizione, L, Q, MS, MD, Mmax, x, VS, VD
@@ -124,8 +122,7 @@ int tabulate(const TableJob& job) {
 const ToolSpec<TableJob> spec = {
     "tabella",
     "i risultati di ogni campata e l'inviluppo, su schermo o in CSV",
-    {"NOME", oneName, [](const std::string&) { return std::string(oneName); },
-     [](TableJob& j, const std::string& w) { j.input = dataFilePath(w); }},
+    dataFileOperand<TableJob>(oneNameWanted),
     {
         {"--csv", "FILE",
          "scrive anche la tabella in FILE: campi separati da \";\", virgola decimale, una riga di intestazione, UTF-8",

@@ -42,10 +42,21 @@ template <class Settings>
 struct Operand {
     const char* name;     // "NOME"
     const char* missing;  // the usage error without it
-    // The usage error for a word beyond the first, given that word.
+    // The usage error for a word beyond the first, given that word; nullptr: the
+    // words of a missing one.
     std::string (*surplus)(const std::string& extra);
     void (*store)(Settings& settings, const std::string& word);
 };
+
+// The data file NOME as a tool's operand, its path (with ".cad" when it has none)
+// stored in the settings' `input`.
+template <class Settings>
+Operand<Settings> dataFileOperand(const char* missing, std::string (*surplus)(const std::string&) = nullptr) {
+    return {"NOME", missing, surplus, [](Settings& s, const std::string& word) { s.input = dataFilePath(word); }};
+}
+
+// The words of the drawing and table tools for a NOME missing or one too many.
+constexpr const char* oneNameWanted = "serve un NOME, uno solo";
 
 // A whole tool: what `veldra --help` and `veldra PAROLA --help` say of it, and its work.
 template <class Settings>
@@ -107,7 +118,8 @@ template <class Settings>
 Settings settingsOf(const ToolSpec<Settings>& spec, const ReadWords& read) {
     Settings settings{};
     if (read.operands.empty()) throw UsageError(spec.operand.missing);
-    if (read.operands.size() > 1) throw UsageError(spec.operand.surplus(read.operands[1]));
+    if (read.operands.size() > 1)
+        throw UsageError(spec.operand.surplus ? spec.operand.surplus(read.operands[1]) : spec.operand.missing);
     spec.operand.store(settings, read.operands[0]);
     std::vector<bool> seen(spec.options.size());
     for (const ReadWords::Given& g : read.given) {

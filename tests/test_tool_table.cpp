@@ -146,6 +146,36 @@ TEST(ToolTable, StoresTheOperandAndTheOptionsAndWantsTheRequiredOnes) {
     }
 }
 
+struct FileJob {
+    std::string input;
+};
+
+// The data file NOME: ".cad" added when it has none; without words for a surplus
+// name, those of a missing one.
+TEST(ToolTable, TheDataFileOperand) {
+    const ToolSpec<FileJob> spec = {
+        "prova", "", dataFileOperand<FileJob>("serve un NOME"), {}, "", "", [](const FileJob&) { return 0; }};
+    struct Case {
+        std::vector<std::string> words;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {{"TRAVE"}, "TRAVE.cad"},
+        {{"esempi/TRAVE.cad"}, "esempi/TRAVE.cad"},
+        {{}, "serve un NOME"},
+        {{"A", "B"}, "serve un NOME"},
+    };
+    for (const Case& c : cases) {
+        std::string outcome;
+        try {
+            outcome = settingsOf(spec, readWords(c.words, shapesOf(spec))).input;
+        } catch (const UsageError& error) {
+            outcome = error.what();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
 // Every tool's help starts with its usage line and fits a terminal of 80 columns.
 TEST(ToolTable, EveryToolsHelpFitsEightyColumns) {
     for (const Tool& tool : tools()) {
