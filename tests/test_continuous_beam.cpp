@@ -14,6 +14,7 @@
 #include "analysis/continuous_beam.h"
 #include "base/number_text.h"
 #include "tests/reference/stiffness_beam.h"
+#include "tests/support/random_loading.h"
 
 namespace {
 
@@ -454,22 +455,6 @@ stiffness_reference::End referenceEnd(BeamEnd end) {
                            : stiffness_reference::End::free;
 }
 
-SpanLoading randomLoading(std::mt19937& random, double length) {
-    std::uniform_real_distribution<double> unit(0, 1);
-    std::uniform_real_distribution<double> value(-10, 60);
-    std::uniform_int_distribution<int> count(0, 3);
-    SpanLoading l;
-    l.uniform = count(random) == 0 ? 0 : value(random);
-    for (int i = count(random); i > 0; --i) l.points.push_back({length * unit(random), value(random)});
-    for (int i = count(random); i > 0; --i) {
-        double a = length * unit(random);
-        double b = length * unit(random);
-        if (a == b) continue;
-        l.patches.push_back({std::min(a, b), std::max(a, b), value(random)});
-    }
-    return l;
-}
-
 // The three-moment equation with the load terms of point and patch loads against
 // the direct stiffness method, on random beams of every kind of end.
 TEST(ContinuousBeamLoads, RandomBeamsAgreeWithTheStiffnessMethod) {
@@ -490,7 +475,7 @@ TEST(ContinuousBeamLoads, RandomBeamsAgreeWithTheStiffnessMethod) {
             const double l = length(random);
             beam.length.push_back(l);
             beam.stiffness.push_back(stiffness(random));
-            loading.push_back(randomLoading(random, l));
+            loading.push_back(randomLoading(random, l, -10, 60));
             stiffness_reference::Element e{l, beam.stiffness.back(), loading.back().uniform, {}, {}};
             for (const PointLoad& p : loading.back().points) e.points.push_back({p.distance, p.force});
             for (const PatchLoad& p : loading.back().patches) e.patches.push_back({p.from, p.to, p.load});

@@ -12,28 +12,13 @@
 
 #include "analysis/ntc_combination.h"
 #include "analysis/span_results.h"
+#include "tests/support/beam_samples.h"
 
 namespace {
 
 constexpr BeamEnd pinned = BeamEnd::pinned;
 constexpr BeamEnd fixed = BeamEnd::fixed;
 constexpr BeamEnd cantilever = BeamEnd::cantilever;
-
-// q[c - 1][s - 1] of condition c on span s.
-BeamData inputBeam(const std::vector<float>& lengths, const std::vector<std::vector<float>>& q) {
-    BeamData beam;
-    beam.spanCount = static_cast<float>(lengths.size());
-    beam.spanCountText = std::to_string(lengths.size());
-    beam.conditionCount = static_cast<float>(q.size());
-    beam.conditionCountText = std::to_string(q.size());
-    for (std::size_t s = 0; s < lengths.size(); ++s) {
-        beam.spanLength[s + 1] = lengths[s];
-        beam.spanLengthText[s + 1] = "L" + std::to_string(s + 1);
-        for (std::size_t c = 0; c < q.size(); ++c) beam.loads(static_cast<int>(s) + 1, static_cast<int>(c) + 1).q = q[c][s];
-    }
-    beam.options.dxfFileName = "TRAVE";
-    return beam;
-}
 
 std::vector<Action> actionsNamed(const std::vector<std::string>& names, const char* category = "A") {
     std::vector<Action> actions;
@@ -47,12 +32,14 @@ std::vector<Action> actionsNamed(const std::vector<std::string>& names, const ch
 
 TEST(NtcCombination, TheHandCaseWritesThreeConditions) {
     const NtcCombination c =
-        combineNtc(inputBeam({5, 5}, {{10, 10}, {10, 10}}), actionsNamed({"G1", "Q"}), {pinned, pinned}, {}, {});
+        combineNtc(beamOf({5, 5}, {{10, 10}, {10, 10}}), actionsNamed({"G1", "Q"}), {pinned, pinned}, {}, {});
     ASSERT_EQ(c.refusal, "");
     ASSERT_EQ(c.beam.conditionCount, 3);
     EXPECT_EQ(c.beam.conditionCountText, "3");
-    EXPECT_EQ(c.beam.spanLengthText[2], "L2");
-    EXPECT_EQ(c.beam.options.dxfFileName, "TRAVE");
+    // The lengths' texts and the drawing options are the input's.
+    EXPECT_EQ(c.beam.spanLengthText[2], "5");
+    EXPECT_EQ(c.beam.options.reservedValue, 4.5f);
+    EXPECT_EQ(c.beam.options.drawShear, "N");
     const char* expected[3][2][3] = {{{"28", "0", "-87.5"}, {"28", "-87.5", "0"}},
                                      {{"28", "0", "-59.38"}, {"10", "-59.38", "0"}},
                                      {{"10", "0", "-59.38"}, {"28", "-59.38", "0"}}};
@@ -102,11 +89,11 @@ TEST(NtcCombination, RefusesWhatCannotBeWritten) {
         const char* reason;
     };
     const RefusalCase cases[] = {
-        {"fewer actions than conditions", inputBeam({5, 5}, {{1, 1}, {1, 1}, {1, 1}}), actionsNamed({"G1", "Q"}),
+        {"fewer actions than conditions", beamOf({5, 5}, {{1, 1}, {1, 1}, {1, 1}}), actionsNamed({"G1", "Q"}),
          {pinned, pinned}, "ci vuole un'azione per ogni condizione di carico"},
-        {"a q too wide", inputBeam({5, 5}, {{1, 800000}, {1, 1}}), actionsNamed({"G1", "Q"}), {pinned, pinned},
+        {"a q too wide", beamOf({5, 5}, {{1, 800000}, {1, 1}}), actionsNamed({"G1", "Q"}), {pinned, pinned},
          "condizione di carico 1, campata 2: q = 1040001,50 kN/m non entra nei sei caratteri del suo campo"},
-        {"a mechanism", inputBeam({5, 5}, {{1, 1}, {1, 1}}), actionsNamed({"G1", "Q"}), {cantilever, cantilever},
+        {"a mechanism", beamOf({5, 5}, {{1, 1}, {1, 1}}), actionsNamed({"G1", "Q"}), {cantilever, cantilever},
          "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio"},
     };
     for (const RefusalCase& c : cases) EXPECT_EQ(combineNtc(c.input, c.actions, c.ends, {}, {}).refusal, c.reason) << c.name;
@@ -156,7 +143,7 @@ TEST(NtcCombination, RandomBeamsWriteArrangementsWhoseExtremesAreTheEnvelope) {
         rules.combination.permanents = trial % 2 == 0 ? PermanentRule::perSpan : PermanentRule::wholeBeam;
         if (rules.combination.state == LimitState::ultimate && trial % 5 == 0) rules.redistribution = 0.85;
         const std::vector<Action> actions = actionsNamed(names, trial % 4 == 0 ? "E" : "B");
-        const NtcCombination c = combineNtc(inputBeam(lengths, q), actions, ends, {}, rules);
+        const NtcCombination c = combineNtc(beamOf(lengths, q), actions, ends, {}, rules);
         if (c.refusal.find("meccanismo") != std::string::npos || c.refusal.find("non ha appoggi") != std::string::npos)
             continue;
         ++done;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "beam/span_loading.h"
+#include "tests/support/random_loading.h"
 
 namespace {
 
@@ -47,19 +48,6 @@ double influenceMoment(const SpanLoading& loading, double l, double x) {
     return m;
 }
 
-SpanLoading randomLoading(std::mt19937& random, double l) {
-    std::uniform_real_distribution<double> unit(0, 1);
-    std::uniform_real_distribution<double> value(-20, 80);
-    SpanLoading s{value(random), {}, {}};
-    for (int i = 0; i < 3; ++i) s.points.push_back({l * unit(random), value(random)});
-    for (int i = 0; i < 3; ++i) {
-        const double a = l * unit(random);
-        const double b = l * unit(random);
-        if (a != b) s.patches.push_back({std::min(a, b), std::max(a, b), value(random)});
-    }
-    return s;
-}
-
 TEST(SpanLoading, TheTextbookMomentsOfOneLoad) {
     struct MomentCase {
         const char* name;
@@ -87,7 +75,7 @@ TEST(SpanLoading, TheMomentIsTheInfluenceLineIntegrated) {
     std::uniform_real_distribution<double> unit(0, 1);
     for (int trial = 0; trial < 200; ++trial) {
         const double l = 1 + 11 * unit(random);
-        const SpanLoading loading = randomLoading(random, l);
+        const SpanLoading loading = randomLoading(random, l, -20, 80);
         for (double x : {0.0, l * unit(random), l * unit(random), l}) {
             EXPECT_NEAR(simpleMomentAt(loading, l, x), influenceMoment(loading, l, x), 1e-9 * 80 * l * l) << x;
         }
@@ -101,7 +89,7 @@ TEST(SpanLoading, ShearsReactionsAndPiecesAgreeWithTheMoment) {
     std::uniform_real_distribution<double> unit(0, 1);
     for (int trial = 0; trial < 200; ++trial) {
         const double l = 1 + 11 * unit(random);
-        const LoadedSpan span{l, randomLoading(random, l), -100 * unit(random), -100 * unit(random)};
+        const LoadedSpan span{l, randomLoading(random, l, -20, 80), -100 * unit(random), -100 * unit(random)};
         const SpanLoading& loading = span.loading;
         double total = loading.uniform * l;
         for (const PointLoad& p : loading.points) total += p.force;
@@ -145,7 +133,7 @@ TEST(SpanLoading, TheLoadTermsAreTheWeightedIntegralsOfTheMoment) {
     std::uniform_real_distribution<double> unit(0, 1);
     for (int trial = 0; trial < 200; ++trial) {
         const double l = 1 + 11 * unit(random);
-        const SpanLoading loading = randomLoading(random, l);
+        const SpanLoading loading = randomLoading(random, l, -20, 80);
         double left = 0;
         double right = 0;
         for (const MomentPiece& piece : momentPieces({l, loading, 0, 0})) {

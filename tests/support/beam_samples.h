@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/number_text.h"
 #include "beam/beam_data.h"
 #include "beam/data_file_fields.h"
 
@@ -107,6 +108,35 @@ inline BeamData largestDrawingBeam(float spanLength, const std::string& dxfFileN
     o.shearScale = 20;
     o.axisDistance = 400;
     o.dxfFileName = dxfFileName;
+    return beam;
+}
+
+// A number as a user would type it: formatSingle without the blank of a positive value.
+inline std::string typed(float v) {
+    const std::string text = formatSingle(v);
+    return text[0] == ' ' ? text.substr(1) : text;
+}
+
+// Spans of the given lengths, q[c][s] in condition c + 1 on span s + 1; every MS and
+// MD holds 999 "old", so a moment that is not rewritten shows.
+inline BeamData beamOf(const std::vector<float>& lengths, const std::vector<std::vector<float>>& q) {
+    BeamData beam;
+    beam.spanCount = static_cast<float>(lengths.size());
+    beam.spanCountText = std::to_string(lengths.size());
+    beam.conditionCount = static_cast<float>(q.size());
+    beam.conditionCountText = std::to_string(q.size());
+    for (std::size_t s = 0; s < lengths.size(); ++s) {
+        const int span = static_cast<int>(s) + 1;
+        beam.spanLength[span] = lengths[s];
+        beam.spanLengthText[span] = typed(lengths[s]);
+        for (std::size_t c = 0; c < q.size(); ++c)
+            beam.loads(span, static_cast<int>(c) + 1) = {q[c][s], typed(q[c][s]), 999, "old", 999, "old"};
+    }
+    // The options of the example file, without the shear diagram and with a value in
+    // the reserved field, which the tools must keep.
+    beam.options = exampleBeam().options;
+    beam.options.drawShear = "N";
+    beam.options.reservedValue = 4.5f;
     return beam;
 }
 

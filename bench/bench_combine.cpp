@@ -1,0 +1,93 @@
+// `veldra combina` at full size: 19 spans of different lengths under three actions
+// (G1, G2, Q): the exact envelope and the critical arrangements in the process
+// (unit effects, envelope, conditions named, the data file's conditions solved), and
+// the whole process, from reading NOME.cad to the renamed ALTRO.cad and CSV file and
+// the table printed, started without a shell.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/ntc_combination.h"
+#include "bench_beam.h"
+#include "beam/data_file_format.h"
+
+extern char** environ;
+
+namespace {
+// G1 18-24, G2 4-6 and Q 9-12 kN/m, spans of 4 to 7 m.
+BeamData threeActions() {
+    BeamData beam;
+    beam.spanCount = maxSpans;
+    beam.spanCountText = "19";
+    beam.conditionCount = 3;
+    beam.conditionCountText = "3";
+    for (int s = 1; s <= maxSpans; ++s) {
+        beam.spanLength[s] = 4 + 0.5f * static_cast<float>(s % 7);
+        beam.spanLengthText[s] = std::to_string(beam.spanLength[s]);
+        const float q[3] = {18 + static_cast<float>(s % 4) * 2, 4 + static_cast<float>(s % 3), 9 + static_cast<float>(s % 4)};
+        for (int c = 1; c <= 3; ++c) {
+            beam.loads(s, c).q = q[c - 1];
+            beam.loads(s, c).qText = std::to_string(static_cast<int>(q[c - 1]));
+            beam.loads(s, c).msText = beam.loads(s, c).mdText = "0";
+        }
+    }
+    beam.options.momentScale = beam.options.shearScale = 20;
+    beam.options.lengthScale = 50;
+    beam.options.axisDistance = 400;
+    beam.options.dxfFileName = "BENCH";
+    beam.options.drawShear = "S";
+    return beam;
+}
+
+std::vector<Action> actions() {
+    std::vector<Action> a = {*actionNamed("G1"), *actionNamed("G2"), *actionNamed("Q")};
+    a[2].psi = categoryNamed("A")->psi;
+    a[2].category = "A";
+    return a;
+}
+
+void ExactCombination(benchmark::State& state) {
+    const BeamData input = threeActions();
+    for (auto _ : state) {
+        NtcCombination c = combineNtc(input, actions(), {BeamEnd::fixed, BeamEnd::pinned}, {}, {});
+        if (!c.refusal.empty()) state.SkipWithError(c.refusal.c_str());
+        benchmark::DoNotOptimize(c.beam.loads(10, 5).ms);
+    }
+    state.counters["conditions"] =
+        static_cast<double>(combineNtc(input, actions(), {BeamEnd::fixed, BeamEnd::pinned}, {}, {}).beam.conditionCount);
+}
+BENCHMARK(ExactCombination)->Unit(benchmark::kMillisecond);
+
+void CombinaProcess(benchmark::State& state) {
+    BenchDir dir;
+    {
+        std::ofstream out(dir.file("BENCH.cad"), std::ios::binary);
+        out << dataFileBytes(threeActions());
+    }
+    std::vector<std::string> words = {VELDRA_BINARY, "combina", dir.file("BENCH"), "-o", dir.file("OUT"),
+                                      "--estremi", "incastro,appoggio", "--csv", dir.file("OUT.csv")};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) state.SkipWithError("no spawn");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("veldra combina failed");
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+}
+BENCHMARK(CombinaProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
+
+BENCHMARK_MAIN();
