@@ -9,6 +9,9 @@
 namespace {
 // The help is written for a terminal of 80 columns without touching the last.
 constexpr std::size_t helpWidth = 79;
+// The help of the options starts two blanks after the longest option, but no
+// further in than this; a longer option has its help on the line below.
+constexpr std::size_t widestHelpColumn = 28;
 
 bool isHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
 
@@ -130,13 +133,16 @@ std::string usageText(const char* word, const char* operand, const std::vector<O
     if (!options.empty()) {
         std::size_t column = 0;
         for (const OptionShape& o : options) column = std::max(column, columns(optionWords(o)));
-        column += 4;  // two blanks before the option, two at least after it
+        column = std::min(column + 4, widestHelpColumn);  // two blanks before the option, two at least after it
         text += "Opzioni:\n";
         for (const OptionShape& o : options) {
             const std::string first = "  " + optionWords(o);
             const std::vector<std::string> help = wordsOf(o.help);
-            // The first word of the help joins the option's line at its column.
-            const std::string start = first + std::string(column - 1 - columns(first), ' ');
+            // The first word of the help joins the option's line at its column, or
+            // starts the next line there.
+            const bool below = columns(first) + 2 > column;
+            if (below) text += first + "\n";
+            const std::string start = (below ? "" : first) + std::string(column - 1 - (below ? 0 : columns(first)), ' ');
             text += wrapped(start, help, column);
         }
         text += "\n";

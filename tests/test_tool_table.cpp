@@ -103,18 +103,20 @@ const ToolSpec<Job> fixture = {
 
 TEST(ToolTable, TheHelpIsWrittenFromTheTable) {
     // The usage line wraps under the operand; the help column starts two blanks
-    // after the longest option and wraps under itself; UTF-8 letters are one column.
+    // after the longest option, at most 28 columns in, and wraps under itself (an
+    // option longer than that has its help below it); UTF-8 letters are one column.
     EXPECT_EQ(usageOf(fixture),
               "Uso: veldra prova NOME -o ALTRO [--gamma X] [--una-opzione-dal-nome-lungo]\n"
               "\n"
               "Una prova.\n"
               "\n"
               "Opzioni:\n"
-              "  -o ALTRO                      il file da scrivere\n"
-              "  --gamma X                     un coefficiente con un aiuto così lungo da non\n"
-              "                                entrare in una riga sola di ottanta colonne, da\n"
-              "                                andare a capo\n"
-              "  --una-opzione-dal-nome-lungo  una bandiera\n"
+              "  -o ALTRO                  il file da scrivere\n"
+              "  --gamma X                 un coefficiente con un aiuto così lungo da non\n"
+              "                            entrare in una riga sola di ottanta colonne, da\n"
+              "                            andare a capo\n"
+              "  --una-opzione-dal-nome-lungo\n"
+              "                            una bandiera\n"
               "\n"
               "Esempio: veldra prova TRAVE -o ALTRO\n");
 }
