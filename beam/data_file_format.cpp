@@ -138,8 +138,15 @@ public:
     }
 
 private:
+    // No data file holds more bytes than largestDataFile: reading stops there
+    // instead of gathering an endless text.
     int peek() {
-        if (!lookahead_) lookahead_ = source_();
+        if (!lookahead_) {
+            lookahead_ = source_();
+            if (*lookahead_ != endOfFile && ++bytesRead_ > largestDataFile)
+                throw FatalError(fileName_ + ": il file supera " + std::to_string(largestDataFile) +
+                                 " byte: non \u00e8 un file di dati");
+        }
         return *lookahead_;
     }
 
@@ -178,6 +185,7 @@ private:
     ByteSource source_;
     std::string fileName_;
     std::optional<int> lookahead_;
+    std::size_t bytesRead_ = 0;
     int fieldNumber_ = 0;
 };
 

@@ -18,6 +18,11 @@ void writeDataGroups(const BeamData& beam, const std::function<void(std::string_
 // The whole file as writeDataGroups writes it.
 std::string dataFileBytes(const BeamData& beam);
 
+// A data file is never larger than this: the largest the program writes is a
+// small part of it. The reader takes no byte beyond it (FatalError), and the tools
+// refuse a larger file before they read it.
+constexpr std::size_t largestDataFile = 1 << 20;
+
 // Where the reader takes its bytes from: the next byte, or -1 at the end.
 using ByteSource = std::function<int()>;
 // Runs one group of the reading; the real file runs each under the recovery.

@@ -29,9 +29,6 @@ std::string dataFilePath(const std::string& name, const std::string& what = "NOM
 // A file name given to an option, refused when empty.
 std::string givenFileName(const std::string& name, const std::string& what);
 
-// A data file is never larger than this: the largest the program writes is a
-// small part of it. A larger one is refused before it is read.
-constexpr std::size_t largestDataFile = 1 << 20;
 
 // Reads a whole data file into a fresh record (as a fresh run of the program has
 // it: hatching and the shear answer "S" until the file says otherwise), every

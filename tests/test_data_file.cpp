@@ -566,6 +566,28 @@ TEST_F(DataFileTest, WhatIsNoRegularFileIsRefusedWithoutReading) {
     }
 }
 
+// A text that never ends within the largest data file: the reading stops at
+// 1 MiB with the standard report instead of gathering the whole file in memory;
+// a file of exactly that size with its fields at the front still reads.
+TEST_F(DataFileTest, ReadingStopsAtTheLargestDataFile) {
+    std::string endless = exampleBytes;
+    endless.replace(endless.find("TRAVE"), 5, std::string(largestDataFile + 10, 'T'));
+    writeWholeFile(dir.file("ENORME.cad"), endless);
+    BeamData beam;
+    try {
+        load(beam, dir.file("ENORME"));
+        FAIL() << "read a text beyond the largest data file";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  dir.file("ENORME.cad") + ": il file supera 1048576 byte: non \u00e8 un file di dati");
+    }
+    std::string full = exampleBytes;
+    full.resize(largestDataFile, ' ');
+    BeamData fits;
+    EXPECT_NO_THROW(readDataBytes(full, "F.cad", fits));
+    EXPECT_EQ(fits.options.dxfFileName, "TRAVE");
+}
+
 TEST_F(DataFileTest, ReadThatCannotOpenKeepsTheRecordAfterOneMessage) {
     BeamData beam = variedBeam(4, 2);
     const std::string before = dataFileBytes(beam);

@@ -149,8 +149,7 @@ Session::Session(const SessionOptions& options)
     for (const auto& [name, value] : options.environment) environment += " " + name + "=" + shellQuoted(value);
     std::string program = "env -i " + environment + " " + shellQuoted(VELDRA_BINARY);
     if (options.fileSizeLimitBlocks)
-        program = "(ulimit -f " + std::to_string(*options.fileSizeLimitBlocks) + " && trap '' XFSZ && exec " +
-                  program + ")";
+        program = "(ulimit -f " + std::to_string(*options.fileSizeLimitBlocks) + " && exec " + program + ")";
     const std::string script =
         "cd " + shellQuoted(directory_.string()) + " || exit 99\n" + program +
         (options.stderrToFile ? " 2>stderr.txt\n" : "\n") +

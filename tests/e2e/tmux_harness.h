@@ -38,9 +38,9 @@ struct SessionOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     int columns = 80;
     int rows = 25;
-    // The largest file the program may write, in blocks of 512 bytes (ulimit -f),
-    // with the signal that would end it ignored: a write beyond fails as on a full
-    // disk. No limit when nullopt.
+    // The largest file the program may write, in blocks of 512 bytes (ulimit -f).
+    // The signal that would end it is the program's own to ignore, so that a write
+    // beyond fails as on a full disk. No limit when nullopt.
     std::optional<long> fileSizeLimitBlocks;
 };
 
