@@ -166,9 +166,14 @@ TEST(SvgPicture, AThousandKilometreBeamGivesOnePageOfSomeMegabytes) {
         " 2 ,2, 1 ,1, 1000000 ,1000000, 1000000 ,1000000, 10 ,10, 0 ,0,-20 ,-20, 10 ,10,-20 ,-20, 0 ,0, 100 ,100,"
         " 50 ,50, 0 ,HUGE,S, 3 ,3, 50 ,50,EOF";
     ASSERT_LE(text.size(), 150u);
-    const BeamData beam = beamOfText(text);
-    std::size_t bytes = 0;
-    const std::string svg = svgOf(beam, bytes, 64u << 20);
+    BeamData beam = beamOfText(text);
+    beam.options.hatched = "N";
+    // Without texts and hatching: the lines alone make the size, and the sanitizer
+    // run stays short.
+    CountingSink sink(64u << 20);
+    writeSvg(sink, beam, LabelledSheet{labelHeight(beam), {}});
+    const std::size_t bytes = sink.bytes;
+    const std::string& svg = sink.kept;
     EXPECT_LE(bytes, 50u << 20);
     const Page page = pageOf(svg);
     EXPECT_LE(page.widthMm, 277 + 1e-9);
