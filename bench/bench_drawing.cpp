@@ -1,10 +1,13 @@
 // The full-size drawing written by writeDrawing to a real file and by the
 // `veldra disegna` process, beside two yardsticks on the same segments: copying
 // the produced file with cat (the input/output floor) and ezdxf's R12 stream writer
-// (in its own number format).
+// (in its own number format). Each also reports the processor time it took in user
+// space and in the kernel, per run: the kernel's share is most of what a drawing
+// costs beyond formatting.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -75,6 +78,47 @@ void prepare(const std::string& path, benchmark::State& state) {
     state.ResumeTiming();
 }
 
+// Processor time in user space and in the kernel, of this process (all its threads)
+// or of the children it has waited for.
+struct ProcessorTime {
+    double user = 0;
+    double kernel = 0;
+};
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+ProcessorTime processorTime(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// Adds up the processor time of the timed part of each run.
+class TimeSpent {
+public:
+    explicit TimeSpent(int who) : who_(who) {}
+    template <class F>
+    void measure(F&& run) {
+        const ProcessorTime before = processorTime(who_);
+        run();
+        const ProcessorTime after = processorTime(who_);
+        add(after.user - before.user, after.kernel - before.kernel);
+    }
+    void add(double user, double kernel) {
+        total_.user += user;
+        total_.kernel += kernel;
+    }
+    void report(benchmark::State& state) const {
+        const double runs = static_cast<double>(state.iterations());
+        state.counters["user_ms"] = total_.user * 1e3 / runs;
+        state.counters["sys_ms"] = total_.kernel * 1e3 / runs;
+    }
+
+private:
+    int who_;
+    ProcessorTime total_;
+};
+
 void setRates(benchmark::State& state, const Drawing& d) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["entities/s"] = benchmark::Counter(static_cast<double>(d.segments) * iterations,
@@ -87,21 +131,27 @@ void setRates(benchmark::State& state, const Drawing& d) {
 
 void BM_WriteDrawing(benchmark::State& state) {
     Drawing& d = drawing();
+    TimeSpent spent(RUSAGE_SELF);
     for (auto _ : state) {
         prepare(d.path, state);
-        writeOnce(d.beam);
+        spent.measure([&] { writeOnce(d.beam); });
     }
     setRates(state, d);
+    spent.report(state);
 }
 
 void BM_CatCopy(benchmark::State& state) {
     Drawing& d = drawing();
     const std::string command = "cat '" + d.path + "' > '" + d.dir.file("COPY.DXF") + "'";
+    TimeSpent spent(RUSAGE_CHILDREN);
     for (auto _ : state) {
         prepare(d.dir.file("COPY.DXF"), state);
-        if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
+        spent.measure([&] {
+            if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
+        });
     }
     setRates(state, d);
+    spent.report(state);
 }
 
 // `veldra disegna` as a whole process, from reading the data file to the renamed
@@ -112,11 +162,15 @@ void BM_DisegnaProcess(benchmark::State& state) {
     if (!std::filesystem::exists(data)) std::ofstream(data, std::ios::binary) << dataFileBytes(d.beam);
     const std::string command =
         std::string("'") + VELDRA_BINARY + "' disegna '" + data + "' -o '" + d.dir.file("DISEGNA.DXF") + "'";
+    TimeSpent spent(RUSAGE_CHILDREN);
     for (auto _ : state) {
         prepare(d.dir.file("DISEGNA.DXF"), state);
-        if (std::system(command.c_str()) != 0) state.SkipWithError("veldra disegna failed");
+        spent.measure([&] {
+            if (std::system(command.c_str()) != 0) state.SkipWithError("veldra disegna failed");
+        });
     }
     setRates(state, d);
+    spent.report(state);
 }
 
 // The segments as the writer leaves them (rounded), four singles each, for ezdxf.
@@ -142,17 +196,22 @@ void BM_EzdxfR12Writer(benchmark::State& state) {
     const std::string script = std::filesystem::path(__FILE__).parent_path() / "ezdxf_r12.py";
     const std::string command = "/usr/bin/python3 '" + script + "' '" + segmentFile(d) + "' '" +
                                 d.dir.file("EZDXF.DXF") + "'";
+    TimeSpent spent(RUSAGE_CHILDREN);
     for (auto _ : state) {
         prepare(d.dir.file("EZDXF.DXF"), state);
         // The script times its writing alone (not the start of Python nor the
-        // reading of the segments) and prints the seconds.
+        // reading of the segments) and prints the seconds, and the processor's
+        // seconds in user space and in the kernel.
         FILE* pipe = ::popen(command.c_str(), "r");
-        double seconds = 0;
-        if (pipe == nullptr || std::fscanf(pipe, "%lf", &seconds) != 1) state.SkipWithError("ezdxf did not run");
+        double elapsed = 0, user = 0, kernel = 0;
+        if (pipe == nullptr || std::fscanf(pipe, "%lf %lf %lf", &elapsed, &user, &kernel) != 3)
+            state.SkipWithError("ezdxf did not run");
         if (pipe != nullptr) ::pclose(pipe);
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(elapsed);
+        spent.add(user, kernel);
     }
     setRates(state, d);
+    spent.report(state);
 }
 }  // namespace
 

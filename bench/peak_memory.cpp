@@ -1,25 +1,81 @@
-// Writes the benchmark drawing once with spans of the given length and prints the
-// peak resident memory of this process in kilobytes.
+// Prints in kilobytes the peak resident memory of one drawing:
+//   peak_memory stage SPAN      writeDrawing in this process, the benchmark drawing
+//                               with spans of SPAN metres
+//   peak_memory disegna SPAN    a `veldra disegna` process of that drawing, to a file
+//   peak_memory huge            a `veldra disegna` process of two spans of 1e6 m in
+//                               one condition (a drawing of 4.6 GB), to /dev/null
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "beam/data_file_format.h"
 #include "bench_beam.h"
 #include "control/file_stages.h"
 #include "tests/support/scripted_terminal.h"
 
-int main(int argc, char** argv) {
-    const float spanLength = argc > 1 ? std::strtof(argv[1], nullptr) : 10.0f;
-    BenchDir dir;
-    const BeamData beam = largestDrawingBeam(spanLength, dir.file("MEMORY"));
-    ScriptedTerminal terminal;
-    TextScreen screen(terminal);
-    FlowState flow;
-    writeDrawing(screen, beam, flow);
+namespace {
+long ownPeak() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss);
+    return usage.ru_maxrss;
+}
+
+// The peak of a child process running veldra with the arguments; -1 when it fails.
+long processPeak(std::vector<std::string> words) {
+    words.insert(words.begin(), VELDRA_BINARY);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "stage";
+    const float spanLength = argc > 2 ? std::strtof(argv[2], nullptr) : 10.0f;
+    BenchDir dir;
+    long peak = -1;
+    if (what == "stage") {
+        const BeamData beam = largestDrawingBeam(spanLength, dir.file("MEMORY"));
+        ScriptedTerminal terminal;
+        TextScreen screen(terminal);
+        FlowState flow;
+        writeDrawing(screen, beam, flow);
+        peak = ownPeak();
+    } else if (what == "disegna" || what == "huge") {
+        BeamData beam = largestDrawingBeam(spanLength, "MEMORY");
+        std::string output = dir.file("MEMORY.DXF");
+        if (what == "huge") {
+            beam = exampleBeam();
+            beam.spanLength[1] = beam.spanLength[2] = 1e6f;
+            beam.spanLengthText[1] = beam.spanLengthText[2] = "1E+06";
+            output = "/dev/null";
+        }
+        std::ofstream(dir.file("MEMORY.cad"), std::ios::binary) << dataFileBytes(beam);
+        peak = processPeak({"disegna", dir.file("MEMORY.cad"), "-o", output});
+    }
+    if (peak < 0) {
+        std::fprintf(stderr, "peak_memory: %s did not draw\n", what.c_str());
+        return 1;
+    }
+    std::printf("%ld\n", peak);
     return 0;
 }

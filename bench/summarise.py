@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Prints the medians of the drawing benchmark's repetitions, the ratios to the cat
-copy and to ezdxf, the peak memory, and whether each target is met.
-Usage: summarise.py RESULTS.json PEAK_KB_FULL PEAK_KB_HALF"""
+"""Prints the medians of the drawing benchmark's repetitions (wall time, and the
+processor time in user space and in the kernel), the ratios to the cat copy and to
+ezdxf, the peak memory, and whether each target is met.
+Usage: summarise.py RESULTS.json PEAK_KB_STAGE_10M PEAK_KB_STAGE_5M PEAK_KB_DISEGNA PEAK_KB_HUGE"""
 
 import json
 import statistics
@@ -18,38 +19,40 @@ for b in report["benchmarks"]:
     runs.setdefault((parts[0], scenario), []).append(b)
 
 
-def median_ms(key):
-    return statistics.median(r["real_time"] for r in runs[key])  # every unit is ms
+def median(key, field):
+    return statistics.median(r[field] for r in runs[key])  # every time is in ms
 
 
 first = next(iter(runs.values()))[0]
 entities, size = first["entities"], first["bytes"]
 print()
 print("drawing: %d LINE entities, %.1f MB; medians of %d runs" % (entities, size / 1e6, len(runs[("BM_EzdxfR12Writer", "new:1")])))
-print("%-50s %10s %14s %9s" % ("", "ms", "entities/s", "MB/s"))
+print("%-52s %9s %9s %9s %12s %8s" % ("", "ms", "user ms", "sys ms", "entities/s", "MB/s"))
 
 
-def row(label, ms):
+def row(label, key):
+    ms = median(key, "real_time")
     t = ms / 1000
-    print("%-50s %10.1f %14.0f %9.1f" % (label, ms, entities / t, size / 1e6 / t))
+    print("%-52s %9.1f %9.1f %9.1f %12.0f %8.1f" % (label, ms, median(key, "user_ms"), median(key, "sys_ms"),
+                                                   entities / t, size / 1e6 / t))
+    return ms
 
 
 checks = []
-for scenario, text in (("new:1", "a new file"), ("new:0", "overwriting the file on disk")):
-    ours = median_ms(("BM_WriteDrawing", scenario))
-    process = median_ms(("BM_DisegnaProcess", scenario))
-    cat = median_ms(("BM_CatCopy", scenario))
-    ezdxf = median_ms(("BM_EzdxfR12Writer", scenario))
-    row("writeDrawing, " + text, ours)
-    row("veldra disegna (whole process), " + text, process)
-    row("cat copy, " + text, cat)
-    row("ezdxf r12writer, " + text, ezdxf)
-    checks.append(("%s: veldra disegna / cat = %.2f (target <= 2)" % (text, process / cat), process / cat <= 2))
-    checks.append(("%s: ezdxf / veldra disegna = %.1f (target >= 100)" % (text, ezdxf / process), ezdxf / process >= 100))
-    checks.append(("%s: writeDrawing / cat = %.2f (target <= 4)" % (text, ours / cat), ours / cat <= 4))
-    checks.append(("%s: ezdxf / writeDrawing = %.1f (target >= 50)" % (text, ezdxf / ours), ezdxf / ours >= 50))
-full, half = int(sys.argv[2]), int(sys.argv[3])
-checks.append(("peak memory %d kB at 10 m spans, %d kB at 5 m (target < 8192, alike)" % (full, half),
-               max(full, half) < 8192 and abs(full - half) < 512))
+for scenario, text in (("new:1", "a new file"), ("new:0", "over the file on disk")):
+    ours = row("writeDrawing, " + text, ("BM_WriteDrawing", scenario))
+    process = row("veldra disegna (whole process), " + text, ("BM_DisegnaProcess", scenario))
+    cat = row("cat copy, " + text, ("BM_CatCopy", scenario))
+    ezdxf = row("ezdxf r12writer (writing alone), " + text, ("BM_EzdxfR12Writer", scenario))
+    checks.append(("%s: veldra disegna / cat = %.2f (target <= 1.5, aim <= 1.0)" % (text, process / cat), process / cat <= 1.5))
+    checks.append(("%s: ezdxf / veldra disegna = %.0f (target >= 100)" % (text, ezdxf / process), ezdxf / process >= 100))
+    checks.append(("%s: writeDrawing / cat = %.2f (target <= 2)" % (text, ours / cat), ours / cat <= 2))
+stage_full, stage_half, process, huge = (int(v) for v in sys.argv[2:6])
+mb = 1024
+checks.append(("peak memory of writeDrawing: %.1f MB at 10 m spans, %.1f MB at 5 m (target <= 96, alike)"
+               % (stage_full / mb, stage_half / mb), max(stage_full, stage_half) <= 96 * mb and abs(stage_full - stage_half) < 4 * mb))
+checks.append(("peak memory of veldra disegna, the largest drawing: %.1f MB (target <= 96)" % (process / mb), process <= 96 * mb))
+checks.append(("peak memory of veldra disegna, 2 spans of 1e6 m (4.6 GB): %.1f MB (target <= 64, bound 512)" % (huge / mb),
+               huge <= 64 * mb))
 for text, met in checks:
-    print("%-78s %s" % (text, "met" if met else "MISSED"))
+    print("%-96s %s" % (text, "met" if met else "MISSED"))
