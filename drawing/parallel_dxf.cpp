@@ -13,6 +13,7 @@
 
 #include "drawing/diagram.h"
 #include "drawing/dxf_writer.h"
+#include "files/page_memory.h"
 
 namespace {
 // Raised inside a writer thread when the work was stopped while it waited for a chunk.
@@ -30,7 +31,7 @@ class ChunkPool {
 public:
     ChunkPool(std::size_t batches, const DxfInFlight& inFlight)
         : chunkBytes_(inFlight.chunkBytes),
-          storage_(std::make_unique_for_overwrite<char[]>(inFlight.chunkBytes * inFlight.chunks)),
+          storage_(inFlight.chunkBytes * inFlight.chunks),
           chunks_(inFlight.chunks),
           batchDone_(batches, false),
           batchSealed_(batches, 0),
@@ -42,7 +43,7 @@ public:
     }
 
     std::size_t chunkBytes() const { return chunkBytes_; }
-    char* bytesOf(std::size_t chunk) { return storage_.get() + chunk * chunkBytes_; }
+    char* bytesOf(std::size_t chunk) { return storage_.data() + chunk * chunkBytes_; }
 
     // The next batch to make; false when there is none or the work was stopped.
     bool takeBatch(std::size_t& batch) {
@@ -152,7 +153,7 @@ private:
         bool sealed = false;
     };
     const std::size_t chunkBytes_;
-    std::unique_ptr<char[]> storage_;
+    PageMemory storage_;
     std::mutex mutex_;
     std::condition_variable pieceReady_;
     std::vector<ChunkState> chunks_;
@@ -212,8 +213,8 @@ private:
     std::size_t used_ = 0;
 };
 
-// What one writer thread works with, made by the calling thread before the thread
-// starts, so the threads allocate nothing.
+// What one writer thread works with, made by the thread itself, so the writers'
+// tables are set up side by side.
 struct PartWriter {
     explicit PartWriter(ChunkPool& pool) : sink(pool), writer(sink) {}
     ChunkSink sink;
@@ -222,14 +223,16 @@ struct PartWriter {
 
 // The parts cut into batches of about the given number of entities, in order:
 // small parts go together, so the threads meet a few times per chunk of text, not
-// once for every span and condition. Returns where each batch starts in parts.
+// once for every span and condition. The first batches are smaller, so the writing
+// starts soon. Returns where each batch starts in parts.
 std::vector<std::size_t> batchStarts(const BeamData& beam, const DiagramLayout& layout,
                                      const std::vector<DiagramPart>& parts, double entitiesPerBatch) {
     const auto samples = [&](float length, float step) {
         return step > 0 ? std::clamp(static_cast<double>(length) / step, 0.0, 1e15) : 0.0;
     };
     std::vector<std::size_t> starts;
-    double inBatch = entitiesPerBatch;
+    double target = entitiesPerBatch / 16;
+    double inBatch = target;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const DiagramPart& part = parts[p];
         const float length = part.span > 0 ? beam.spanLength[part.span] : 0;
@@ -237,7 +240,8 @@ std::vector<std::size_t> batchStarts(const BeamData& beam, const DiagramLayout& 
         double entities = 1;
         if (part.kind == DiagramPart::Kind::momentSpan) entities = samples(length, layout.samplingStep) + hatching + 2;
         if (part.kind == DiagramPart::Kind::shearSpan) entities = hatching + 3;
-        if (inBatch >= entitiesPerBatch) {
+        if (inBatch >= target) {
+            if (!starts.empty()) target = std::min(2 * target, entitiesPerBatch);
             starts.push_back(p);
             inBatch = 0;
         }
@@ -270,20 +274,19 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
     pool.chunkBytes = std::max<std::size_t>(pool.chunkBytes, 1);
     if (pool.chunks == 0) pool.chunks = 4 * static_cast<std::size_t>(threads);
     ChunkPool chunks(starts.size(), pool);
-    std::vector<std::unique_ptr<PartWriter>> writers;
-    for (unsigned t = 0; t < threads; ++t) writers.push_back(std::make_unique<PartWriter>(chunks));
 
     std::atomic<std::size_t> dropped = 0;
-    const auto work = [&](PartWriter* w) {
-        auto sink = [w](SegmentKind, float& x1, float& y1, float& x2, float& y2) { w->writer.writeLine(x1, y1, x2, y2); };
+    const auto work = [&] {
         try {
+            PartWriter w(chunks);
+            auto sink = [&w](SegmentKind, float& x1, float& y1, float& x2, float& y2) { w.writer.writeLine(x1, y1, x2, y2); };
             for (std::size_t k; chunks.takeBatch(k);) {
-                w->sink.startBatch(k);
+                w.sink.startBatch(k);
                 std::size_t batchDropped = 0;
                 for (std::size_t p = starts[k]; p < batchEnd(k); ++p)
                     batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
                 dropped += batchDropped;
-                w->sink.finishBatch();
+                w.sink.finishBatch();
             }
         } catch (const Stopped&) {
         } catch (...) {
@@ -301,7 +304,7 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
         // work to the threads that did start; with none, the failure goes up.
         for (unsigned t = 0; t < threads; ++t) {
             try {
-                workers.emplace_back(work, writers[t].get());
+                workers.emplace_back(work);
             } catch (const std::system_error&) {
                 if (workers.empty()) throw;
                 break;
