@@ -15,6 +15,7 @@
 #include "beam/beam_gate.h"
 #include "beam/data_file_format.h"
 #include "cli/beam_job.h"
+#include "cli/ntc_options.h"
 #include "cli/ntc_report.h"
 #include "cli/result_rows.h"
 #include "cli/text_table.h"
@@ -28,77 +29,12 @@ struct CombineJob {
     PartialFactors factors;
     std::vector<std::string> gammaGiven;
     // --disposizioni esatte
-    std::vector<std::string> exactGiven;
+    NtcSettings ntc;
     std::optional<std::vector<Action>> actions;
-    std::optional<std::vector<Category>> categories;
-    CombinationRules rules;
-    std::optional<double> redistribution;
     std::optional<std::string> csv;
 };
 
 // --- the words of the options ----------------------------------------------------
-
-std::vector<std::string> listOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        words.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) return words;
-        start = comma + 1;
-    }
-}
-
-std::string categoryWords() {
-    std::string words;
-    for (const Category& c : categories()) words += (words.empty() ? "" : ", ") + std::string(c.word);
-    return words;
-}
-
-void storeActions(CombineJob& j, const std::string& text) {
-    std::vector<Action> actions;
-    for (const std::string& word : listOf(text)) {
-        const std::optional<Action> a = actionNamed(word);
-        if (!a) throw UsageError("--azioni: \"" + word + "\" non è un'azione: G1, G2, Q, Q1, Q2, Q3");
-        for (const Action& earlier : actions) {
-            if (earlier.name == a->name) throw UsageError("--azioni: " + a->name + " è data due volte");
-            const bool single = earlier.name == "Q" || a->name == "Q";
-            if (single && isVariable(earlier) && isVariable(*a))
-                throw UsageError("--azioni: Q è l'unica azione variabile; con più azioni variabili Q1, Q2, Q3");
-        }
-        actions.push_back(*a);
-    }
-    j.actions = actions;
-    j.exactGiven.push_back("--azioni");
-}
-
-void storeCategories(CombineJob& j, const std::string& text) {
-    std::vector<Category> list;
-    for (const std::string& word : listOf(text)) {
-        const std::optional<Category> c = categoryNamed(word);
-        if (!c) throw UsageError("--categorie: \"" + word + "\" non è una categoria: " + categoryWords());
-        list.push_back(*c);
-    }
-    j.categories = list;
-    j.exactGiven.push_back("--categorie");
-}
-
-void storeState(CombineJob& j, const std::string& text) {
-    const std::optional<LimitState> state = limitStateNamed(text);
-    if (!state) throw UsageError("--stato: \"" + text + "\" non è slu, rara, frequente né quasi-permanente");
-    j.rules.state = *state;
-    j.exactGiven.push_back("--stato");
-}
-
-void storePermanents(CombineJob& j, const std::string& text) {
-    if (text == "campata")
-        j.rules.permanents = PermanentRule::perSpan;
-    else if (text == "uniforme")
-        j.rules.permanents = PermanentRule::wholeBeam;
-    else
-        throw UsageError("--permanenti: \"" + text + "\" non è campata né uniforme");
-    j.exactGiven.push_back("--permanenti");
-}
 
 void storeArrangements(CombineJob& j, const std::string& text) {
     if (text == "esatte")
@@ -107,13 +43,6 @@ void storeArrangements(CombineJob& j, const std::string& text) {
         j.simplified = true;
     else
         throw UsageError("--disposizioni: \"" + text + "\" non è esatte né semplificate");
-}
-
-void storeRedistribution(CombineJob& j, const std::string& text) {
-    const double d = parseOptionNumber(text, "--ridistribuzione");
-    if (!(d >= 0.7 && d <= 1)) throw UsageError("--ridistribuzione: D va da 0,70 a 1 (NTC 4.1.1.1), non " + text);
-    j.redistribution = d;
-    j.exactGiven.push_back("--ridistribuzione");
 }
 
 double factorOf(const std::string& text, const char* option) {
@@ -218,37 +147,12 @@ int combineExactly(const CombineJob& job) {
         throw UsageError(job.gammaGiven.front() +
                          " vale solo con --disposizioni semplificate: le disposizioni esatte usano i coefficienti "
                          "delle NTC 2018");
-    if (job.redistribution && job.rules.state != LimitState::ultimate)
-        throw UsageError("--ridistribuzione vale solo allo slu (NTC 4.1.1.1)");
-    if (job.rules.g2Defined && job.rules.state != LimitState::ultimate)
-        throw UsageError("--g2-definiti vale solo allo slu: negli stati di esercizio G2 ha fattore 1");
+    checkNtcSettings(job.ntc);
 
     const BeamData input = readDataFileAt(beam.input);
     checkStiffnessCount(beam, input);
-    std::vector<Action> actions = actionsOf(job, input);
-    const std::size_t variable =
-        static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }));
-    std::vector<Category> categoryList(variable, *categoryNamed("A"));
-    if (job.categories) {
-        if (job.categories->size() != variable)
-            throw UsageError("--categorie: " + countWords(static_cast<int>(job.categories->size()), "categoria", "categorie") +
-                             ", ma le azioni variabili sono " + std::to_string(variable));
-        categoryList = *job.categories;
-    }
-    std::size_t next = 0;
-    for (Action& a : actions)
-        if (isVariable(a)) {
-            a.category = categoryList[next].word;
-            a.psi = categoryList[next++].psi;
-        }
-    if (job.rules.g2Defined && std::none_of(actions.begin(), actions.end(), [](const Action& a) {
-            return a.kind == ActionKind::nonStructuralPermanent;
-        }))
-        throw UsageError("--g2-definiti, ma tra le azioni non c'è G2");
-
-    EnvelopeRules rules;
-    rules.combination = job.rules;
-    rules.redistribution = job.redistribution.value_or(1);
+    const std::vector<Action> actions = withCategories(job.ntc, actionsOf(job, input));
+    const EnvelopeRules rules = envelopeRules(job.ntc);
     const NtcCombination c = combineNtc(input, actions, beam.ends, beam.stiffness, rules);
     if (!c.refusal.empty()) throw WorkFailed(beam.input + ": " + c.refusal);
 
@@ -271,8 +175,7 @@ int combine(const CombineJob& job) {
     if (sameFile(beam.input, *beam.output))
         throw UsageError("-o " + *beam.output + " è il file di partenza: combina non scrive sopra G e Q");
     if (job.simplified) {
-        if (!job.exactGiven.empty())
-            throw UsageError(job.exactGiven.front() + " vale solo con le disposizioni esatte");
+        if (!job.ntc.given.empty()) throw UsageError(job.ntc.given.front() + " vale solo con le disposizioni esatte");
         if (job.csv) throw UsageError("--csv vale solo con le disposizioni esatte");
         return combinePatterns(job);
     }
@@ -292,25 +195,18 @@ const ToolSpec<CombineJob> spec = {
          [](CombineJob& j, const std::string& v) { storeEnds(j.beam, v); }},
         {"--rigidezze", "EI1,...,EIn", "come in veldra risolvi",
          [](CombineJob& j, const std::string& v) { storeStiffness(j.beam, v); }},
-        {"--azioni", "A1,A2,...",
-         "l'azione di ogni condizione di carico, in ordine: G1, G2, Q (una variabile) o Q1, Q2, Q3;\n"
-         "G1,Q per 2 condizioni, G1,G2,Q per 3 se non detto",
-         storeActions},
-        {"--categorie", "C1,...",
-         "la categoria (Tab. 2.5.I) di ogni azione variabile: A-H, neve, neve-1000, vento (A)", storeCategories},
-        {"--stato", "STATO", "slu (2.5.1, il solito), rara (2.5.2), frequente (2.5.3), quasi-permanente (2.5.4)",
-         storeState},
-        {"--permanenti", "campata|uniforme",
-         "G1 e G2 favorevoli o sfavorevoli campata per campata (il solito),\n"
-         "o un fattore su tutta la trave (EN 1990, Tab. A1.2(B), nota 3)",
-         storePermanents},
-        {"--g2-definiti", nullptr, "G2 compiutamente definito: i fattori di G1 (2.6.1)",
-         [](CombineJob& j, const std::string&) {
-             j.rules.g2Defined = true;
-             j.exactGiven.push_back("--g2-definiti");
+        {"--azioni", "A1,A2,...", actionsHelp,
+         [](CombineJob& j, const std::string& v) {
+             j.actions = actionsFrom(v);
+             noteGiven(j.ntc, "--azioni");
          }},
-        {"--ridistribuzione", "D", "allo slu, i momenti sugli appoggi interni per D, da 0,70 a 1 (4.1.1.1)",
-         storeRedistribution},
+        {"--categorie", "C1,...", categoriesHelp, [](CombineJob& j, const std::string& v) { storeCategories(j.ntc, v); }},
+        {"--stato", "STATO", stateHelp, [](CombineJob& j, const std::string& v) { storeState(j.ntc, v); }},
+        {"--permanenti", "campata|uniforme", permanentsHelp,
+         [](CombineJob& j, const std::string& v) { storePermanents(j.ntc, v); }},
+        {"--g2-definiti", nullptr, g2DefinedHelp, [](CombineJob& j, const std::string&) { storeG2Defined(j.ntc); }},
+        {"--ridistribuzione", "D", redistributionHelp,
+         [](CombineJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
         {"--csv", "FILE", "anche l'inviluppo in FILE: \";\", virgola decimale, UTF-8",
          [](CombineJob& j, const std::string& v) { j.csv = givenFileName(v, "--csv"); }},
         {"--disposizioni", "esatte|semplificate",

@@ -1,0 +1,133 @@
+#include "cli/ntc_options.h"
+
+#include <algorithm>
+
+#include "cli/tool_support.h"
+
+namespace {
+std::vector<std::string> listOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        words.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) return words;
+        start = comma + 1;
+    }
+}
+
+std::string categoryWords() {
+    std::string words;
+    for (const Category& c : categories()) words += (words.empty() ? "" : ", ") + std::string(c.word);
+    return words;
+}
+}  // namespace
+
+std::vector<Action> actionsFrom(const std::string& text) {
+    std::vector<Action> actions;
+    for (const std::string& word : listOf(text)) {
+        const std::optional<Action> a = actionNamed(word);
+        if (!a) throw UsageError("--azioni: \"" + word + "\" non è un'azione: G1, G2, Q, Q1, Q2, Q3");
+        for (const Action& earlier : actions) {
+            if (earlier.name == a->name) throw UsageError("--azioni: " + a->name + " è data due volte");
+            const bool single = earlier.name == "Q" || a->name == "Q";
+            if (single && isVariable(earlier) && isVariable(*a))
+                throw UsageError("--azioni: Q è l'unica azione variabile; con più azioni variabili Q1, Q2, Q3");
+        }
+        actions.push_back(*a);
+    }
+    return actions;
+}
+
+void storeCategories(NtcSettings& j, const std::string& text) {
+    std::vector<Category> list;
+    for (const std::string& word : listOf(text)) {
+        const std::optional<Category> c = categoryNamed(word);
+        if (!c) throw UsageError("--categorie: \"" + word + "\" non è una categoria: " + categoryWords());
+        list.push_back(*c);
+    }
+    j.categories = list;
+    j.given.push_back("--categorie");
+}
+
+void storeState(NtcSettings& j, const std::string& text) {
+    const std::optional<LimitState> state = limitStateNamed(text);
+    if (!state) throw UsageError("--stato: \"" + text + "\" non è slu, rara, frequente né quasi-permanente");
+    j.rules.state = *state;
+    j.given.push_back("--stato");
+}
+
+void storePermanents(NtcSettings& j, const std::string& text) {
+    if (text == "campata")
+        j.rules.permanents = PermanentRule::perSpan;
+    else if (text == "uniforme")
+        j.rules.permanents = PermanentRule::wholeBeam;
+    else
+        throw UsageError("--permanenti: \"" + text + "\" non è campata né uniforme");
+    j.given.push_back("--permanenti");
+}
+
+void storeG2Defined(NtcSettings& j) {
+    j.rules.g2Defined = true;
+    j.given.push_back("--g2-definiti");
+}
+
+void storeRedistribution(NtcSettings& j, const std::string& text) {
+    const double d = parseOptionNumber(text, "--ridistribuzione");
+    if (!(d >= 0.7 && d <= 1)) throw UsageError("--ridistribuzione: D va da 0,70 a 1 (NTC 4.1.1.1), non " + text);
+    j.redistribution = d;
+    j.given.push_back("--ridistribuzione");
+}
+
+void noteGiven(NtcSettings& settings, const std::string& option) { settings.given.push_back(option); }
+
+const char* const actionsHelp =
+    "l'azione di ogni condizione di carico, in ordine: G1, G2, Q (una variabile) o Q1, Q2, Q3; G1,Q per 2 "
+    "condizioni, G1,G2,Q per 3 se non detto";
+const char* const categoriesHelp =
+    "la categoria (Tab. 2.5.I) di ogni azione variabile: A-H, neve, neve-1000, vento (A)";
+const char* const stateHelp = "slu (2.5.1, il solito), rara (2.5.2), frequente (2.5.3), quasi-permanente (2.5.4)";
+const char* const permanentsHelp =
+    "G1 e G2 favorevoli o sfavorevoli campata per campata (il solito), o un fattore su tutta la trave (EN 1990, "
+    "Tab. A1.2(B), nota 3)";
+const char* const g2DefinedHelp = "G2 compiutamente definito: i fattori di G1 (2.6.1)";
+const char* const redistributionHelp = "allo slu, i momenti sugli appoggi interni per D, da 0,70 a 1 (4.1.1.1)";
+
+void checkNtcSettings(const NtcSettings& settings) {
+    if (settings.redistribution && settings.rules.state != LimitState::ultimate)
+        throw UsageError("--ridistribuzione vale solo allo slu (NTC 4.1.1.1)");
+    if (settings.rules.g2Defined && settings.rules.state != LimitState::ultimate)
+        throw UsageError("--g2-definiti vale solo allo slu: negli stati di esercizio G2 ha fattore 1");
+}
+
+std::vector<Action> withCategories(const NtcSettings& settings, std::vector<Action> actions) {
+    const std::size_t variable =
+        static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }));
+    std::vector<Category> list(variable, *categoryNamed("A"));
+    if (settings.categories) {
+        if (settings.categories->size() != variable)
+            throw UsageError("--categorie: " +
+                             std::to_string(settings.categories->size()) +
+                             (settings.categories->size() == 1 ? " categoria" : " categorie") +
+                             ", ma le azioni variabili sono " + std::to_string(variable));
+        list = *settings.categories;
+    }
+    std::size_t next = 0;
+    for (Action& a : actions)
+        if (isVariable(a)) {
+            a.category = list[next].word;
+            a.psi = list[next++].psi;
+        }
+    if (settings.rules.g2Defined && std::none_of(actions.begin(), actions.end(), [](const Action& a) {
+            return a.kind == ActionKind::nonStructuralPermanent;
+        }))
+        throw UsageError("--g2-definiti, ma tra le azioni non c'è G2");
+    return actions;
+}
+
+EnvelopeRules envelopeRules(const NtcSettings& settings) {
+    EnvelopeRules rules;
+    rules.combination = settings.rules;
+    rules.redistribution = settings.redistribution.value_or(1);
+    return rules;
+}
