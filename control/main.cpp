@@ -2,8 +2,6 @@
 // the main flow until ESC or an error ends them, and puts the terminal back before
 // anything is written to stderr. With a word: the command-line tool of that word.
 
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +9,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "beam/beam_data.h"
 #include "cli/command_line.h"
 #include "control/main_flow.h"
+#include "files/process.h"
 #include "files/replacing_file.h"
 #include "base/program_end.h"
 #include "base/report_words.h"
-#include "screen/curses_terminal.h"
+#include "screen/terminal.h"
 #include "screen/text_screen.h"
 #include "screens/flow_state.h"
 
@@ -46,8 +46,15 @@ void writeReport(std::string_view what) { std::fputs(report::line(what).c_str(),
 int main(int argc, char** argv) {
     // A word after the program's name asks for a command-line tool, which never
     // opens the terminal.
-    if (argc > 1) return runCommandLine(argc, argv);
-    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+    if (argc > 1) {
+        std::vector<std::string> arguments = programArguments(argc, argv);
+        std::vector<char*> words;
+        for (std::string& word : arguments) words.push_back(word.data());
+        words.push_back(nullptr);
+        prepareStandardStreams();
+        return runCommandLine(static_cast<int>(arguments.size()), words.data());
+    }
+    if (!hasTerminal()) {
         writeReport(report::notATerminal);
         return 1;
     }
@@ -57,7 +64,7 @@ int main(int argc, char** argv) {
     std::set_terminate(onTerminate);
 
     try {
-        std::unique_ptr<Terminal> terminal = openCursesTerminal();
+        std::unique_ptr<Terminal> terminal = openTerminal();
         TextScreen screen(*terminal);
         BeamData beam;
         FlowState flow;

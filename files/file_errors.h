@@ -1,7 +1,8 @@
 #pragma once
 // The kinds of file failure the program tells apart, the one mapping from this
 // platform's errors onto them, and the translation of a typed file name into a
-// path of this machine.
+// path of this machine. The mapping and the translation are the platform's own
+// (files/posix.cpp, files/windows.cpp).
 
 #include <stdexcept>
 #include <string>
@@ -31,19 +32,22 @@ struct FileError : std::runtime_error {
     std::string reason;  // empty when the system failed the operation
 };
 
-// The one mapping from an errno value (after a failed open, read, write, close or
-// rename of hostPath) onto the kinds. EINTR never gets here: the file layer retries.
-// A missing file and a missing directory both report ENOENT; the directory of the
-// path is looked at to tell them apart.
-FileErrorKind kindForErrno(int error, const std::string& hostPath);
+// The one mapping from an error of this platform (errno, or GetLastError on
+// Windows) after a failed open, read, write, close or rename of hostPath onto the
+// kinds. EINTR never gets here: the file layer retries. A missing file and a
+// missing directory may report the same error; the directory of the path is looked
+// at to tell them apart.
+FileErrorKind kindForSystemError(int error, const std::string& hostPath);
 
-// The Italian words for an errno value a file operation can meet, for the standard
-// report; any other value is named by its number ("errore di sistema 122").
+// The Italian words for an error of this platform that a file operation can meet,
+// for the standard report; any other value is named by its number ("errore di
+// sistema 122").
 std::string systemErrorText(int error);
 
 // Turns a name typed on a screen into a path of this machine: "\" separates
-// directories. A drive prefix such as "A:" names a drive this machine does not have
-// and raises drive not ready.
+// directories. On Windows a drive prefix such as "A:" is the drive it names; on
+// other systems it names a drive this machine does not have and raises drive not
+// ready.
 std::string hostPathOf(const std::string& typedName);
 
 // The kind in a few Italian words, for messages outside the screens ("disco pieno").

@@ -5,6 +5,7 @@
 // that is not open is the kind bad file name or number. The destructor closes a
 // file still open (without reporting), so unwinding never leaves one behind.
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,8 +31,8 @@ public:
     // the file in an error.
     void openHostForReading(const std::string& hostPath, const std::string& reportName);
     void createHostFile(const std::string& hostPath, const std::string& reportName);
-    // Takes over a file descriptor already open for writing at hostPath.
-    void adoptForWriting(int fd, const std::string& hostPath, const std::string& reportName);
+    // Takes over a file (descriptor or handle) already open for writing at hostPath.
+    void adoptForWriting(std::intptr_t fd, const std::string& hostPath, const std::string& reportName);
     bool isOpen() const { return fd_ >= 0; }
     const std::string& fileName() const { return name_; }
     const std::string& hostPath() const { return path_; }
@@ -57,13 +58,10 @@ public:
     void close();
 
 private:
-    [[noreturn]] void fail(int error) const;
     void writeFillingBlocks(std::string_view bytes);
     void writeBuffer();
-    void writeAll(const char* data, std::size_t size);
-    void writeAll(const char* first, std::size_t firstSize, const char* second, std::size_t secondSize);
 
-    int fd_ = -1;
+    std::intptr_t fd_ = -1;
     std::string name_;
     std::string path_;
     std::size_t blockSize_;

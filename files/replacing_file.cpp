@@ -43,7 +43,7 @@ void clearPending(int slot) {
 }
 
 [[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
-    throw FileError(kindForErrno(error, path), name, systemErrorText(error));
+    throw FileError(kindForSystemError(error, path), name, systemErrorText(error));
 }
 
 std::string directoryOf(const std::string& path) {

@@ -13,9 +13,9 @@
 // /dev/stdout, /dev/stderr) are written as they are. The new file's name is at most 215 bytes
 // whatever the target's, so a target of any valid name can be replaced.
 
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 #include "files/file_slot.h"
 
@@ -57,8 +57,8 @@ private:
     Durability durability_;
     std::string temporaryPath_;  // empty when writing in place or once moved
     int pendingSlot_ = -1;       // where removePendingFile finds the new file
-    dev_t temporaryDevice_ = 0;  // the new file as created, to know it again
-    ino_t temporaryInode_ = 0;
+    std::uint64_t temporaryDevice_ = 0;  // the new file as created, to know it again
+    std::uint64_t temporaryInode_ = 0;
     std::string targetPath_;
     std::string reportName_;
 };

@@ -1,4 +1,4 @@
-#include "screen/curses_terminal.h"
+#include "screen/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -449,7 +449,7 @@ std::string CursesTerminal::waitKey() {
 }
 }  // namespace
 
-std::unique_ptr<Terminal> openCursesTerminal() {
+std::unique_ptr<Terminal> openTerminal() {
     answerEndingSignals(restoreTerminal, CrashSignals::answered);
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') throw FatalError("TERM non \u00e8 impostata: il tipo di terminale \u00e8 sconosciuto");
@@ -471,6 +471,8 @@ std::unique_ptr<Terminal> openCursesTerminal() {
     parkStderr();
     return std::make_unique<CursesTerminal>();
 }
+
+bool hasTerminal() { return ::isatty(terminalIn) != 0 && ::isatty(terminalOut) != 0; }
 
 void restoreTerminal() {
     RestoreState& s = restoreState;

@@ -1,10 +1,14 @@
 #pragma once
 // What a terminal back end provides to the TextScreen: it presents the cell array
 // and the cursor, delivers keys as key-pair texts, sounds the tone and tells
-// whether the display has colours. Nothing above it knows about curses.
+// whether the display has colours. Nothing above it knows about curses or the
+// Windows console: the back end of this platform (screen/curses_terminal.cpp or
+// screen/win32_console_terminal.cpp, the build takes one) is reached through the
+// functions at the end.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct Cell {
@@ -36,3 +40,22 @@ public:
     // False for a display without colours, which runs in the monochrome colours.
     virtual bool hasColours() const = 0;
 };
+
+// True when standard input and standard output are the terminal the screens can
+// take over (a terminal device; on Windows, the console).
+bool hasTerminal();
+
+// Takes over the terminal and presents the 80x25 cells at its top-left corner. From
+// here until restoreTerminal, the signals that end the program (Ctrl+C, a kill, a
+// closed terminal or console window) and a crash put the terminal back before the
+// process ends, after the new file of a save under way is removed
+// (files/ending_signals.h), and whatever is written to stderr is held back so that
+// it cannot garble the screen. Throws FatalError when the terminal cannot be used (TERM
+// missing or unknown, no console).
+std::unique_ptr<Terminal> openTerminal();
+
+// Puts the terminal back as it was (modes, colours, cursor, the normal screen or
+// the console's own buffer) and then writes out what was held back from stderr.
+// Does nothing when the terminal is not taken over; safe to call more than once
+// and from a signal handler.
+void restoreTerminal();
