@@ -34,6 +34,8 @@ public:
     // Takes over a file (descriptor or handle) already open for writing at hostPath.
     void adoptForWriting(std::intptr_t fd, const std::string& hostPath, const std::string& reportName);
     bool isOpen() const { return fd_ >= 0; }
+    // The descriptor or handle of the open file, for the safe replace.
+    std::intptr_t systemHandle() const { return fd_; }
     const std::string& fileName() const { return name_; }
     const std::string& hostPath() const { return path_; }
 

@@ -70,3 +70,9 @@ ColourDepth depthFor(bool hasColours, int colours, int pairs) {
     if (colours >= 8 && pairs >= pairCount(ColourDepth::eight)) return ColourDepth::eight;
     return ColourDepth::none;
 }
+
+std::uint16_t consoleAttributeOf(std::uint8_t attribute) {
+    const PairColours colours = coloursOfPair(lookOf(attribute, ColourDepth::sixteen).pair, ColourDepth::sixteen);
+    // ansiColourOf swaps bits 0 and 2, so it also turns an ANSI number back into a PC colour.
+    return static_cast<std::uint16_t>(ansiColourOf(colours.foreground) | (ansiColourOf(colours.background) << 4));
+}

@@ -40,3 +40,10 @@ PairColours coloursOfPair(int pair, ColourDepth depth);
 
 // The depth a terminal with this many colours and pairs is used at.
 ColourDepth depthFor(bool hasColours, int colours, int pairs);
+
+// The character attribute of a Windows console cell (its colour bits are the PC's:
+// blue 1, green 2, red 4, bright 8, the background the same four bits higher) that
+// shows the attribute byte as a 16-colour terminal shows it: the foreground and
+// background of its colour pair. Blink has no console counterpart and is left out,
+// so the background never turns bright.
+std::uint16_t consoleAttributeOf(std::uint8_t attribute);

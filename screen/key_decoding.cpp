@@ -199,3 +199,56 @@ std::string keyForCharacter(char32_t character) {
     if (code < 0) return {};
     return key::ordinary(static_cast<unsigned char>(code));
 }
+
+namespace {
+// Virtual-key codes of the Windows console, as its headers number them.
+namespace vk {
+constexpr int escape = 0x1B;
+constexpr int pageUp = 0x21, pageDown = 0x22, end = 0x23, home = 0x24;
+constexpr int left = 0x25, up = 0x26, right = 0x27, down = 0x28;
+constexpr int insert = 0x2D, del = 0x2E;
+constexpr int f1 = 0x70, f10 = 0x79, f11 = 0x7A, f12 = 0x7B;
+}  // namespace vk
+
+bool isModifierOrLock(int virtualKey) {
+    switch (virtualKey) {
+        case 0x10: case 0x11: case 0x12:              // Shift, Ctrl, Alt
+        case 0x14: case 0x90: case 0x91:              // Caps, Num and Scroll Lock
+        case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5:  // left and right of each
+        case 0x5B: case 0x5C:                          // the Windows keys
+            return true;
+        default: return false;
+    }
+}
+
+std::optional<int> scanCodeOfVirtualKey(int virtualKey) {
+    switch (virtualKey) {
+        case vk::home: return key::home;
+        case vk::up: return key::up;
+        case vk::pageUp: return key::pageUp;
+        case vk::left: return key::left;
+        case vk::right: return key::right;
+        case vk::end: return key::end;
+        case vk::down: return key::down;
+        case vk::pageDown: return key::pageDown;
+        case vk::insert: return key::insert;
+        case vk::del: return key::del;
+        case vk::f11: return key::f11;
+        case vk::f12: return key::f12;
+        default:
+            if (virtualKey >= vk::f1 && virtualKey <= vk::f10) return key::f1 + (virtualKey - vk::f1);
+            return std::nullopt;
+    }
+}
+}  // namespace
+
+std::optional<std::string> keyForConsoleEvent(int virtualKey, char32_t character, int scanCode, bool ctrlOrAlt) {
+    if (isModifierOrLock(virtualKey)) return std::nullopt;
+    if (virtualKey == vk::escape) return key::ordinary(key::escape);
+    if (const std::optional<int> scan = scanCodeOfVirtualKey(virtualKey)) {
+        if (ctrlOrAlt) return key::extended(key::unknownSequence);
+        return key::extended(*scan);
+    }
+    if (character != 0) return keyForCharacter(character);
+    return key::extended(scanCode & 0xFF);
+}

@@ -5,6 +5,7 @@
 // the terminal goes quiet. Nothing here knows about curses, so the tables are tested
 // on their own.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,3 +43,13 @@ std::string keyAfterPause(std::string_view afterEscape);
 // are, a non-ASCII character as its code page 437 code. Empty when the character
 // has no code page 437 code: the back end refuses it with the tone.
 std::string keyForCharacter(char32_t character);
+
+// A key-down event of the Windows console: its virtual-key code, the character it
+// types (0 for none), its scan code and whether Ctrl or Alt was held (AltGr, which
+// types characters, counts as neither). Nothing when the event is no key of its
+// own (Shift, Ctrl, Alt, the locks and the Windows keys alone); otherwise the key
+// text as keyForCharacter gives it (empty for a character with no code page 437
+// code). ESC is told by its virtual key; the cursor, editing and function keys
+// give their PC scan codes, with Ctrl or Alt an unknown key; any other key that
+// types nothing gives the scan code the console reports.
+std::optional<std::string> keyForConsoleEvent(int virtualKey, char32_t character, int scanCode, bool ctrlOrAlt);

@@ -115,4 +115,24 @@ TEST(ColourMapping, DepthFollowsColoursAndPairs) {
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<int>(depthFor(c.hasColours, c.colours, c.pairs)), static_cast<int>(c.depth)) << c.name;
 }
+
+// The console's colour bits are the PC's own (FOREGROUND_BLUE 1, GREEN 2, RED 4,
+// INTENSITY 8, the background's 16, 32, 64, 128): every attribute keeps its
+// foreground and background, and the blink bit, which the console would show as a
+// bright background, is dropped.
+TEST(ColourMapping, ConsoleAttributesAreThePcColoursWithoutBlink) {
+    struct Case {
+        const char* name;
+        std::uint8_t attribute;
+        std::uint16_t console;
+    };
+    const std::vector<Case> cases = {
+        {"light grey on black", 0x07, 0x0007},  {"white on blue (the frame)", 0x1F, 0x001F},
+        {"yellow on red", 0x4E, 0x004E},        {"black on light grey", 0x70, 0x0070},
+        {"blinking white on blue", 0x9F, 0x001F}, {"dark grey on black (the shadow)", 0x08, 0x0008},
+    };
+    for (const Case& c : cases) EXPECT_EQ(consoleAttributeOf(c.attribute), c.console) << c.name;
+    for (int attribute = 0; attribute < 256; ++attribute)
+        EXPECT_EQ(consoleAttributeOf(static_cast<std::uint8_t>(attribute)), attribute & 0x7F) << attribute;
+}
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,5 +180,64 @@ TEST(KeyDecoding, TypedCharacters) {
         {"CJK has no code", U'\u4E2D', ""},
     };
     for (const CharacterCase& c : cases) EXPECT_EQ(describe(keyForCharacter(c.character)), describe(c.key)) << c.name;
+}
+
+// Key-down events as the Windows console hands them over: virtual key, typed
+// character, the scan code of the key (the PC keyboard's set 1) and Ctrl or Alt.
+struct ConsoleEventCase {
+    const char* name;
+    int virtualKey;
+    char32_t character;
+    int scanCode;
+    bool ctrlOrAlt;
+    std::optional<std::string> key;
+};
+
+TEST(KeyDecoding, ConsoleEvents) {
+    const std::vector<ConsoleEventCase> cases = {
+        {"Shift alone", 0x10, 0, 0x2A, false, std::nullopt},
+        {"Ctrl alone", 0x11, 0, 0x1D, true, std::nullopt},
+        {"Alt alone", 0x12, 0, 0x38, true, std::nullopt},
+        {"right Ctrl alone", 0xA3, 0, 0x1D, true, std::nullopt},
+        {"Caps Lock", 0x14, 0, 0x3A, false, std::nullopt},
+        {"Num Lock", 0x90, 0, 0x45, false, std::nullopt},
+        {"left Windows key", 0x5B, 0, 0x5B, false, std::nullopt},
+        {"ESC by its virtual key", 0x1B, 27, 0x01, false, key::ordinary(key::escape)},
+        {"ESC without a character", 0x1B, 0, 0x01, false, key::ordinary(key::escape)},
+        {"Enter", 0x0D, U'\r', 0x1C, false, key::ordinary(key::enter)},
+        {"Backspace", 0x08, U'\b', 0x0E, false, key::ordinary(key::backspace)},
+        {"Tab", 0x09, U'\t', 0x0F, false, key::ordinary(key::tab)},
+        {"letter", 0x53, U's', 0x1F, false, key::ordinary('s')},
+        {"numeric keypad 7 with Num Lock", 0x67, U'7', 0x47, false, key::ordinary('7')},
+        {"a grave on the Italian keyboard", 0xDE, U'\u00E0', 0x28, false, key::ordinary(133)},
+        {"AltGr and the e key: euro sign, no code", 0x45, U'\u20AC', 0x12, false, std::string()},
+        {"Home", 0x24, 0, 0x47, false, key::extended(key::home)},
+        {"End", 0x23, 0, 0x4F, false, key::extended(key::end)},
+        {"Up", 0x26, 0, 0x48, false, key::extended(key::up)},
+        {"Down", 0x28, 0, 0x50, false, key::extended(key::down)},
+        {"Left", 0x25, 0, 0x4B, false, key::extended(key::left)},
+        {"Right", 0x27, 0, 0x4D, false, key::extended(key::right)},
+        {"PgUp", 0x21, 0, 0x49, false, key::extended(key::pageUp)},
+        {"PgDn", 0x22, 0, 0x51, false, key::extended(key::pageDown)},
+        {"Ins", 0x2D, 0, 0x52, false, key::extended(key::insert)},
+        {"Del", 0x2E, 0, 0x53, false, key::extended(key::del)},
+        {"numeric keypad Home without Num Lock", 0x24, 0, 0x47, false, key::extended(key::home)},
+        {"F1", 0x70, 0, 0x3B, false, key::extended(key::f1)},
+        {"F2", 0x71, 0, 0x3C, false, key::extended(key::f2)},
+        {"F10", 0x79, 0, 0x44, false, key::extended(key::f10)},
+        {"F11 is 133, not its scan code 87", 0x7A, 0, 0x57, false, key::extended(key::f11)},
+        {"F12 is 134, not its scan code 88", 0x7B, 0, 0x58, false, key::extended(key::f12)},
+        {"Ctrl+Home is no key of the program", 0x24, 0, 0x47, true, unknownKey},
+        {"Alt+F1 is no key of the program", 0x70, 0, 0x3B, true, unknownKey},
+        {"numeric keypad 5 without Num Lock: its scan code", 0x0C, 0, 0x4C, false, key::extended(0x4C)},
+        {"Pause: its scan code", 0x13, 0, 0x45, false, key::extended(0x45)},
+    };
+    for (const ConsoleEventCase& c : cases) {
+        const std::optional<std::string> got = keyForConsoleEvent(c.virtualKey, c.character, c.scanCode, c.ctrlOrAlt);
+        ASSERT_EQ(got.has_value(), c.key.has_value()) << c.name;
+        if (got) {
+            EXPECT_EQ(describe(*got), describe(*c.key)) << c.name;
+        }
+    }
 }
 }  // namespace
