@@ -18,8 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No libstdc++, libgcc or winpthread DLL beside the program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The tests run under Wine where it is installed.
+# The tests run under Wine where it is installed, in a Wine prefix of the build
+# tree's own, made by the first program run there and kept; Wine's own messages off.
 find_program(VELDRA_WINE wine)
 if(VELDRA_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELDRA_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all ${VELDRA_WINE})
 endif()

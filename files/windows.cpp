@@ -212,11 +212,10 @@ void writeAll(Handle file, const char* data, std::size_t size, const std::string
 }
 
 void forceToDisk(Handle file, const std::string& reportName, const std::string& path) {
+    // A device (NUL, a console, a pipe) has nothing to force.
+    if (::GetFileType(handleOf(file)) != FILE_TYPE_DISK) return;
     if (::FlushFileBuffers(handleOf(file))) return;
-    const DWORD error = ::GetLastError();
-    // A device (NUL, a console) has nothing to force.
-    if (error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return;
-    raise(error, reportName, path);
+    raiseLast(reportName, path);
 }
 
 void close(Handle file, const std::string& reportName, const std::string& path) {
@@ -259,6 +258,17 @@ std::wstring fullPathOf(const std::wstring& path) {
     if (used == 0 || used >= n) return path;
     full.resize(used);
     return full;
+}
+
+// False, with the error, when another program holds the file so that it cannot be
+// removed: asked first, because a ReplaceFileW that fails half way leaves its own
+// temporary files behind under Wine.
+bool mayBeReplaced(const std::wstring& path) {
+    const HANDLE file = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return !heldByAnotherProgram(::GetLastError());
+    ::CloseHandle(file);
+    return true;
 }
 
 bool moveOver(const std::wstring& from, const std::wstring& to) {
@@ -343,22 +353,22 @@ void ReplacingFile::openTyped(const std::string& typedName) { open(hostPathOf(ty
 void ReplacingFile::open(const std::string& hostPath, const std::string& reportName) {
     reportName_ = reportName;
     const std::wstring target = wide(hostPath, reportName);
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        throw FileError(FileErrorKind::pathFileAccessError, reportName, "\u00e8 una directory");
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) raise(ERROR_ACCESS_DENIED, reportName, hostPath);
     // A device (NUL, CON) is no file to replace: it is written as it is.
-    if (exists) {
-        const HANDLE probe = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        const bool disk = probe == INVALID_HANDLE_VALUE || ::GetFileType(probe) == FILE_TYPE_DISK;
-        if (probe != INVALID_HANDLE_VALUE) ::CloseHandle(probe);
+    const HANDLE probe = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        const bool disk = ::GetFileType(probe) == FILE_TYPE_DISK;
+        ::CloseHandle(probe);
         if (!disk) {
             slot_.createHostFile(hostPath, reportName);
             return;
         }
     }
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw FileError(FileErrorKind::pathFileAccessError, reportName, "\u00e8 una directory");
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) raise(ERROR_ACCESS_DENIED, reportName, hostPath);
 
     // The new file beside the target: made afresh (never an existing file), shared
     // with no other writer, and removed by the system itself if the program ends
@@ -419,6 +429,7 @@ void ReplacingFile::replaceTarget() {
     // that is not there (or went meanwhile) is simply moved onto.
     const DWORD error = retryWhileHeld([&] {
         if (::GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) return moveOver(from, to);
+        if (!mayBeReplaced(to)) return false;
         if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
             return true;
         return ::GetLastError() == ERROR_FILE_NOT_FOUND && moveOver(from, to);

@@ -3,8 +3,9 @@
 # missing; as root, or through sudo otherwise. The one package list of the project:
 #   tools/install-packages.sh            build and run the program
 #   tools/install-packages.sh tests      and run every test (the README's test command)
-#   tools/install-packages.sh ci         and the benchmarks, the sanitizers, the fuzzer
+#   tools/install-packages.sh ci         and the benchmarks, the sanitizers, the fuzzer, veldra.exe
 #   tools/install-packages.sh pictures   and draw the README's pictures
+#   tools/install-packages.sh windows    and cross-build veldra.exe and run it under Wine
 set -euo pipefail
 
 # toml++ reads the beam file.
@@ -13,7 +14,10 @@ build=(cmake g++ make libncurses-dev libgtest-dev ncurses-base ncurses-bin libto
 # Italian locale; ezdxf and numpy are the independent DXF reader and reference;
 # rsvg-convert renders the SVG pictures.
 tests=(tmux locales python3 python3-ezdxf python3-numpy librsvg2-bin)
-ci=(libbenchmark-dev clang libclang-rt-14-dev)
+# The cross compiler of veldra.exe (posix threads, for std::thread) and Wine to
+# run it and its tests here; about 1 GB.
+windows=(g++-mingw-w64-x86-64-posix wine)
+ci=(libbenchmark-dev clang libclang-rt-14-dev "${windows[@]}")
 pictures=(python3 python3-ezdxf python3-matplotlib librsvg2-bin)
 
 wanted=("${build[@]}")
@@ -22,7 +26,8 @@ case "${1:-}" in
   tests) wanted+=("${tests[@]}") ;;
   ci) wanted+=("${tests[@]}" "${ci[@]}") ;;
   pictures) wanted+=("${pictures[@]}") ;;
-  *) echo "usage: $0 [tests|ci|pictures]" >&2; exit 2 ;;
+  windows) wanted+=("${windows[@]}") ;;
+  *) echo "usage: $0 [tests|ci|pictures|windows]" >&2; exit 2 ;;
 esac
 
 missing=()
