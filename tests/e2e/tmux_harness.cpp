@@ -147,7 +147,9 @@ Session::Session(const SessionOptions& options)
     if (!options.lcAll.empty()) environment += " LC_ALL=" + shellQuoted(options.lcAll);
     environment += " LSAN_OPTIONS=" + shellQuoted(leakOptions());
     for (const auto& [name, value] : options.environment) environment += " " + name + "=" + shellQuoted(value);
-    std::string program = "env -i " + environment + " " + shellQuoted(VELDRA_BINARY);
+    std::string program = "env -i " + environment;
+    for (const std::string& word : options.command.empty() ? std::vector<std::string>{VELDRA_BINARY} : options.command)
+        program += " " + shellQuoted(word);
     if (options.fileSizeLimitBlocks)
         program = "(ulimit -f " + std::to_string(*options.fileSizeLimitBlocks) + " && exec " + program + ")";
     const std::string script =

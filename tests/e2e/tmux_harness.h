@@ -42,6 +42,9 @@ struct SessionOptions {
     // The signal that would end it is the program's own to ignore, so that a write
     // beyond fails as on a full disk. No limit when nullopt.
     std::optional<long> fileSizeLimitBlocks;
+    // The program and the words before its own arguments, such as Wine and
+    // veldra.exe; empty runs build/veldra.
+    std::vector<std::string> command;
 };
 
 // The result of a command run without a shell.
