@@ -275,21 +275,33 @@ bool moveOver(const std::wstring& from, const std::wstring& to) {
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-// The name of the new file under way, for the console's ending events (which run
-// on a thread of their own while the program goes on).
+// The names of the new files under way (a tool makes each of its outputs before it
+// writes any), for the console's ending events, which run on a thread of their own
+// while the program goes on.
 constexpr std::size_t longestPendingPath = 32768;
-wchar_t pendingPath[longestPendingPath + 1] = {};
-std::atomic<bool> pendingSet{false};
+constexpr int mostPendingFiles = 4;
+struct PendingFile {
+    wchar_t path[longestPendingPath + 1] = {};
+    std::atomic<bool> set{false};
+};
+PendingFile pendingFiles[mostPendingFiles];
 
-void setPending(const std::wstring& path) {
-    pendingSet = false;
-    if (path.size() > longestPendingPath) return;
-    std::copy(path.begin(), path.end(), pendingPath);
-    pendingPath[path.size()] = L'\0';
-    pendingSet = true;
+int setPending(const std::wstring& path) {
+    if (path.size() > longestPendingPath) return -1;
+    for (int slot = 0; slot < mostPendingFiles; ++slot) {
+        PendingFile& file = pendingFiles[slot];
+        if (file.set) continue;
+        std::copy(path.begin(), path.end(), file.path);
+        file.path[path.size()] = L'\0';
+        file.set = true;
+        return slot;
+    }
+    return -1;  // still removed by the system if the program ends before it is complete
 }
 
-void clearPending() { pendingSet = false; }
+void clearPending(int slot) {
+    if (slot >= 0) pendingFiles[slot].set = false;
+}
 
 // Random letters and digits: a name nobody can plant in advance.
 std::string randomSuffix() {
@@ -395,7 +407,7 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
         ::DeleteFileW(widePath.c_str());
         raise(error, reportName, path);
     }
-    setPending(widePath);
+    pendingSlot_ = setPending(widePath);
     temporaryPath_ = path;
     targetPath_ = hostPath;
     temporaryDevice_ = identity.volume;
@@ -436,7 +448,8 @@ void ReplacingFile::replaceTarget() {
     });
     if (error != ERROR_SUCCESS) raiseReplaceFailure(error, reportName_, targetPath_);
     temporaryPath_.clear();
-    clearPending();
+    clearPending(pendingSlot_);
+    pendingSlot_ = -1;
 }
 
 void ReplacingFile::abandon() {
@@ -449,13 +462,18 @@ void ReplacingFile::abandon() {
     if (!temporaryPath_.empty()) {
         removeFileQuietly(temporaryPath_);
         temporaryPath_.clear();
-        clearPending();
+        clearPending(pendingSlot_);
+        pendingSlot_ = -1;
     }
 }
 
 void removePendingFile() {
-    if (pendingSet) ::DeleteFileW(pendingPath);
+    for (PendingFile& file : pendingFiles)
+        if (file.set) ::DeleteFileW(file.path);
 }
+
+// Windows has no file size signal: a write beyond a quota fails as a full disk.
+void ignoreFileSizeSignal() {}
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     int count = 0;
