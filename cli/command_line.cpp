@@ -13,6 +13,7 @@
 #include "cli/tool_support.h"
 #include "cli/tools.h"
 #include "files/ending_signals.h"
+#include "files/process.h"
 #include "files/replacing_file.h"
 
 namespace {
@@ -59,6 +60,8 @@ const Tool* toolNamed(const std::string& word) {
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
+    argv = programArguments(argc, argv);
+    prepareStandardStreams();
     const std::string word = argv[1];
     if (word == "--help" || word == "-h" || word == "aiuto") {
         printProgramHelp();

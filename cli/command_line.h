@@ -8,5 +8,6 @@ constexpr int exitSuccess = 0;
 constexpr int exitWorkFailed = 1;
 constexpr int exitUsageError = 2;
 
-// Runs the tool that argv[1] names with the arguments after it; returns the exit status.
+// Runs the tool that argv[1] names with the arguments after it; returns the exit
+// status. On Windows the arguments are read again from the wide command line.
 int runCommandLine(int argc, char** argv);

@@ -9,12 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "beam/beam_data.h"
 #include "cli/command_line.h"
 #include "control/main_flow.h"
-#include "files/process.h"
 #include "files/replacing_file.h"
 #include "base/program_end.h"
 #include "base/report_words.h"
@@ -46,14 +44,7 @@ void writeReport(std::string_view what) { std::fputs(report::line(what).c_str(),
 int main(int argc, char** argv) {
     // A word after the program's name asks for a command-line tool, which never
     // opens the terminal.
-    if (argc > 1) {
-        std::vector<std::string> arguments = programArguments(argc, argv);
-        std::vector<char*> words;
-        for (std::string& word : arguments) words.push_back(word.data());
-        words.push_back(nullptr);
-        prepareStandardStreams();
-        return runCommandLine(static_cast<int>(arguments.size()), words.data());
-    }
+    if (argc > 1) return runCommandLine(argc, argv);
     if (!hasTerminal()) {
         writeReport(report::notATerminal);
         return 1;

@@ -42,11 +42,15 @@ void answerEndingSignals(void (*lastStep)(), CrashSignals crashes) {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
+static_assert(sizeof(sigset_t) <= sizeof(EndingSignalsHeld) && alignof(sigset_t) <= 8);
+
 EndingSignalsHeld::EndingSignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
     for (int s : endingSignals) sigaddset(&held, s);
-    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    ::pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(previous_));
 }
 
-EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() {
+    ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(previous_), nullptr);
+}

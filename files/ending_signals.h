@@ -6,10 +6,10 @@
 // the process by the same signal, so that its parent sees the status it expects.
 // A signal that was ignored when the program started stays ignored.
 //
-// Platform code: this is the POSIX version; a Windows console would answer its
-// control events (SetConsoleCtrlHandler) behind the same function.
+// Platform code: files/ending_signals.cpp is the POSIX version; files/windows.cpp
+// answers the console's control events (SetConsoleCtrlHandler: Ctrl+C, Ctrl+Break,
+// the window closed, logging off) and a crash behind the same functions.
 
-#include <csignal>
 
 // Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are answered only where
 // nobody else (a sanitizer) has claimed them.
@@ -32,5 +32,7 @@ public:
     EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
 private:
-    sigset_t previous_;
+    // The signal mask before, on a POSIX system (a sigset_t); Windows holds its
+    // console events back with a lock and keeps nothing here.
+    alignas(8) unsigned char previous_[128] = {};
 };

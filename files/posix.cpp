@@ -208,6 +208,6 @@ std::string hostPathOf(const std::string& typedName) {
     return path;
 }
 
-std::vector<std::string> programArguments(int argc, char** argv) { return {argv, argv + argc}; }
+char** programArguments(int&, char** argv) { return argv; }
 
 void prepareStandardStreams() {}

@@ -3,12 +3,11 @@
 // arguments in UTF-8 and standard output that shows Italian text. One file per
 // platform (files/posix.cpp, files/windows.cpp).
 
-#include <string>
-#include <vector>
-
-// The program's arguments in UTF-8, argv[0] first. On Windows they come from the
-// wide command line, so a name such as "perchè" reaches the tools as the user typed it.
-std::vector<std::string> programArguments(int argc, char** argv);
+// The program's arguments in UTF-8, argv[0] first, ending with a null pointer;
+// argc becomes their count. Elsewhere they are argv itself; on Windows they come
+// from the wide command line (kept for the life of the program), so a name such as
+// "perchè" reaches the tools as the user typed it and not in code page 1252.
+char** programArguments(int& argc, char** argv);
 
 // Makes standard output and standard error carry the tools' UTF-8 text unchanged:
 // on Windows, binary (no CR added before LF) when redirected, and shown as UTF-8

@@ -1,7 +1,7 @@
 // The files of the program on Windows: UTF-16 paths from the UTF-8 names, binary
 // handles, GetLastError and its Italian words, typed names taken as the user means
 // them (drive letters, "\"), the safe replace through ReplaceFileW, the console's
-// ending events, the wide command line.
+// ending events (files/ending_signals.h), the wide command line.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -18,7 +18,10 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "files/ending_signals.h"
 #include "files/file_errors.h"
 #include "files/file_slot.h"
 #include "files/process.h"
@@ -475,14 +478,20 @@ void removePendingFile() {
 // Windows has no file size signal: a write beyond a quota fails as a full disk.
 void ignoreFileSizeSignal() {}
 
-std::vector<std::string> programArguments(int argc, char** argv) {
+char** programArguments(int& argc, char** argv) {
     int count = 0;
     wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (words == nullptr) return {argv, argv + argc};
-    std::vector<std::string> arguments;
+    if (words == nullptr) return argv;
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    arguments.clear();
     for (int i = 0; i < count; ++i) arguments.push_back(narrow(words[i]));
     ::LocalFree(words);
-    return arguments;
+    pointers.clear();
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = count;
+    return pointers.data();
 }
 
 namespace {
@@ -504,12 +513,53 @@ void prepareStandardStreams() {
 }
 
 namespace {
-// Ctrl+C, Ctrl+Break, the console window closed, the user logging off: the new
-// file goes, then the system's own handler ends the program.
-BOOL WINAPI onConsoleEvent(DWORD) {
+// The console's ending events come on a thread of their own: while a new file's
+// name and the record of it are set, the handler waits.
+CRITICAL_SECTION& heldSection() {
+    static CRITICAL_SECTION section = [] {
+        CRITICAL_SECTION made;
+        ::InitializeCriticalSection(&made);
+        return made;
+    }();
+    return section;
+}
+
+std::atomic<void (*)()> lastStepOfTheEnd{nullptr};
+
+void endingSteps() {
+    ::EnterCriticalSection(&heldSection());
     removePendingFile();
+    if (void (*lastStep)() = lastStepOfTheEnd.load()) lastStep();
+    ::LeaveCriticalSection(&heldSection());
+}
+
+// Ctrl+C, Ctrl+Break, the console window closed, the user logging off or the
+// system shutting down: the new file goes, the last step runs, then the system's
+// own handler ends the program.
+BOOL WINAPI onConsoleEvent(DWORD) {
+    endingSteps();
     return FALSE;
+}
+
+// A crash: the same steps before the system reports it.
+LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
+LONG WINAPI onCrash(EXCEPTION_POINTERS* exception) {
+    endingSteps();
+    return previousFilter != nullptr ? previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 }  // namespace
 
-void removePendingFileOnEndingSignals() { ::SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
+void answerEndingSignals(void (*lastStep)(), CrashSignals crashes) {
+    heldSection();
+    lastStepOfTheEnd.store(lastStep);
+    static bool installed = false;
+    if (!installed) ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    installed = true;
+    static bool crashesAnswered = false;
+    if (crashes == CrashSignals::answered && !crashesAnswered) previousFilter = ::SetUnhandledExceptionFilter(onCrash);
+    crashesAnswered = crashesAnswered || crashes == CrashSignals::answered;
+}
+
+EndingSignalsHeld::EndingSignalsHeld() { ::EnterCriticalSection(&heldSection()); }
+
+EndingSignalsHeld::~EndingSignalsHeld() { ::LeaveCriticalSection(&heldSection()); }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/program_end.h"
+#include "files/ending_signals.h"
 #include "screen/colour_mapping.h"
 #include "screen/cp437.h"
 #include "screen/key_decoding.h"
@@ -32,24 +33,6 @@ struct RestoreState {
     DWORD inputMode = 0;
 };
 RestoreState restoreState;
-
-std::atomic<void (*)()> signalCleanup{nullptr};
-
-// Ctrl+C, Ctrl+Break, the window closed, the user logging off: the file under way
-// removed, the user's buffer back; then the system's own handler ends the program.
-BOOL WINAPI onConsoleEvent(DWORD) {
-    if (void (*cleanup)() = signalCleanup.load()) cleanup();
-    restoreTerminal();
-    return FALSE;
-}
-
-// A crash puts the console back before the system reports it.
-LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
-LONG WINAPI onCrash(EXCEPTION_POINTERS* exception) {
-    if (void (*cleanup)() = signalCleanup.load()) cleanup();
-    restoreTerminal();
-    return previousFilter != nullptr ? previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
-}
 
 const char tooSmallNotice[] = "Ingrandire la finestra ad almeno 80x25";
 
@@ -225,8 +208,6 @@ std::string ConsoleTerminal::waitKey() {
 }
 }  // namespace
 
-void setSignalCleanup(void (*cleanup)()) { signalCleanup.store(cleanup); }
-
 bool hasTerminal() {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) &&
@@ -249,8 +230,9 @@ std::unique_ptr<Terminal> openTerminal() {
     const SHORT rows = std::max<SHORT>(screenRows, info.srWindow.Bottom - info.srWindow.Top + 1);
     ::SetConsoleScreenBufferSize(s.screen, COORD{columns, rows});
 
-    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-    previousFilter = ::SetUnhandledExceptionFilter(onCrash);
+    // Ctrl+C, the window closed and a crash put the user's buffer back, after the
+    // new file of a save under way is removed.
+    answerEndingSignals(restoreTerminal, CrashSignals::answered);
     // Ctrl+C stays an ending event, as on a terminal; echo and line editing go.
     ::SetConsoleMode(s.input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
     ::SetConsoleActiveScreenBuffer(s.screen);
