@@ -1,12 +1,12 @@
 #include "cli/command_line.h"
 
-#include <unistd.h>
-
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/report_words.h"
@@ -26,7 +26,7 @@ constexpr const char* programVersion = "veldra 2.0";
     // Two threads may fail at once: the first reports and ends the process.
     static std::atomic_flag ending = ATOMIC_FLAG_INIT;
     if (ending.test_and_set())
-        for (;;) ::pause();
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     removePendingFile();
     std::string what(report::unexpectedError);
     if (std::exception_ptr current = std::current_exception()) {

@@ -214,6 +214,12 @@ void writeAll(Handle file, const char* data, std::size_t size, const std::string
     }
 }
 
+void writeAll(Handle file, const char* first, std::size_t firstSize, const char* second, std::size_t secondSize,
+              const std::string& reportName, const std::string& path) {
+    writeAll(file, first, firstSize, reportName, path);
+    writeAll(file, second, secondSize, reportName, path);
+}
+
 void forceToDisk(Handle file, const std::string& reportName, const std::string& path) {
     // A device (NUL, a console, a pipe) has nothing to force.
     if (::GetFileType(handleOf(file)) != FILE_TYPE_DISK) return;
