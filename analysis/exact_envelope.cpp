@@ -33,8 +33,8 @@ LoadedSpan termOnSpan(const CombinedBeam& beam, const EnvelopeTerm& term, int sp
     return s;
 }
 
-// The factors of every term with a given leader.
-std::vector<FactorPair> termFactors(const CombinedBeam& beam, int leader) {
+// The factors of every term with each leader.
+std::vector<FactorPair> factorsWithLeader(const CombinedBeam& beam, int leader) {
     std::vector<FactorPair> factors;
     for (const EnvelopeTerm& t : beam.terms)
         factors.push_back(
@@ -61,9 +61,9 @@ struct PointPick {
 PointPick pickAt(const CombinedBeam& beam, const std::vector<double>& termValue, bool greatest) {
     PointPick best;
     bool first = true;
-    for (int leader : beam.leaders) {
-        const std::vector<FactorPair> pairs = termFactors(beam, leader);
-        PointPick pick{0, leader, {}};
+    for (std::size_t l = 0; l < beam.leaders.size(); ++l) {
+        const std::vector<FactorPair>& pairs = beam.termFactors[l];
+        PointPick pick{0, beam.leaders[l], {}};
         for (std::size_t t = 0; t < termValue.size(); ++t) {
             const double f = worseFactor(pairs[t], termValue[t], greatest);
             pick.factor.push_back(f);
@@ -170,9 +170,9 @@ Found spanMomentExtreme(const CombinedBeam& beam, const SpanTerms& terms, bool g
             const double v = cut[i + 1];
             std::vector<double> mid;
             for (const Quadratic& m : q) mid.push_back(m.at((u + v) / 2));
-            for (int leader : beam.leaders) {
-                const std::vector<FactorPair> pairs = termFactors(beam, leader);
-                PointPick pick{0, leader, {}};
+            for (std::size_t l = 0; l < beam.leaders.size(); ++l) {
+                const std::vector<FactorPair>& pairs = beam.termFactors[l];
+                PointPick pick{0, beam.leaders[l], {}};
                 Quadratic sum;
                 for (std::size_t t = 0; t < q.size(); ++t) {
                     const double f = worseFactor(pairs[t], mid[t], greatest);
@@ -304,6 +304,7 @@ CombinedBeam combineActions(const BeamActions& input, const EnvelopeRules& rules
             for (int s = 1; s <= n; ++s) beam.terms.push_back({action, s});
     }
     beam.leaders = leaderChoices(rules.combination, input.actions);
+    for (int leader : beam.leaders) beam.termFactors.push_back(factorsWithLeader(beam, leader));
     return beam;
 }
 
@@ -369,19 +370,39 @@ ExactEnvelope exactEnvelope(const CombinedBeam& beam) {
     return e;
 }
 
-EnvelopeAt envelopeAt(const CombinedBeam& beam, int span, double x) {
-    std::vector<double> moment;
-    std::vector<double> shearLeft;
-    std::vector<double> shearRight;
-    for (const EnvelopeTerm& t : beam.terms) {
-        const LoadedSpan s = termOnSpan(beam, t, span);
-        moment.push_back(momentAt(s, x));
-        shearLeft.push_back(shearLeftOf(s, x));
-        shearRight.push_back(shearRightOf(s, x));
+EnvelopeAt envelopeAt(const CombinedBeam& beam, int span, double x) { return envelopeAlong(beam, span, {x}).front(); }
+
+std::vector<EnvelopeAt> envelopeAlong(const CombinedBeam& beam, int span, const std::vector<double>& x) {
+    const SpanTerms terms = spanTerms(beam, span);
+    const std::size_t pieces = terms.termMoment.size();
+    // The piece that holds x, from its left (x in (from, to]) or its right ([from, to)).
+    const auto pieceLeftOf = [&](double v) {
+        std::size_t p = 0;
+        while (p + 1 < pieces && v > terms.x[p + 1]) ++p;
+        return p;
+    };
+    const auto pieceRightOf = [&](double v) {
+        std::size_t p = 0;
+        while (p + 1 < pieces && v >= terms.x[p + 1]) ++p;
+        return p;
+    };
+    std::vector<EnvelopeAt> out;
+    std::vector<double> moment(beam.terms.size());
+    std::vector<double> left(beam.terms.size());
+    std::vector<double> right(beam.terms.size());
+    for (double v : x) {
+        const std::vector<Quadratic>& l = terms.termMoment[pieceLeftOf(v)];
+        const std::vector<Quadratic>& r = terms.termMoment[pieceRightOf(v)];
+        for (std::size_t t = 0; t < beam.terms.size(); ++t) {
+            moment[t] = r[t].at(v);
+            left[t] = l[t].slopeAt(v);
+            right[t] = r[t].slopeAt(v);
+        }
+        out.push_back({pickAt(beam, moment, true).value, pickAt(beam, moment, false).value,
+                       pickAt(beam, left, true).value, pickAt(beam, left, false).value,
+                       pickAt(beam, right, true).value, pickAt(beam, right, false).value});
     }
-    return {pickAt(beam, moment, true).value,     pickAt(beam, moment, false).value,
-            pickAt(beam, shearLeft, true).value,  pickAt(beam, shearLeft, false).value,
-            pickAt(beam, shearRight, true).value, pickAt(beam, shearRight, false).value};
+    return out;
 }
 
 std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, const ExactEnvelope& envelope) {

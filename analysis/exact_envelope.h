@@ -49,7 +49,8 @@ struct CombinedBeam {
     // unitMoment[a][s - 1][k].
     std::vector<std::vector<std::vector<double>>> unitMoment;
     std::vector<EnvelopeTerm> terms;
-    std::vector<int> leaders;  // as leaderChoices
+    std::vector<int> leaders;                           // as leaderChoices
+    std::vector<std::vector<FactorPair>> termFactors;  // [leader's place in leaders][term]
 };
 
 // Solves the unit effects. Refused when the actions and loads do not match the
@@ -91,7 +92,8 @@ struct ExactEnvelope {
 ExactEnvelope exactEnvelope(const CombinedBeam& beam);
 
 // The envelope at x on span s: the greatest and least M(x), and of the shear just
-// left and just right of x.
+// left and just right of x (at the span's ends both mean the shear inside the span,
+// as in beam/span_loading.h).
 struct EnvelopeAt {
     double momentMax = 0;
     double momentMin = 0;
@@ -101,6 +103,8 @@ struct EnvelopeAt {
     double shearRightMin = 0;
 };
 EnvelopeAt envelopeAt(const CombinedBeam& beam, int span, double x);
+// The same at many points of one span, its terms worked out once: for a drawing.
+std::vector<EnvelopeAt> envelopeAlong(const CombinedBeam& beam, int span, const std::vector<double>& x);
 
 // The arrangements a drawing of the envelope needs: the one of each support's least
 // moment where a support takes moment (interior supports and fixed ends), then the

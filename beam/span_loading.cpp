@@ -143,7 +143,11 @@ double simpleMomentAt(const SpanLoading& loading, double length, double x) {
 }
 
 namespace {
+// At the span's ends only the shear inside the span is meant: a point load on the
+// left support is passed at x = 0 and one on the right support never.
 double shearOf(const SpanLoading& loading, double length, double x, bool passPointsAtX) {
+    if (x <= 0) passPointsAtX = true;
+    if (x >= length) passPointsAtX = false;
     double v = leftReaction(loading, length) - loading.uniform * x;
     for (const PointLoad& p : loading.points)
         if (p.distance < x || (passPointsAtX && p.distance == x)) v -= p.force;

@@ -70,7 +70,9 @@ struct Quadratic {
 Quadratic simpleMomentPiece(const SpanLoading& loading, double length, double mid);
 
 // M0(x) and the shear just left and just right of x (they differ under a point
-// load; at the span's ends the one inside the span is meant by the side given).
+// load). At the span's ends both sides mean the shear inside the span: at x = 0 a
+// point load on the left support is already passed, at x = L one on the right
+// support not yet.
 double simpleMomentAt(const SpanLoading& loading, double length, double x);
 double simpleShearLeftOf(const SpanLoading& loading, double length, double x);
 double simpleShearRightOf(const SpanLoading& loading, double length, double x);

@@ -64,6 +64,33 @@ void ExactCombination(benchmark::State& state) {
 }
 BENCHMARK(ExactCombination)->Unit(benchmark::kMillisecond);
 
+// What a drawing of the envelope asks of the analysis: the same beam with a point
+// load of every action on every span, the exact envelope and the envelope at 101
+// points of every span.
+void EnvelopeWithPointLoads(benchmark::State& state) {
+    const BeamData input = threeActions();
+    BeamActions beam{{{}, {}, {BeamEnd::fixed, BeamEnd::pinned}}, actions(), {}};
+    for (int s = 1; s <= maxSpans; ++s) beam.beam.length.push_back(input.spanLength[s]);
+    for (int a = 1; a <= 3; ++a) {
+        std::vector<SpanLoading> loads;
+        for (int s = 1; s <= maxSpans; ++s)
+            loads.push_back({input.loads(s, a).q, {{input.spanLength[s] * 0.4, 20.0 * a}}, {}});
+        beam.loads.push_back(loads);
+    }
+    for (auto _ : state) {
+        const CombinedBeam combined = combineActions(beam, {});
+        const ExactEnvelope e = exactEnvelope(combined);
+        const std::vector<CriticalArrangement> critical = criticalArrangements(combined, e);
+        benchmark::DoNotOptimize(envelopeOfConditions(combined, e, critical).support.size());
+        for (int s = 1; s <= maxSpans; ++s) {
+            std::vector<double> x;
+            for (int i = 0; i <= 100; ++i) x.push_back(beam.beam.length[s - 1] * i / 100);
+            benchmark::DoNotOptimize(envelopeAlong(combined, s, x).back().momentMax);
+        }
+    }
+}
+BENCHMARK(EnvelopeWithPointLoads)->Unit(benchmark::kMillisecond);
+
 void CombinaProcess(benchmark::State& state) {
     BenchDir dir;
     {

@@ -279,6 +279,9 @@ TEST(ExactEnvelope, PointAndPatchLoadsStayInsideTheEnvelope) {
             for (int s = 0; s < n; ++s) {
                 const double l = beam.length[s];
                 SpanLoading load{a == 0 ? value(random) : 0, {{l * unit(random), value(random)}}, {}};
+                // Now and then a point load on a support, which only its end shear feels.
+                if ((trial + s) % 4 == 1) load.points.push_back({0, value(random)});
+                if ((trial + s) % 4 == 3) load.points.push_back({l, value(random)});
                 const double c = l * unit(random);
                 const double d = l * unit(random);
                 if (c != d) load.patches.push_back({std::min(c, d), std::max(c, d), value(random)});
@@ -307,10 +310,11 @@ TEST(ExactEnvelope, PointAndPatchLoadsStayInsideTheEnvelope) {
             }
         }
         const int terms = static_cast<int>(combined.terms.size());
-        std::vector<std::vector<double>> greatest(n), least(n);
+        // The greatest and least moment, shear just left and shear just right at each place.
+        std::vector<std::vector<double>> greatest(n), least(n), leftMax(n), leftMin(n), rightMax(n), rightMin(n);
         for (int s = 0; s < n; ++s) {
-            greatest[s].assign(places[s].size(), -HUGE_VAL);
-            least[s].assign(places[s].size(), HUGE_VAL);
+            for (auto* v : {&greatest, &leftMax, &rightMax}) (*v)[s].assign(places[s].size(), -HUGE_VAL);
+            for (auto* v : {&least, &leftMin, &rightMin}) (*v)[s].assign(places[s].size(), HUGE_VAL);
         }
         for (unsigned long bits = 0; bits < (1ul << terms); ++bits) {
             Arrangement a{combined.leaders.front(), std::vector<std::vector<double>>(3, std::vector<double>(n))};
@@ -332,18 +336,31 @@ TEST(ExactEnvelope, PointAndPatchLoadsStayInsideTheEnvelope) {
                     const double m = momentAt(span, places[s][i]);
                     greatest[s][i] = std::max(greatest[s][i], m);
                     least[s][i] = std::min(least[s][i], m);
+                    const double vl = shearLeftOf(span, places[s][i]);
+                    const double vr = shearRightOf(span, places[s][i]);
+                    leftMax[s][i] = std::max(leftMax[s][i], vl);
+                    leftMin[s][i] = std::min(leftMin[s][i], vl);
+                    rightMax[s][i] = std::max(rightMax[s][i], vr);
+                    rightMin[s][i] = std::min(rightMin[s][i], vr);
                 }
             }
         }
         for (int s = 1; s <= n; ++s) {
             SCOPED_TRACE("trial " + std::to_string(trial) + ", span " + std::to_string(s));
+            const std::vector<EnvelopeAt> along = envelopeAlong(combined, s, places[s - 1]);
+            ASSERT_EQ(along.size(), places[s - 1].size());
             for (std::size_t i = 0; i < places[s - 1].size(); ++i) {
                 const double x = places[s - 1][i];
                 EXPECT_LE(greatest[s - 1][i], e.values.span[s - 1].greatestMoment->value + tolerance) << x;
                 EXPECT_GE(least[s - 1][i], e.values.span[s - 1].leastMoment->value - tolerance) << x;
-                const EnvelopeAt at = envelopeAt(combined, s, x);
+                const EnvelopeAt& at = along[i];
                 EXPECT_NEAR(at.momentMax, greatest[s - 1][i], tolerance) << x;
                 EXPECT_NEAR(at.momentMin, least[s - 1][i], tolerance) << x;
+                EXPECT_NEAR(at.shearLeftMax, leftMax[s - 1][i], tolerance) << x;
+                EXPECT_NEAR(at.shearLeftMin, leftMin[s - 1][i], tolerance) << x;
+                EXPECT_NEAR(at.shearRightMax, rightMax[s - 1][i], tolerance) << x;
+                EXPECT_NEAR(at.shearRightMin, rightMin[s - 1][i], tolerance) << x;
+                EXPECT_EQ(envelopeAt(combined, s, x).momentMax, at.momentMax) << x;
             }
             const SpanEnvelope& values = e.values.span[s - 1];
             EXPECT_NEAR(momentAt(spanUnder(combined, e.span[s - 1].greatestMoment, s), values.greatestMoment->at),

@@ -157,6 +157,22 @@ TEST(SpanLoading, TheLoadTermsAreTheWeightedIntegralsOfTheMoment) {
     EXPECT_DOUBLE_EQ(point.right, 30 * 1 * 4 * 6 / 30.0);
 }
 
+// A point load on a support goes into its reaction: the shear at that end of the
+// span, from either side, is the one inside the span.
+TEST(SpanLoading, APointLoadOnASupportIsInsideTheSpansEndShear) {
+    const LoadedSpan span{4, {0, {{0, 30}, {4, 50}, {1, 8}}, {}}, -10, -20};
+    const double chord = (-20 - -10) / 4.0;
+    // The simply supported span takes the loads on its supports straight into them.
+    const double left = 30 + 8 * 3 / 4.0 - 30 + chord;  // R_A less the load on it
+    EXPECT_DOUBLE_EQ(shearRightOf(span, 0), left);
+    EXPECT_DOUBLE_EQ(shearLeftOf(span, 0), left);
+    const double right = 30 + 8 * 3 / 4.0 - 30 - 8 + chord;  // before the load on the right support
+    EXPECT_DOUBLE_EQ(shearLeftOf(span, 4), right);
+    EXPECT_DOUBLE_EQ(shearRightOf(span, 4), right);
+    // Inside, the point load at 1 m makes the jump.
+    EXPECT_DOUBLE_EQ(shearLeftOf(span, 1) - shearRightOf(span, 1), 8);
+}
+
 TEST(SpanLoading, BreakpointsAreTheLoadsInsideInOrderOnce) {
     struct BreakCase {
         SpanLoading loading;
