@@ -142,5 +142,9 @@ Tool toolOf(const ToolSpec<Settings>& spec) {
                         return exitSuccess;
                     }
                     return spec.work(settingsOf(spec, read));
+                },
+                [&spec](const std::vector<std::string>& words) {
+                    const ReadWords read = readWords(words, shapesOf(spec));
+                    if (!read.help) settingsOf(spec, read);
                 }};
 }

@@ -15,6 +15,10 @@ struct Tool {
     // Reads the words after the tool's name and does the work (or prints the help);
     // failures are thrown as UsageError and WorkFailed.
     std::function<int(const std::vector<std::string>& words)> run;
+    // Reads the words as run does and checks every value, without the work or the
+    // help: a wrong command line is thrown as UsageError. For the fuzzer of the
+    // command lines.
+    std::function<void(const std::vector<std::string>& words)> check;
 };
 
 // Every tool, in the order `veldra --help` lists them.

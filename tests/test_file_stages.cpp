@@ -22,6 +22,7 @@
 #include "screens/flow_state.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -271,4 +272,41 @@ TEST(ElapsedTime, RoundsToWholeSecondsHalfUp) {
         {milliseconds(100LL * 3600 * 1000 + 61000), "100:01:01"},
     };
     for (const Case& c : cases) EXPECT_EQ(elapsedTimeText(c.elapsed), c.text) << c.elapsed.count() << " ms";
+}
+
+// A directory that takes no new file, holding files anyone may write: the save
+// and the drawing could only write them in place, where a kill or a full disk
+// would cut them, so each stage reports the access error once and the earlier
+// files stay byte for byte.
+TEST(SavingStages, ADirectoryThatTakesNoNewFileIsRefusedAndKeepsTheEarlierFiles) {
+    TempDir dir;
+    const fs::path locked = dir.path() / "locked";
+    fs::create_directory(locked);
+    const std::string earlierData = dataFileBytes(variedBeam(3, 2));
+    const std::string earlierDrawing = "earlier drawing";
+    writeWholeFile((locked / "TRAVE.cad").string(), earlierData);
+    writeWholeFile((locked / "TRAVE.DXF").string(), earlierDrawing);
+    ::chmod((locked / "TRAVE.cad").c_str(), 0666);
+    ::chmod((locked / "TRAVE.DXF").c_str(), 0666);
+    ::chmod(locked.c_str(), 0555);
+    const std::string accessError = " Errore di accesso al percorso di ricerca del file ";
+    asOrdinaryUser([&] {
+        BeamData beam = exampleBeam();
+        beam.saveFileName = (locked / "TRAVE").string();
+        beam.options.dxfFileName = (locked / "TRAVE").string();
+        {
+            StageRun run;
+            writeDataFile(run.screen, beam, run.flow);
+            EXPECT_TRUE(run.reportedOnce(14, accessError)) << "the save";
+        }
+        {
+            StageRun run;
+            writeDrawing(run.screen, beam, run.flow);
+            EXPECT_TRUE(run.reportedOnce(14, accessError)) << "the drawing";
+        }
+    });
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(readWholeFile((locked / "TRAVE.cad").string()), earlierData);
+    EXPECT_EQ(readWholeFile((locked / "TRAVE.DXF").string()), earlierDrawing);
+    EXPECT_EQ(filesIn(locked), (std::vector<std::string>{"TRAVE.DXF", "TRAVE.cad"}));
 }
