@@ -11,16 +11,20 @@ void storeOutput(BeamJob& job, const std::string& name) {
     job.output = dataFilePath(name, "-o");
 }
 
-void storeEnds(BeamJob& job, const std::string& text) {
+BeamEnds parseEnds(const std::string& text) {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         throw UsageError("--estremi vuole due parole, SX,DX: appoggio, incastro o sbalzo");
     const std::string words[2] = {text.substr(0, comma), text.substr(comma + 1)};
-    BeamEnd* sides[2] = {&job.ends.left, &job.ends.right};
+    BeamEnds ends;
+    BeamEnd* sides[2] = {&ends.left, &ends.right};
     for (int i = 0; i < 2; ++i)
         if (!parseBeamEnd(words[i], *sides[i]))
             throw UsageError("--estremi: \"" + words[i] + "\" non è appoggio, incastro né sbalzo");
+    return ends;
 }
+
+void storeEnds(BeamJob& job, const std::string& text) { job.ends = parseEnds(text); }
 
 void storeStiffness(BeamJob& job, const std::string& text) { job.stiffness = parseNumberList(text, "--rigidezze"); }
 

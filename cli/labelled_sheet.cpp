@@ -1,9 +1,12 @@
 #include "cli/labelled_sheet.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "base/number_text.h"
 #include "drawing/diagram.h"
+#include "drawing/sheet_parts.h"
 
 namespace {
 // The drawing holds its values in single: a text writes the value of the point it
@@ -13,6 +16,21 @@ namespace {
 float single(double v) { return static_cast<float>(v); }
 
 std::string scaleText(const std::string& text, float value) { return text.empty() ? formatSingle(value) : text; }
+
+// Where support k (0 the left end) is drawn.
+float supportX(const BeamData& beam, const DiagramLayout& layout, int k) {
+    if (k < layout.spans) return drawnSpanStart(layout, k + 1);
+    return roundToThousandths(pointX(beam.spanLength[layout.spans], drawnSpanStart(layout, layout.spans)));
+}
+
+SupportSymbol symbolOf(BeamEnd end) {
+    switch (end) {
+        case BeamEnd::pinned: return SupportSymbol::pinned;
+        case BeamEnd::fixed: return SupportSymbol::fixed;
+        case BeamEnd::cantilever: return SupportSymbol::none;
+    }
+    return SupportSymbol::pinned;
+}
 }  // namespace
 
 std::string valueText(double value, const char* unit) { return decimalCommaText(value, 2) + " " + unit; }
@@ -87,24 +105,131 @@ std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& enve
     return labels;
 }
 
-LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope) {
+std::vector<ResultLabel> sheetLabels(const BeamData& beam, const Envelope& envelope) {
+    std::vector<ResultLabel> all = resultLabels(beam, envelope);
+    std::vector<ResultLabel> written;
+    DiagramLayout layout;
+    if (!diagramLayout(beam, layout)) return written;
+    using Of = ResultLabel::Of;
+    const int n = layout.spans;
+    const float h = labelHeight(beam);
+    std::vector<std::set<std::string>> atSupport(static_cast<std::size_t>(n) + 1);
+    // A text already at a support is not written there again.
+    const auto add = [&](int support, ResultLabel label) {
+        if (support >= 0 && !atSupport[static_cast<std::size_t>(support)].insert(label.request.label.text).second) return;
+        written.push_back(std::move(label));
+    };
+    const auto find = [&](Of of, int span) -> const ResultLabel* {
+        for (const ResultLabel& l : all)
+            if (l.of == of && l.span == span) return &l;
+        return nullptr;
+    };
+    // Every support's least moment over both its sides, centred over the support.
+    for (int k = 0; k <= n; ++k) {
+        const ResultLabel* right = k >= 1 ? find(Of::rightEndMoment, k) : nullptr;
+        const ResultLabel* left = k < n ? find(Of::leftEndMoment, k + 1) : nullptr;
+        const ResultLabel* least = right;
+        if (left != nullptr && (least == nullptr || left->pointY > least->pointY)) least = left;
+        if (least == nullptr) continue;
+        ResultLabel label = *least;
+        label.request.label.x = supportX(beam, layout, k);
+        label.request.label.align = DrawingLabel::Align::centre;
+        add(k, std::move(label));
+    }
+    // A value drawn at a support's abscissa belongs to that support.
+    const auto supportAt = [&](const ResultLabel& l, int near, int far) {
+        for (int k : {near, far})
+            if (k >= 0 && k <= n && std::fabs(l.pointX - supportX(beam, layout, k)) < 0.5f * h) return k;
+        return -1;
+    };
+    for (const ResultLabel& l : all) {
+        switch (l.of) {
+            case Of::leftEndMoment:
+            case Of::rightEndMoment: break;  // at the supports
+            case Of::greatestMoment: add(supportAt(l, l.span - 1, l.span), l); break;
+            case Of::greatestLeftShear:
+            case Of::leastLeftShear: add(l.span - 1, l); break;
+            case Of::greatestRightShear:
+            case Of::leastRightShear: add(l.span, l); break;
+        }
+    }
+    return written;
+}
+
+LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope, const SheetRequest& request) {
     LabelledSheet sheet;
     sheet.textHeight = labelHeight(beam);
+    sheet.shift = request.shift;
     DiagramLayout layout;
     if (!diagramLayout(beam, layout)) return sheet;
     const float h = sheet.textHeight;
+    const int n = layout.spans;
+    for (int k = 0; k <= n; ++k) {
+        const SupportSymbol symbol = k == 0   ? symbolOf(request.ends.left)
+                                     : k == n ? symbolOf(request.ends.right)
+                                              : SupportSymbol::pinned;
+        addSupportSymbol(sheet.extras, symbol, supportX(beam, layout, k), layout.momentAxisY, h, k == 0 ? -1 : 1);
+    }
     std::vector<LabelRequest> requests;
-    for (const ResultLabel& label : resultLabels(beam, envelope)) requests.push_back(label.request);
+    for (const ResultLabel& label : sheetLabels(beam, envelope)) requests.push_back(label.request);
     CurvesNearLabels curves(requests, h);
-    addCurvesOf(curves, beam);
+    addCurvesOf(curves, beam, request.shift);
     sheet.labels = placeLabels(requests, h, &curves);
 
+    // The dimensions and the support numbers under all of it.
+    const SheetBox drawn = drawingBounds(beam, sheet);
+    std::vector<float> supports;
+    std::vector<double> lengths;
+    for (int k = 0; k <= n; ++k) supports.push_back(supportX(beam, layout, k));
+    for (int s = 1; s <= n; ++s) lengths.push_back(beam.spanLength[s]);
+    const std::size_t firstLine = sheet.extras.lines.size(), firstText = sheet.extras.texts.size();
+    addSpanDimensions(sheet.extras, supports, lengths, drawn.bottom - 2.5f * h, h);
+    // Lengths raised over their neighbours' stay under the drawing: all of it moves down.
+    float highest = -INFINITY;
+    for (std::size_t i = firstText; i < sheet.extras.texts.size(); ++i)
+        highest = std::max(highest, textBox(sheet.extras.texts[i]).top);
+    if (const float over = highest - (drawn.bottom - 0.5f * h); over > 0) {
+        for (std::size_t i = firstLine; i < sheet.extras.lines.size(); ++i)
+            sheet.extras.lines[i].from.y -= over, sheet.extras.lines[i].to.y -= over;
+        for (std::size_t i = firstText; i < sheet.extras.texts.size(); ++i) sheet.extras.texts[i].at.y -= over;
+    }
+
+    // The title above all of it: the name, the line of the scales, the legend.
     float top = layout.momentAxisY;
     for (const DrawingLabel& label : sheet.labels) top = std::max(top, label.y + h);
+    top = std::max(top, drawn.top);
+    const float left = layout.spanStart[1];
+    const float scalesY =
+        addTitle(sheet.extras, left, top + 1.5f * h, h, request.name, request.legend);
     const DrawingOptions& o = beam.options;
     std::string title = "Scala delle lunghezze 1:" + scaleText(o.lengthScaleText, o.lengthScale) +
                         "   Momenti: 1 cm = " + scaleText(o.momentScaleText, o.momentScale) + " kNm";
     if (layout.drawShear) title += "   Tagli: 1 cm = " + scaleText(o.shearScaleText, o.shearScale) + " kN";
-    sheet.labels.push_back({layout.spanStart[1], top + 1.5f * h, title, DrawingLabel::Align::left});
+    sheet.labels.push_back({left, scalesY, title, DrawingLabel::Align::left});
     return sheet;
+}
+
+BeamEnds endsFromMoments(const BeamData& beam) {
+    BeamEnds ends;
+    DiagramLayout layout;
+    if (!diagramLayout(beam, layout) || layout.conditions == 0) return ends;
+    const auto endOf = [&](int span, bool left) {
+        const double length = beam.spanLength[span];
+        bool loaded = false, freeEnd = length > 0;
+        for (int c = 1; c <= layout.conditions; ++c) {
+            const SpanLoad& load = beam.loads(span, c);
+            // Moments are written with at most two decimals into six cells.
+            if (std::fabs(left ? load.ms : load.md) >= 0.005) return BeamEnd::fixed;
+            if (!(length > 0)) continue;
+            const SpanState s = spanState(beam, span, c);
+            const double shear = left ? leftShear(s) : shearAt(s, length);
+            // Six cells keep a large moment to 0.5 at worst: the shear it leaves at a free end.
+            if (std::fabs(shear) > 0.5 / length + 1e-4 * std::fabs(s.q) * length) freeEnd = false;
+            if (s.q != 0) loaded = true;
+        }
+        return freeEnd && loaded ? BeamEnd::cantilever : BeamEnd::pinned;
+    };
+    ends.left = endOf(1, true);
+    ends.right = endOf(layout.spans, false);
+    return ends;
 }

@@ -4,8 +4,15 @@
 // (drawing/label_placement.h); used by `veldra disegna --etichette`.
 //   ResultLabel    one value of the envelope to write: which, the point of the
 //                  diagram it names, its text where it goes first
-//   resultLabels   every such value of a beam, in the order they are placed
-//   labelledSheet  the placed texts and the title line with the scales
+//   resultLabels   every such value of a beam
+//   sheetLabels    the values a sheet writes, in the order they are placed: every
+//                  support's least moment once, above the support; a span's
+//                  largest moment and the end shears, each text once at a support
+//   SheetRequest   what a tool adds: the title's name, how the ends are held, a1 of
+//                  the shifted envelope, the legend's lines
+//   labelledSheet  the placed texts, the supports, the span dimensions with the
+//                  support numbers, the title block
+//   endsFromMoments how a data file's beam is held, read from its moments
 //   valueText      "-163,38 kNm"
 // It lives with the tools because it joins two layers that may not see each
 // other: the results are above the drawing.
@@ -13,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/continuous_beam.h"
 #include "analysis/span_results.h"
 #include "beam/beam_data.h"
 #include "drawing/labelled_drawing.h"
@@ -39,10 +47,30 @@ struct ResultLabel {
 // The record must be drawable (counts in range); the envelope its own.
 std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& envelope);
 
-// The texts of the labelled drawing: the result labels placed apart from one
-// another and off the curves of their own diagram where a free place is near, then
-// above them all a title line with the scales.
-LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope);
+// The record must be drawable (counts in range); the envelope its own. A support's
+// label is the end-moment label of the side that gives its least moment, centred
+// over the support.
+std::vector<ResultLabel> sheetLabels(const BeamData& beam, const Envelope& envelope);
+
+struct SheetRequest {
+    std::string name;                 // the data file's name, the title's first line
+    BeamEnds ends;                    // how the beam's two ends are held
+    double shift = 0;                 // a1 in metres; 0: no shifted envelope
+    std::vector<std::string> legend;  // lines under the title
+};
+
+// The labelled drawing's sheet: the sheet labels placed apart from one another and
+// off the curves of their own diagram where a free place is near; a symbol at
+// every support that holds the beam; under it all a dimension line for every span
+// and the support numbers; above it all the title: the name, the line of the
+// scales (the last label) and the legend.
+LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope, const SheetRequest& request = {});
+
+// How the ends of a data file's beam are held, read from its moments: an end
+// moment other than zero in some condition is a fixed end; an end of moment zero
+// whose shear is zero in every condition while the span carries a load is the
+// free end of a cantilever; any other end is pinned.
+BeamEnds endsFromMoments(const BeamData& beam);
 
 // Two decimals, a decimal comma, the unit.
 std::string valueText(double value, const char* unit);

@@ -1,6 +1,7 @@
 // veldra disegna: the drawing of a data file, bare as the interactive program
 // writes it or labelled for CAD users, and as an SVG picture.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/typed_name.h"
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
+#include "cli/beam_job.h"
 #include "cli/labelled_sheet.h"
 #include "cli/tool_support.h"
 #include "cli/tool_table.h"
@@ -23,6 +25,9 @@ struct DrawJob {
     std::string hatching = "S";
     bool labelled = false;
     std::optional<std::string> picture;  // the SVG file
+    std::optional<BeamEnds> ends;        // without --estremi: read from the moments
+    double shift = 0;                    // a1 of --traslazione, m
+    std::optional<std::string> legend;   // the file of --legenda
 };
 
 // Why the record cannot be drawn, or "" when it can: the tools' gate, then the
@@ -61,7 +66,30 @@ std::vector<NamedOutput> givenOutputs(const DrawJob& job) {
     return outputs;
 }
 
+// The lines of the legend file, without their line ends; trailing empty lines dropped.
+std::vector<std::string> legendLines(const std::string& path) {
+    const std::string text = readSmallFileAt(path, "una legenda");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 int draw(const DrawJob& job) {
+    if (!job.labelled && !job.picture && (job.ends || job.shift > 0 || job.legend))
+        throw UsageError("--estremi, --traslazione e --legenda valgono per il disegno con --etichette o --svg");
     refuseClashingOutputs(job.input, givenOutputs(job));
     BeamData beam = readDataFileAt(job.input);
     beam.options.hatched = job.hatching;
@@ -82,7 +110,11 @@ int draw(const DrawJob& job) {
                              std::to_string(dropped) + " segmenti");
     };
     LabelledSheet sheet;
-    if (job.labelled || job.picture) sheet = labelledSheet(beam, envelopeOf(beam));
+    if (job.labelled || job.picture) {
+        SheetRequest request{fileNameOf(job.input), job.ends.value_or(endsFromMoments(beam)), job.shift, {}};
+        if (job.legend) request.legend = legendLines(*job.legend);
+        sheet = labelledSheet(beam, envelopeOf(beam), request);
+    }
     std::vector<ToolOutput> outputs;
     if (job.picture) outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, beam, sheet)); }));
     if (job.labelled)
@@ -110,6 +142,21 @@ const ToolSpec<DrawJob> spec = {
          [](DrawJob& j, const std::string&) { j.labelled = true; }},
         {"--svg", "FILE.svg", "anche lo stesso disegno con le etichette come immagine SVG",
          [](DrawJob& j, const std::string& v) { j.picture = givenFileName(v, "--svg"); }},
+        {"--estremi", "SX,DX",
+         "come sono tenuti gli estremi, per i simboli dei vincoli: appoggio, incastro,\n"
+         "sbalzo (senza: letti dai momenti del file)",
+         [](DrawJob& j, const std::string& v) { j.ends = parseEnds(v); }},
+        {"--traslazione", "A1",
+         "anche l'inviluppo dei momenti traslato di A1 metri (> 0) dalla parte\n"
+         "sfavorevole, sul layer TRASLATO",
+         [](DrawJob& j, const std::string& v) {
+             const double a1 = parseOptionNumber(v, "--traslazione");
+             if (!(a1 > 0) || !std::isfinite(a1))
+                 throw UsageError("--traslazione vuole una lunghezza in metri maggiore di zero, non \"" + v + "\"");
+             j.shift = a1;
+         }},
+        {"--legenda", "FILE", "righe di testo da scrivere sotto il titolo (la legenda di combina)",
+         [](DrawJob& j, const std::string& v) { j.legend = givenFileName(v, "--legenda"); }},
     },
     "Scrive il disegno DXF dei diagrammi del momento (e del taglio, se il file lo\n"
     "chiede) della trave di NOME.cad, come lo scrive il programma.\n",

@@ -58,12 +58,12 @@ std::string dataFilePath(const std::string& name, const std::string& what) {
 // Read in pieces of the tools' block size, never beyond one byte more than a data
 // file can hold: a larger file is refused by its size before a byte is read, and
 // one whose size says nothing (a file of /proc) when the bound is passed.
-BeamData readDataFileAt(const std::string& path) {
+std::string readSmallFileAt(const std::string& path, const char* what) {
     FileSlot slot(toolBlockSize);
     std::string bytes;
     const auto tooLarge = [&] {
         return WorkFailed(path + ": il file supera " + std::to_string(largestDataFile) +
-                          " byte: non \u00e8 un file di dati");
+                          " byte: non \u00e8 " + what);
     };
     try {
         slot.openHostForReading(path, path);
@@ -78,6 +78,11 @@ BeamData readDataFileAt(const std::string& path) {
     } catch (const FileError& error) {
         throw WorkFailed(fileMessage(error, path));
     }
+    return bytes;
+}
+
+BeamData readDataFileAt(const std::string& path) {
+    const std::string bytes = readSmallFileAt(path, "un file di dati");
     BeamData beam;
     setFreshDefaults(beam);
     try {

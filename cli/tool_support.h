@@ -30,6 +30,11 @@ std::string dataFilePath(const std::string& name, const std::string& what = "NOM
 std::string givenFileName(const std::string& name, const std::string& what);
 
 
+// The bytes of a regular file of at most largestDataFile bytes (a data file, a
+// legend); a larger one is refused before it is read, as not being what it should
+// be ("un file di dati").
+std::string readSmallFileAt(const std::string& path, const char* what);
+
 // Reads a whole data file into a fresh record (as a fresh run of the program has
 // it: hatching and the shear answer "S" until the file says otherwise), every
 // number taken from its twin text as the screens take it.

@@ -1,22 +1,10 @@
 #include "drawing/labelled_drawing.h"
 
-#include <array>
 #include <cmath>
 
 #include "drawing/envelope.h"
-
-namespace {
-constexpr std::array<DrawingLayer, drawingLayerCount> layers = {{
-    {"ASSI", 8, "#606060"},
-    {"MOMENTO", 5, "#1f4fbf"},
-    {"TAGLIO", 3, "#1f8f3f"},
-    {"TRATTEGGIO", 9, "#a8a8a8"},
-    {"INVILUPPO", 1, "#d02020"},
-    {"TESTI", 7, "#000000"},
-}};
-}  // namespace
-
-const DrawingLayer& drawingLayer(LayerName layer) { return layers[static_cast<std::size_t>(layer)]; }
+#include "drawing/sheet_curves.h"
+#include "drawing/shifted_envelope.h"
 
 LayerName layerOf(SegmentKind kind) {
     switch (kind) {
@@ -36,7 +24,7 @@ LayerName layerOf(SegmentKind kind) {
 
 float labelHeight(const BeamData& beam) { return 0.25f * std::fabs(beam.options.lengthScale); }
 
-void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam) {
+void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam, double shift) {
     DiagramLayout layout;
     if (!diagramLayout(beam, layout)) return;
     auto offer = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
@@ -58,4 +46,48 @@ void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam) {
     };
     evaluateDiagrams(beam, offer);
     evaluateEnvelope(beam, offer);
+    if (shift > 0) {
+        struct Shifted : CurveSink {
+            CurvesNearLabels& curves;
+            SheetPoint last;
+            bool any = false;
+            explicit Shifted(CurvesNearLabels& c) : curves(c) {}
+            void line(LayerName, SheetPoint, SheetPoint) override {}
+            void begin(LayerName) override { any = false; }
+            void vertex(SheetPoint p) override {
+                if (any) curves.add(static_cast<int>(CurveSet::moment), last.x, last.y, p.x, p.y);
+                last = p;
+                any = true;
+            }
+            void end() override {}
+        } shifted(curves);
+        drawShiftedEnvelope(beam, shift, shifted);
+    }
+}
+
+SheetBox boxOf(const DrawingLabel& label, float height) {
+    const LabelBox b = labelBox(label, height);
+    SheetBox box;
+    box.add({b.left, b.bottom});
+    box.add({b.right, b.top});
+    return box;
+}
+
+SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet) {
+    struct Measure : CurveSink {
+        SheetBox box;
+        void line(LayerName, SheetPoint from, SheetPoint to) override {
+            box.add(from);
+            box.add(to);
+        }
+        void begin(LayerName) override {}
+        void vertex(SheetPoint p) override { box.add(p); }
+        void end() override {}
+    } measure;
+    drawDiagramCurves(beam, measure);
+    drawEnvelopeCurves(beam, measure);
+    if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, measure);
+    for (const DrawingLabel& label : sheet.labels) measure.box.include(boxOf(label, sheet.textHeight));
+    measure.box.include(sheet.extras.bounds());
+    return measure.box;
 }

@@ -6,7 +6,11 @@
 //   labelHeight                                      the height of the texts
 //   CurveSet, addCurvesOf                            the curves the texts keep clear of
 //   LabelledSheet                                    what the drawing writes besides
-//                                                    the curves: its placed texts
+//                                                    the curves: its placed texts, the
+//                                                    supports, dimensions and title
+//   drawingBounds                                    all of it, for the view and page
+//   drawing/sheet.h                                  the layers, lines and texts
+//   drawing/sheet_curves.h                           the curves as polylines
 //   drawing/label_placement.h                        where the texts go
 //   drawing/layered_dxf.h                            DXF R12 with its tables and layers
 //   drawing/svg_picture.h                            the same drawing as an SVG picture
@@ -18,16 +22,8 @@
 #include "beam/beam_data.h"
 #include "drawing/diagram.h"
 #include "drawing/label_placement.h"
+#include "drawing/sheet.h"
 
-// A layer, with its ACI colour and the colour of the SVG picture.
-struct DrawingLayer {
-    const char* name;
-    int colour;
-    const char* svgColour;
-};
-enum class LayerName { axes, moment, shear, hatching, envelope, texts };
-inline constexpr int drawingLayerCount = 6;
-const DrawingLayer& drawingLayer(LayerName layer);
 // The layer a segment of the bare drawing or of the envelope goes on.
 LayerName layerOf(SegmentKind kind);
 
@@ -37,10 +33,20 @@ float labelHeight(const BeamData& beam);
 // The sets of curves a text keeps clear of: each diagram's axis, curves, closing
 // lines, hatching and envelope lines.
 enum class CurveSet { moment = 0, shear = 1 };
-// Offers every segment of the beam's drawing and envelope, as written, to its set.
-void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam);
+// Offers every segment of the beam's drawing and envelope, as written, to its set;
+// with a1 > 0 the envelope shifted by a1 too, to the moment's.
+void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam, double shift = 0);
 
 struct LabelledSheet {
     float textHeight = 0;
-    std::vector<DrawingLabel> labels;  // placed, in the order they are written
+    std::vector<DrawingLabel> labels;  // on TESTI, placed, in the order they are written
+    Sheet extras;                      // the supports, the dimensions, the title's other lines
+    double shift = 0;                  // a1 of the shifted envelope (TRASLATO), m; 0: none
 };
+
+// What the drawing covers: its curves, the envelope (and the shifted one), the
+// labels and the extras. The DXF header's extents and the picture's page.
+SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet);
+
+// The box of a label of the sheet.
+SheetBox boxOf(const DrawingLabel& label, float height);

@@ -12,6 +12,7 @@
 #include "base/number_text.h"
 #include "drawing/diagram.h"
 #include "drawing/envelope.h"
+#include "drawing/shifted_envelope.h"
 
 // y grows downwards in SVG, so every ordinate changes sign.
 
@@ -131,16 +132,9 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
     const float height = sheet.textHeight;
     const std::vector<DrawingLabel>& labels = sheet.labels;
     Bounds bounds;
-    auto measure = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
-        roundSegment(x1, y1, x2, y2);
-        bounds.add(x1, y1);
-        bounds.add(x2, y2);
-    };
-    evaluateDiagrams(beam, measure);
-    for (const DrawingLabel& label : labels) {
-        const LabelBox box = labelBox(label, height);
-        bounds.add(box.left, box.bottom);
-        bounds.add(box.right, box.top);
+    if (const SheetBox all = drawingBounds(beam, sheet); !all.empty) {
+        bounds.add(all.left, all.bottom);
+        bounds.add(all.right, all.top);
     }
     if (!(bounds.left <= bounds.right)) bounds = {0, 0, 1, 1};
     const float margin = 2 * height;
@@ -165,15 +159,45 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
     };
     const std::size_t dropped = evaluateDiagrams(beam, draw);
     evaluateEnvelope(beam, draw);
+    // The shifted envelope and the sheet's lines, at the same resolution.
+    struct Lines : CurveSink {
+        SvgPaths& paths;
+        LayerName layer = LayerName::shifted;
+        SheetPoint last;
+        bool any = false;
+        explicit Lines(SvgPaths& p) : paths(p) {}
+        void line(LayerName l, SheetPoint from, SheetPoint to) override { paths.segment(l, from.x, from.y, to.x, to.y); }
+        void begin(LayerName l) override {
+            layer = l;
+            any = false;
+        }
+        void vertex(SheetPoint p) override {
+            if (any) paths.segment(layer, last.x, last.y, p.x, p.y);
+            last = p;
+            any = true;
+        }
+        void end() override {}
+    } lines(paths);
+    if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, lines);
+    for (const SheetLine& l : sheet.extras.lines) lines.line(l.layer, l.from, l.to);
     paths.close();
+    // Spaces as written: the line of the scales keeps its gaps.
     out.write("<g font-family=\"sans-serif\" font-size=\"" + svgNumber(height) + "\" fill=\"" +
-              drawingLayer(LayerName::texts).svgColour + "\" class=\"TESTI\">\n");
+              drawingLayer(LayerName::texts).svgColour + "\" class=\"TESTI\" xml:space=\"preserve\">\n");
     for (const DrawingLabel& label : labels) {
         const char* anchor = label.align == DrawingLabel::Align::left     ? "start"
                              : label.align == DrawingLabel::Align::centre ? "middle"
                                                                           : "end";
         out.write("<text x=\"" + svgNumber(label.x) + "\" y=\"" + svgNumber(-label.y) + "\" text-anchor=\"" + anchor +
                   "\">" + escaped(label.text) + "</text>\n");
+    }
+    out.write("</g>\n<g font-family=\"sans-serif\" xml:space=\"preserve\">\n");
+    for (const SheetText& t : sheet.extras.texts) {
+        const DrawingLayer& layer = drawingLayer(t.layer);
+        const char* anchor = t.align == TextAlign::left ? "start" : t.align == TextAlign::centre ? "middle" : "end";
+        out.write("<text class=\"" + std::string(layer.name) + "\" fill=\"" + layer.svgColour + "\" font-size=\"" +
+                  svgNumber(t.height) + "\" x=\"" + svgNumber(t.at.x) + "\" y=\"" + svgNumber(-t.at.y) +
+                  "\" text-anchor=\"" + anchor + "\">" + escaped(t.text) + "</text>\n");
     }
     out.write("</g>\n</svg>\n");
     return dropped;

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "analysis/continuous_beam.h"
 #include "analysis/span_results.h"
 #include "beam/data_file_format.h"
 #include "cli/labelled_sheet.h"
@@ -92,10 +94,13 @@ void expectNoTwoOverlap(const LabelledSheet& sheet) {
 TEST(LabelledSheet, ThePictureSamplesTextsStayWhereAskedClearOfEveryLineAndOfEachOther) {
     const BeamData beam = sample("ESEMPIO");
     const Envelope envelope = envelopeOf(beam);
-    const std::vector<ResultLabel> wanted = resultLabels(beam, envelope);
+    const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
     const LabelledSheet sheet = labelledSheet(beam, envelope);
-    // Three spans: the largest moment, two end moments and four end shears each; the title.
-    ASSERT_EQ(wanted.size(), 21u);
+    // Three spans: the largest moment, two end moments and four end shears each.
+    ASSERT_EQ(resultLabels(beam, envelope).size(), 21u);
+    // Written: the least moment of each of the four supports once, the largest moment
+    // and four end shears of each span; the title.
+    ASSERT_EQ(wanted.size(), 19u);
     ASSERT_EQ(sheet.labels.size(), wanted.size() + 1);
     EXPECT_EQ(sheet.labels.back().text.rfind("Scala delle lunghezze 1:50", 0), 0u) << sheet.labels.back().text;
     expectNoTwoOverlap(sheet);
@@ -114,22 +119,23 @@ TEST(LabelledSheet, ThePictureSamplesTextsStayWhereAskedClearOfEveryLineAndOfEac
 }
 
 TEST(LabelledSheet, AnEndMomentMovesOffTheCurveOfAnotherConditionThatRunsThroughIt) {
-    // 4 m; condition 1 from -10 to 0, condition 2 from -5 rising to -60 (hogging is
-    // drawn above): the most negative left end is -10, and its text, put above that
-    // end, has condition 2's curve running through it (13,75 kNm a metre, 5 units a
-    // kNm at 1:50 and 1 cm = 10 kNm).
+    // 4 m; condition 1 from -10 to 0, condition 2 from -5 rising to -160 (hogging is
+    // drawn above): the most negative left end is -10, and its text, centred above
+    // that support, has condition 2's curve running through it (38,75 kNm a metre, 5
+    // units a kNm at 1:50 and 1 cm = 10 kNm: it passes the text's height between 0,15
+    // and 0,23 m from the support, inside the text's half width of 0,3 m).
     BeamData beam;
     beam.spanCount = 1;
     beam.conditionCount = 2;
     beam.spanLength[1] = 4;
     beam.loads(1, 1) = {0, "0", -10, "-10", 0, "0"};
-    beam.loads(1, 2) = {0, "0", -5, "-5", -60, "-60"};
+    beam.loads(1, 2) = {0, "0", -5, "-5", -160, "-160"};
     beam.options.momentScale = 10;
     beam.options.lengthScale = 50;
     beam.options.drawShear = "N";
     beam.options.hatched = "N";
     const Envelope envelope = envelopeOf(beam);
-    const std::vector<ResultLabel> wanted = resultLabels(beam, envelope);
+    const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
     const LabelledSheet sheet = labelledSheet(beam, envelope);
     const std::vector<Line> lines = linesOf(beam);
     const float h = sheet.textHeight;
@@ -156,7 +162,7 @@ TEST(LabelledSheet, AnEndMomentMovesOffTheCurveOfAnotherConditionThatRunsThrough
 TEST(LabelledSheet, OverDiagramsThatOverlapEachTextKeepsClearOfItsOwnDiagram) {
     const BeamData beam = sample("TRAVE");  // the axes 3 cm apart
     const Envelope envelope = envelopeOf(beam);
-    const std::vector<ResultLabel> wanted = resultLabels(beam, envelope);
+    const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
     const LabelledSheet sheet = labelledSheet(beam, envelope);
     const std::vector<Line> lines = linesOf(beam);
     ASSERT_EQ(sheet.labels.size(), wanted.size() + 1);
@@ -170,6 +176,121 @@ TEST(LabelledSheet, OverDiagramsThatOverlapEachTextKeepsClearOfItsOwnDiagram) {
         }
     }
     expectNoTwoOverlap(sheet);
+}
+
+// ---- How the ends are held, and what the sheet adds ----------------------------
+
+BeamData solvedBeamOf(const std::vector<float>& lengths, const std::vector<std::vector<float>>& q) {
+    BeamData beam;
+    beam.spanCount = static_cast<float>(lengths.size());
+    beam.conditionCount = static_cast<float>(q.size());
+    for (std::size_t s = 0; s < lengths.size(); ++s) {
+        beam.spanLength[static_cast<int>(s) + 1] = lengths[s];
+        for (std::size_t c = 0; c < q.size(); ++c) beam.loads(static_cast<int>(s) + 1, static_cast<int>(c) + 1).q = q[c][s];
+    }
+    beam.options.momentScale = 20;
+    beam.options.lengthScale = 50;
+    beam.options.shearScale = 20;
+    beam.options.axisDistance = 400;
+    beam.options.drawShear = "S";
+    beam.options.hatched = "S";
+    return beam;
+}
+
+std::string nameOf(BeamEnd end) { return std::string(italianName(end)); }
+
+TEST(EndsFromMoments, ReadsBackHowTheSolvedBeamIsHeld) {
+    const BeamEnd all[] = {BeamEnd::pinned, BeamEnd::fixed, BeamEnd::cantilever};
+    // Three spans, the variable load off the end spans in the second condition, and
+    // large loads whose moments are kept to one decimal in six cells.
+    const std::vector<std::vector<std::vector<float>>> loadings = {
+        {{20, 25, 18}, {13, 40, 13}},
+        {{80, 60, 95}},
+    };
+    for (const auto& q : loadings)
+        for (BeamEnd left : all)
+            for (BeamEnd right : all) {
+                SCOPED_TRACE(nameOf(left) + "," + nameOf(right) + ", q " + std::to_string(q[0][0]));
+                BeamData beam = solvedBeamOf({4.5f, 6, 2.5f}, q);
+                ASSERT_EQ(solveLoadConditions(beam, {left, right}), "");
+                const BeamEnds read = endsFromMoments(beam);
+                EXPECT_EQ(read.left, left);
+                EXPECT_EQ(read.right, right);
+            }
+}
+
+TEST(EndsFromMoments, TypedBeamsThatSayNothingArePinned) {
+    struct Case {
+        const char* name;
+        float q, ms, md;  // the one span
+        BeamEnd left, right;
+    };
+    const Case cases[] = {
+        {"simply supported", 10, 0, 0, BeamEnd::pinned, BeamEnd::pinned},
+        {"no load at all: nothing tells a free end", 0, 0, 0, BeamEnd::pinned, BeamEnd::pinned},
+        {"an end moment is a fixed end", 10, -20, 0, BeamEnd::fixed, BeamEnd::pinned},
+        {"a moment under half a hundredth is none", 10, 0, -0.004f, BeamEnd::pinned, BeamEnd::pinned},
+    };
+    for (const Case& c : cases) {
+        BeamData beam = solvedBeamOf({5}, {{c.q}});
+        beam.loads(1, 1).ms = c.ms;
+        beam.loads(1, 1).md = c.md;
+        const BeamEnds read = endsFromMoments(beam);
+        EXPECT_EQ(read.left, c.left) << c.name;
+        EXPECT_EQ(read.right, c.right) << c.name;
+    }
+}
+
+TEST(LabelledSheet, ASymbolAtEveryHeldSupportEachSupportValueOnceTextsApart) {
+    std::mt19937 random(19);
+    const BeamEnd all[] = {BeamEnd::pinned, BeamEnd::fixed, BeamEnd::cantilever};
+    for (int trial = 0; trial < 30; ++trial) {
+        const int spans = 2 + static_cast<int>(random() % 6);
+        std::vector<float> lengths;
+        for (int s = 0; s < spans; ++s) lengths.push_back(0.5f + static_cast<float>(random() % 80) / 10);
+        std::vector<std::vector<float>> q(1 + random() % 3);
+        for (auto& condition : q)
+            for (int s = 0; s < spans; ++s) condition.push_back(static_cast<float>(random() % 40));
+        const BeamEnds ends{all[random() % 3], all[random() % 3]};
+        BeamData beam = solvedBeamOf(lengths, q);
+        if (!solveLoadConditions(beam, ends).empty()) continue;  // a beam that would turn
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const Envelope envelope = envelopeOf(beam);
+        const LabelledSheet labelled = labelledSheet(beam, envelope, {"PROVA.cad", ends, 0.4, {"una riga"}});
+        // Every text of the sheet, the labels at their height.
+        Sheet sheet = labelled.extras;
+        for (const DrawingLabel& l : labelled.labels) {
+            const TextAlign align = l.align == DrawingLabel::Align::left     ? TextAlign::left
+                                    : l.align == DrawingLabel::Align::centre ? TextAlign::centre
+                                                                             : TextAlign::right;
+            sheet.texts.push_back({LayerName::texts, {l.x, l.y}, l.text, labelled.textHeight, align});
+        }
+
+        std::vector<float> supportX = {0};
+        for (float l : lengths) supportX.push_back(supportX.back() + 100 * l);
+        const float h = labelled.textHeight;
+        for (int k = 0; k <= spans; ++k) {
+            const bool free = (k == 0 && ends.left == BeamEnd::cantilever) || (k == spans && ends.right == BeamEnd::cantilever);
+            const auto symbols = std::count_if(sheet.lines.begin(), sheet.lines.end(), [&](const SheetLine& l) {
+                return l.layer == LayerName::supports && std::fabs(l.from.x - supportX[k]) < 2 * h &&
+                       std::fabs(l.to.x - supportX[k]) < 2 * h;
+            });
+            EXPECT_EQ(symbols > 0, !free) << "support " << k;
+            // Its least moment, once, over the support.
+            const std::string value = valueText(static_cast<float>(envelope.support[static_cast<std::size_t>(k)].value), "kNm");
+            const auto written = std::count_if(sheet.texts.begin(), sheet.texts.end(), [&](const SheetText& t) {
+                const SheetBox box = textBox(t);
+                return t.text == value && box.left <= supportX[k] && supportX[k] <= box.right;
+            });
+            EXPECT_EQ(written, 1) << "support " << k << ": " << value;
+        }
+        for (std::size_t i = 0; i < sheet.texts.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(textBox(sheet.texts[i]).overlaps(textBox(sheet.texts[j])))
+                    << sheet.texts[i].text << " over " << sheet.texts[j].text;
+        EXPECT_TRUE(std::any_of(sheet.texts.begin(), sheet.texts.end(), [](const SheetText& t) { return t.text == "PROVA.cad"; }));
+        EXPECT_EQ(labelled.shift, 0.4);
+    }
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 # Makes every picture of the README from the sample data files: each esempi/NAME.cad
 # is drawn by `veldra disegna` and the DXF file is rendered by an independent reader
 # (tools/render_dxf.py) to docs/name.png; ESEMPIO is also drawn labelled, as SVG,
-# and rendered by rsvg-convert to docs/esempio_etichette.png. Needs python3-ezdxf,
-# python3-matplotlib and librsvg2-bin (tools/install-packages.sh pictures).
+# with the envelope shifted by 0.5 m, and rendered by rsvg-convert to
+# docs/esempio_etichette.png. Needs python3-ezdxf, python3-matplotlib and
+# librsvg2-bin (tools/install-packages.sh pictures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build >/dev/null
@@ -16,6 +17,6 @@ for sample in esempi/*.cad; do
   /usr/bin/python3 tools/render_dxf.py "$drawings/$name.DXF" "docs/${name,,}.png"
   echo "docs/${name,,}.png from $sample"
 done
-build/veldra disegna esempi/ESEMPIO.cad --etichette -o "$drawings/ETICHETTE.DXF" --svg "$drawings/ETICHETTE.svg"
+build/veldra disegna esempi/ESEMPIO.cad --etichette --traslazione 0,5 -o "$drawings/ETICHETTE.DXF" --svg "$drawings/ETICHETTE.svg"
 rsvg-convert --width 1600 --background-color white "$drawings/ETICHETTE.svg" -o docs/esempio_etichette.png
-echo "docs/esempio_etichette.png from esempi/ESEMPIO.cad (veldra disegna --etichette --svg)"
+echo "docs/esempio_etichette.png from esempi/ESEMPIO.cad (veldra disegna --etichette --traslazione 0,5 --svg)"

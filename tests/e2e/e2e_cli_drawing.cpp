@@ -382,7 +382,7 @@ std::vector<Sample> readBackSamples() {
 }
 
 TEST(DrawTool, TheLabelledDrawingReadsBackWithTheComputedValues) {
-    if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    if (!pythonHas("ezdxf, numpy")) GTEST_SKIP() << "python3 with ezdxf and numpy is not installed";
     for (const Sample& sample : readBackSamples()) {
         for (const char* hatching : {"S", "N"}) {
             SCOPED_TRACE(sample.name + ", --tratteggio " + hatching);
@@ -390,11 +390,108 @@ TEST(DrawTool, TheLabelledDrawingReadsBackWithTheComputedValues) {
             writeWholeFile(dir.file("DATI.cad"), sample.bytes);
             const ProcessResult bare = veldra(dir, {"disegna", "DATI", "-o", "BARE.DXF", "--tratteggio", hatching});
             ASSERT_EQ(bare.status, 0) << bare.err;
-            const ProcessResult labelled =
-                veldra(dir, {"disegna", "DATI", "-o", "LAB.DXF", "--tratteggio", hatching, "--etichette"});
+            const ProcessResult labelled = veldra(dir, {"disegna", "DATI", "-o", "LAB.DXF", "--tratteggio", hatching,
+                                                        "--etichette", "--estremi", "appoggio,appoggio"});
             ASSERT_EQ(labelled.status, 0) << labelled.err;
-            expectChecked(dir, {"dxf", dir.file("DATI.cad"), dir.file("BARE.DXF"), dir.file("LAB.DXF")});
+            expectChecked(dir, {"dxf", dir.file("DATI.cad"), dir.file("BARE.DXF"), dir.file("LAB.DXF"),
+                                "appoggio,appoggio", "0", "DATI.cad"});
         }
+    }
+}
+
+// Beams solved by combina with every way of holding the ends, drawn without
+// --estremi: the supports read from the moments, and the envelope shifted by a1
+// against a search over the file's conditions.
+TEST(DrawTool, TheSheetShowsHowTheEndsAreHeldAndTheShiftedEnvelope) {
+    if (!pythonHas("ezdxf, numpy")) GTEST_SKIP() << "python3 with ezdxf and numpy is not installed";
+    const std::string loads =
+        " 3 ,3, 2 ,2, 4.5 ,4.5, 6 ,6, 2.5 ,2.5, 20 ,20, 0 ,0, 0 ,0, 20 ,20, 0 ,0, 0 ,0, 20 ,20, 0 ,0, 0 ,0,"
+        " 10 ,10, 0 ,0, 0 ,0, 10 ,10, 0 ,0, 0 ,0, 10 ,10, 0 ,0, 0 ,0, 20 ,20, 50 ,50, 0 ,TRAVE,S, 400 ,400, 20 ,20,EOF";
+    const struct {
+        const char* ends;
+        const char* shift;  // as typed
+        const char* metres;
+    } cases[] = {
+        {"appoggio,appoggio", "0,45", "0.45"}, {"incastro,appoggio", "0.3", "0.3"},
+        {"appoggio,sbalzo", "0,6", "0.6"},     {"sbalzo,incastro", "1", "1"},
+        {"incastro,incastro", "0,45", "0.45"}, {"sbalzo,sbalzo", "0,25", "0.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ends) + ", a1 " + c.shift);
+        TempDir dir;
+        writeWholeFile(dir.file("CARICHI.cad"), loads);
+        const ProcessResult combined = veldra(dir, {"combina", "CARICHI", "-o", "TRAVE", "--estremi", c.ends});
+        ASSERT_EQ(combined.status, 0) << combined.err;
+        ASSERT_EQ(veldra(dir, {"disegna", "TRAVE", "-o", "BARE.DXF"}).status, 0);
+        const ProcessResult labelled =
+            veldra(dir, {"disegna", "TRAVE", "-o", "LAB.DXF", "--etichette", "--traslazione", c.shift});
+        ASSERT_EQ(labelled.status, 0) << labelled.err;
+        expectChecked(dir, {"dxf", dir.file("TRAVE.cad"), dir.file("BARE.DXF"), dir.file("LAB.DXF"), c.ends,
+                            c.metres, "TRAVE.cad"});
+    }
+}
+
+// LibreCAD reads the sheet and prints it on an A4 page: the whole beam, nothing cut.
+TEST(DrawTool, LibreCadPrintsTheWholeSheet) {
+    if (!hasProgram("librecad") || !hasProgram("pdftoppm")) GTEST_SKIP() << "librecad or pdftoppm is missing";
+    TempDir dir;
+    writeWholeFile(dir.file("DATI.cad"), readWholeFile((sourceDir / "esempi" / "ESEMPIO.cad").string()));
+    const ProcessResult run = veldra(dir, {"disegna", "DATI", "-o", "LAB.DXF", "--etichette", "--traslazione", "0,5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectChecked(dir, {"pdf", dir.file("LAB.DXF"), dir.path().string()});
+}
+
+// The legend's lines under the title, as written, read back by ezdxf from the
+// file's code page and escapes; the same texts in the picture.
+TEST(DrawTool, TheLegendGoesUnderTheTitleAsWritten) {
+    if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    TempDir dir;
+    writeWholeFile(dir.file("DATI.cad"), readWholeFile((sourceDir / "esempi" / "CARICHI.cad").string()));
+    const std::vector<std::string> legend = {"Condizione 1: tutte le campate, 1,3 G + 1,5 Q", "",
+                                             "Condizione 2: campata 1 caricata \xce\xb3Q = 1,5 \xe2\x80\x93 perch\xc3\xa9"};
+    writeWholeFile(dir.file("legenda.txt"), legend[0] + "\r\n" + legend[1] + "\r\n" + legend[2] + "\r\n\r\n");
+    const ProcessResult run =
+        veldra(dir, {"disegna", "DATI", "-o", "LAB.DXF", "--etichette", "--legenda", "legenda.txt", "--svg", "LAB.svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string script =
+        // ezdxf hands the \\U+XXXX escape of a character outside the code page through as
+        // written; CAD programs show the character: decoded here as they do.
+        "import ezdxf,re,sys\n"
+        "d=ezdxf.readfile(sys.argv[1])\n"
+        "u=lambda s: re.sub(r'\\\\U\\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), s)\n"
+        "t=[u(e.dxf.text) for e in d.modelspace().query('TEXT') if e.dxf.layer=='TESTI']\n"
+        "i=t.index('DATI.cad')\n"
+        "sys.stdout.buffer.write('\\n'.join(t[i:i+4]).encode('utf-8'))\n";
+    writeWholeFile(dir.file("read.py"), script);
+    const std::string out = dir.file("out.txt");
+    ASSERT_EQ(std::system((std::string(python) + " " + dir.file("read.py") + " " + dir.file("LAB.DXF") + " > " + out).c_str()), 0);
+    EXPECT_EQ(readWholeFile(out), "DATI.cad\nScala delle lunghezze 1:50   Momenti: 1 cm = 20 kNm   Tagli: 1 cm = 20 kN\n" +
+                                      legend[0] + "\n" + legend[2]);
+    EXPECT_NE(readWholeFile(dir.file("LAB.svg")).find(">" + legend[2] + "<"), std::string::npos);
+    // Without the file: nothing written, the file named.
+    const ProcessResult missing = veldra(dir, {"disegna", "DATI", "-o", "ALTRO.DXF", "--etichette", "--legenda", "NO.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("NO.txt"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "ALTRO.DXF"));
+}
+
+// The options of the sheet are refused without the sheet, and a1 must be a length.
+TEST(DrawTool, RefusesTheSheetsOptionsWithoutTheSheetAndAShiftThatIsNoLength) {
+    TempDir dir;
+    writeWholeFile(dir.file("DATI.cad"), readWholeFile((sourceDir / "esempi" / "TRAVE.cad").string()));
+    const std::vector<std::vector<std::string>> refused = {
+        {"disegna", "DATI", "-o", "X.DXF", "--traslazione", "0,5"},
+        {"disegna", "DATI", "-o", "X.DXF", "--legenda", "L.txt"},
+        {"disegna", "DATI", "-o", "X.DXF", "--estremi", "incastro,appoggio"},
+        {"disegna", "DATI", "-o", "X.DXF", "--etichette", "--traslazione", "0"},
+        {"disegna", "DATI", "-o", "X.DXF", "--etichette", "--traslazione", "-1"},
+        {"disegna", "DATI", "-o", "X.DXF", "--etichette", "--traslazione", "mezzo"},
+        {"disegna", "DATI", "-o", "X.DXF", "--etichette", "--estremi", "incastro"},
+    };
+    for (const auto& words : refused) {
+        const ProcessResult run = veldra(dir, words);
+        EXPECT_EQ(run.status, 2) << words.back() << ": " << run.err;
+        EXPECT_FALSE(fs::exists(dir.path() / "X.DXF")) << words.back();
     }
 }
 

@@ -2,7 +2,8 @@
 """Checks the outputs of `veldra disegna` and `veldra tabella` against the data
 file they came from, read and computed here without the program's code.
 
-  check_labelled_dxf.py dxf NOME.cad BARE.DXF LABELLED.DXF
+  check_labelled_dxf.py dxf NOME.cad BARE.DXF LABELLED.DXF [SX,DX [A1 [TITLE]]]
+  check_labelled_dxf.py pdf LABELLED.DXF WORKDIR
   check_labelled_dxf.py svg LABELLED.DXF PICTURE.svg PICTURE.png
       (the picture also rendered against one drawn here from every LINE of the DXF)
   check_labelled_dxf.py csv NOME.cad TABLE.csv STDOUT.txt
@@ -93,12 +94,69 @@ def lines_of(doc, layers=None):
     return out
 
 
-LAYERS = ["ASSI", "MOMENTO", "TAGLIO", "TRATTEGGIO", "INVILUPPO", "TESTI"]
+LAYERS = ["ASSI", "MOMENTO", "TAGLIO", "TRATTEGGIO", "INVILUPPO", "TESTI", "VINCOLI", "QUOTE", "TRASLATO"]
+LINE_LAYERS = {"ASSI", "TRATTEGGIO", "VINCOLI", "QUOTE"}
+CURVE_LAYERS = {"MOMENTO", "TAGLIO", "INVILUPPO", "TRASLATO"}
 
 
-def check_dxf(cad_path, bare_path, labelled_path):
+def undirected(a, b):
+    a = (round(a[0], 3), round(a[1], 3))
+    b = (round(b[0], 3), round(b[1], 3))
+    return (a, b) if a <= b else (b, a)
+
+
+def polylines_of(doc, layer):
+    out = []
+    for e in doc.modelspace().query("POLYLINE"):
+        if e.dxf.layer == layer:
+            out.append([(v.dxf.location.x, v.dxf.location.y) for v in e.vertices])
+    return out
+
+
+def text_box(t):
+    """The box a text takes, at most 0.8 of its height per character, as the
+    drawing claims when it keeps texts apart."""
+    h = t.dxf.height
+    width = 0.8 * h * len(t.dxf.text)
+    align = t.dxf.get("halign", 0)
+    x = t.dxf.insert.x if align == 0 else t.dxf.align_point.x
+    left = x if align == 0 else x - width / 2 if align == 1 else x - width
+    y = t.dxf.insert.y if align == 0 else t.dxf.align_point.y
+    return (left, y - 0.25 * h, left + width, y + h)
+
+
+def text_x(t):
+    return t.dxf.insert.x if t.dxf.get("halign", 0) == 0 else t.dxf.align_point.x
+
+
+def moment_at(length, q, ms, md, x):
+    return ms + (md - ms) * x / length + q * x * (length - x) / 2
+
+
+def shifted_by_search(beam, x, a1, largest):
+    """The greatest (least) moment of any condition over [x - a1, x + a1] clipped to
+    the beam, by sampling every 0.5 mm and the interval's ends."""
+    import numpy
+    best = []
+    start = 0.0
+    for s in range(beam["spans"]):
+        length = beam["lengths"][s]
+        u0, u1 = max(0.0, x - a1 - start), min(length, x + a1 - start)
+        if length > 0 and u0 <= u1:
+            u = numpy.linspace(u0, u1, int((u1 - u0) / 0.0005) + 2)
+            for c in range(beam["conditions"]):
+                q, ms, md = beam["loads"][c][s]
+                m = moment_at(length, q, ms, md, u)
+                best.append(m.max() if largest else m.min())
+        start += length
+    return max(best) if largest else min(best)
+
+
+def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shift="0", name=None):
     import ezdxf
     beam = read_cad(cad_path)
+    ends = ends.split(",")
+    a1 = float(shift)
     doc = ezdxf.readfile(labelled_path)
     auditor = doc.audit()
     if auditor.has_errors:
@@ -106,56 +164,214 @@ def check_dxf(cad_path, bare_path, labelled_path):
     if doc.dxfversion != "AC1009":
         problem("dxfversion %s" % doc.dxfversion)
     colours = {}
-    for name in LAYERS:
-        if name not in doc.layers:
-            problem("no layer " + name)
+    for layer in LAYERS:
+        if layer not in doc.layers:
+            problem("no layer " + layer)
         else:
-            colours[name] = doc.layers.get(name).color
+            colours[layer] = doc.layers.get(layer).color
     if len(set(colours.values())) != len(LAYERS):
         problem("layer colours not all different: %s" % colours)
-    for e in doc.modelspace().query("LINE"):
-        if e.dxf.layer not in LAYERS:
-            problem("a LINE on layer %r" % e.dxf.layer)
+    msp = doc.modelspace()
+    for e in msp:
+        kind, layer = e.dxftype(), e.dxf.layer
+        allowed = {"LINE": LINE_LAYERS, "POLYLINE": CURVE_LAYERS, "TEXT": {"TESTI", "QUOTE"}}.get(kind, set())
+        if layer not in allowed:
+            problem("%s on layer %s" % (kind, layer))
             break
-    envelope_lines = sum(1 for e in doc.modelspace().query("LINE") if e.dxf.layer == "INVILUPPO")
-    if envelope_lines == 0:
-        problem("no envelope line")
 
+    spans, conditions = beam["spans"], beam["conditions"]
+    lengths = beam["lengths"]
+    h = 0.25 * abs(beam["lengthScale"])
+    factor = beam["lengthScale"] / beam["momentScale"]
+    # Where the supports are drawn: 100 units a metre, from 0.
+    support_x = [0.0]
+    for length in lengths:
+        support_x.append(support_x[-1] + 100 * length)
+
+    # Curves: one polyline per span and condition, the bare drawing's points and lines.
+    moment = polylines_of(doc, "MOMENTO")
+    shear = polylines_of(doc, "TAGLIO")
+    if len(moment) != spans * conditions:
+        problem("%d moment polylines for %d spans and %d conditions" % (len(moment), spans, conditions))
+    shear_spans = sum(1 for length in lengths if length != 0) if beam["shear"] else 0
+    if len(shear) != shear_spans * conditions:
+        problem("%d shear polylines, expected %d" % (len(shear), shear_spans * conditions))
     bare = ezdxf.readfile(bare_path)
-    ours = lines_of(bare)
-    theirs = lines_of(doc, {"ASSI", "MOMENTO", "TAGLIO", "TRATTEGGIO"})
-    if ours != theirs:
-        problem("line geometry differs: %d bare lines missing, %d labelled lines extra"
-                % (sum((ours - theirs).values()), sum((theirs - ours).values())))
+    bare_lines = collections.Counter()
+    bare_points = set()
+    for e in bare.modelspace().query("LINE"):
+        s, t = (e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)
+        bare_lines[undirected(s, t)] += 1
+        bare_points.update(undirected(s, t))
+    ours = collections.Counter()
+    for e in msp.query("LINE"):
+        if e.dxf.layer in {"ASSI", "TRATTEGGIO"}:
+            ours[undirected((e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y))] += 1
+    joins = 0
+    for line in moment + shear:
+        for v in line:
+            if undirected(v, v)[0] not in bare_points:
+                problem("a curve vertex %s is no point of the bare drawing" % (v,))
+                return
+        for a, b in zip(line, line[1:]):
+            segment = undirected(a, b)
+            if bare_lines[segment] > ours[segment]:
+                ours[segment] += 1
+            else:
+                # Two bare points the bare drawing does not join: only where a curve
+                # ends a rounding away from its closing line.
+                joins += 1
+                if abs(a[0] - b[0]) > 0.0015 or abs(a[1] - b[1]) > 0.0015:
+                    problem("a curve segment %s-%s not in the bare drawing" % (a, b))
+                    return
+    missing = [seg for seg in (bare_lines - ours) if seg[0] != seg[1]]
+    if missing or ours - bare_lines:
+        problem("line geometry differs: %d bare lines missing, %d extra" % (len(missing), sum((ours - bare_lines).values())))
+    if not polylines_of(doc, "INVILUPPO"):
+        problem("no envelope polyline")
 
-    texts = [e for e in doc.modelspace() if e.dxftype() == "TEXT"]
+    # The header's extents enclose every entity, and the opening view shows them.
+    lo, hi = doc.header["$EXTMIN"], doc.header["$EXTMAX"]
+    eps = 0.002
+
+    def inside(x, y, what):
+        if not (lo[0] - eps <= x <= hi[0] + eps and lo[1] - eps <= y <= hi[1] + eps):
+            problem("%s at (%.3f, %.3f) outside the extents %s %s" % (what, x, y, lo, hi))
+            return False
+        return True
+
+    every = []
+    for e in msp.query("LINE"):
+        every += [("LINE", e.dxf.start.x, e.dxf.start.y), ("LINE", e.dxf.end.x, e.dxf.end.y)]
+    for layer in CURVE_LAYERS:
+        every += [("VERTEX on " + layer, x, y) for line in polylines_of(doc, layer) for x, y in line]
+    texts = list(msp.query("TEXT"))
     for t in texts:
-        if t.dxf.layer != "TESTI":
-            problem("TEXT %r on layer %s" % (t.dxf.text, t.dxf.layer))
-    values = [t.dxf.text for t in texts]
-    per_span = 7 if beam["shear"] else 3
-    if len(values) != beam["spans"] * per_span + 1:
-        problem("%d texts for %d spans: %s" % (len(values), beam["spans"], values))
+        box = text_box(t)
+        every += [("text " + t.dxf.text, box[0], box[1]), ("text " + t.dxf.text, box[2], box[3])]
+    for what, x, y in every:
+        if not inside(x, y, what):
+            break
+    xs = [x for _, x, _ in every]
+    ys = [y for _, _, y in every]
+    if every and (min(xs) - lo[0] > 3 * h or hi[0] - max(xs) > 3 * h or min(ys) - lo[1] > 3 * h or hi[1] - max(ys) > 3 * h):
+        problem("the extents %s %s are much larger than the drawing" % (lo, hi))
+    limmin, limmax = doc.header["$LIMMIN"], doc.header["$LIMMAX"]
+    if not (limmin[0] <= lo[0] and limmin[1] <= lo[1] and limmax[0] >= hi[0] and limmax[1] >= hi[1]):
+        problem("the limits %s %s do not enclose the extents" % (limmin, limmax))
+    active = [v for v in doc.viewports.get("*ACTIVE")]
+    if len(active) != 1:
+        problem("%d *ACTIVE viewports" % len(active))
+    else:
+        v = active[0].dxf
+        half_h, half_w = v.height / 2, v.height * v.aspect_ratio / 2
+        if not (v.center[0] - half_w <= lo[0] and v.center[0] + half_w >= hi[0] and
+                v.center[1] - half_h <= lo[1] and v.center[1] + half_h >= hi[1]):
+            problem("the *ACTIVE view (centre %s, height %.1f, aspect %.3f) does not show all of %s %s"
+                    % (v.center, v.height, v.aspect_ratio, lo, hi))
+        if 2 * half_w > 1.3 * (hi[0] - lo[0]) or 2 * half_h > 1.3 * (hi[1] - lo[1]):
+            problem("the *ACTIVE view is much larger than the drawing")
+
+    # One symbol at every support that holds the beam, none at a free end.
+    held = [k for k in range(spans + 1)
+            if not ((k == 0 and ends[0] == "sbalzo") or (k == spans and ends[1] == "sbalzo"))]
+    symbols = [((e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y))
+               for e in msp.query("LINE") if e.dxf.layer == "VINCOLI"]
+    for a, b in symbols:
+        near_support = [k for k in range(spans + 1) if abs(a[0] - support_x[k]) <= 1.5 * h and abs(b[0] - support_x[k]) <= 1.5 * h]
+        if not near_support or near_support[0] not in held:
+            problem("a support line %s-%s at no held support" % (a, b))
+            break
+    for k in held:
+        at = [(a, b) for a, b in symbols if abs(a[0] - support_x[k]) <= 1.5 * h]
+        fixed = (k == 0 and ends[0] == "incastro") or (k == spans and ends[1] == "incastro")
+        if fixed:
+            wall = [(a, b) for a, b in at if abs(a[0] - support_x[k]) < 0.01 and abs(b[0] - support_x[k]) < 0.01
+                    and min(a[1], b[1]) < 50 < max(a[1], b[1])]
+            if len(wall) != 1:
+                problem("support %d: no wall across the axis" % k)
+        else:
+            tip = [(a, b) for a, b in at if (abs(a[0] - support_x[k]) < 0.01 and abs(a[1] - 50) < 0.01 and b[1] < 50)
+                   or (abs(b[0] - support_x[k]) < 0.01 and abs(b[1] - 50) < 0.01 and a[1] < 50)]
+            if len(tip) != 2:
+                problem("support %d: no triangle with its tip on the axis (%d sides)" % (k, len(tip)))
+
+    # One dimension per span with its length, the support numbers under the supports.
+    quote_texts = [t for t in texts if t.dxf.layer == "QUOTE"]
+    dimensions = [t for t in quote_texts if t.dxf.text.endswith(" m")]
+    numbers = [t for t in quote_texts if not t.dxf.text.endswith(" m")]
+    if len(dimensions) != spans:
+        problem("%d dimension texts for %d spans" % (len(dimensions), spans))
+    for t in dimensions:
+        s = min(range(spans), key=lambda s: abs(text_x(t) - (support_x[s] + support_x[s + 1]) / 2))
+        if not near(comma_number(t.dxf.text, "m"), lengths[s], 0.005 + 1e-9):
+            problem("span %d dimension %r, length %g" % (s + 1, t.dxf.text, lengths[s]))
+    if sorted(t.dxf.text for t in numbers) != sorted(str(k) for k in range(spans + 1)):
+        problem("support numbers %s" % [t.dxf.text for t in numbers])
+    for t in numbers:
+        if t.dxf.text.isdigit() and int(t.dxf.text) <= spans and abs(text_x(t) - support_x[int(t.dxf.text)]) > 0.01:
+            problem("support number %s at x %.3f, the support at %.3f" % (t.dxf.text, text_x(t), support_x[int(t.dxf.text)]))
+
+    # No two texts overlap.
+    boxes = [(t.dxf.text, text_box(t)) for t in texts]
+    for i in range(len(boxes)):
+        for j in range(i + 1, len(boxes)):
+            a, b = boxes[i][1], boxes[j][1]
+            if a[0] < b[2] - 1e-3 and b[0] < a[2] - 1e-3 and a[1] < b[3] - 1e-3 and b[1] < a[3] - 1e-3:
+                problem("texts %r and %r overlap" % (boxes[i][0], boxes[j][0]))
+
+    # The title names the data file and the scales.
+    values = [t for t in texts if t.dxf.layer == "TESTI"]
+    words = [t.dxf.text for t in values]
+    if name is not None and name not in words:
+        problem("no title %r in %s" % (name, words))
+    if not any(w.startswith("Scala delle lunghezze 1:") for w in words):
+        problem("no line of the scales")
+
+    # The values: each support's least moment, each span's largest, the end shears.
+    loads = lambda s: [beam["loads"][c][s] for c in range(conditions)]
+    expected = []  # (text x near, value, unit, what)
+    for k in range(spans + 1):
+        sides = ([l[2] for l in loads(k - 1)] if k >= 1 else []) + ([l[1] for l in loads(k)] if k < spans else [])
+        expected.append((support_x[k], min(sides), "kNm", "support %d" % k))
+    for s in range(spans):
+        if lengths[s] > 0:
+            best = max(largest_moment(lengths[s], *l) for l in loads(s))
+            expected.append((None, best, "kNm", "span %d largest" % (s + 1)))
+        if beam["shear"] and lengths[s] != 0:
+            lefts = [end_shears(lengths[s], *l)[0] for l in loads(s)]
+            rights = [end_shears(lengths[s], *l)[1] for l in loads(s)]
+            for v in (max(lefts), min(lefts)):
+                expected.append((support_x[s], v, "kN", "span %d left shear" % (s + 1)))
+            for v in (max(rights), min(rights)):
+                expected.append((support_x[s + 1], v, "kN", "span %d right shear" % (s + 1)))
+    for x, value, unit, what in expected:
+        found = [t for t in values if near(comma_number(t.dxf.text, unit), value)
+                 and (x is None or (text_box(t)[0] <= x + 2 * h and text_box(t)[2] >= x - 2 * h))]
+        if not found:
+            problem("%s: no text of %.4f %s" % (what, value, unit))
+    # No value written twice at one support.
+    for i in range(len(values)):
+        for j in range(i + 1, len(values)):
+            a, b = values[i], values[j]
+            if a.dxf.text == b.dxf.text and abs(text_x(a) - text_x(b)) <= 4 * h:
+                problem("%r written twice at x %.1f" % (a.dxf.text, text_x(a)))
+
+    # The shifted envelope: at every vertex the extreme over [x - a1, x + a1].
+    shifted = polylines_of(doc, "TRASLATO")
+    if a1 == 0:
+        if shifted:
+            problem("a shifted envelope without --traslazione")
         return
-    if not values[-1].startswith("Scala delle lunghezze 1:"):
-        problem("title %r" % values[-1])
-    for s in range(beam["spans"]):
-        length = beam["lengths"][s]
-        loads = [beam["loads"][c][s] for c in range(beam["conditions"])]
-        got = values[s * per_span: (s + 1) * per_span]
-        expected = [max(largest_moment(length, *l) for l in loads),
-                    min(l[1] for l in loads), min(l[2] for l in loads)]
-        units = ["kNm"] * 3
-        if beam["shear"]:
-            lefts = [end_shears(length, *l)[0] for l in loads]
-            rights = [end_shears(length, *l)[1] for l in loads]
-            expected += [max(lefts), min(lefts), max(rights), min(rights)]
-            units += ["kN"] * 4
-        names = ["largest moment", "left end moment", "right end moment", "largest left shear",
-                 "smallest left shear", "largest right shear", "smallest right shear"]
-        for name, text, value, unit in zip(names, got, expected, units):
-            if not near(comma_number(text, unit), value):
-                problem("span %d, %s: %r, computed %.4f" % (s + 1, name, text, value))
+    if len(shifted) != 2 * sum(1 for length in lengths if length > 0):
+        problem("%d shifted polylines for %d spans" % (len(shifted), spans))
+    worst = 0
+    for i, line in enumerate(shifted):
+        largest = i % 2 == 0  # each span's sagging branch, then its hogging one
+        for x, y in line:
+            worst = max(worst, abs((50 - y) / factor - shifted_by_search(beam, x / 100, a1, largest)))
+    if worst > 0.05 + 0.001 / factor:
+        problem("the shifted envelope is %.4f kNm from the search" % worst)
 
 
 def check_svg(labelled_path, svg_path, png_path):
@@ -171,6 +387,11 @@ def check_svg(labelled_path, svg_path, png_path):
         problem("texts differ: svg %s, dxf %s" % (svg_texts, dxf_texts))
     if not root.findall(".//{http://www.w3.org/2000/svg}path"):
         problem("no path")
+    # The picture has the sheet's layers: whatever the DXF file has on a layer.
+    classes = {e.get("class") for e in root.iter()}
+    for layer in {e.dxf.layer for e in doc.modelspace()}:
+        if layer not in classes:
+            problem("the picture has nothing of layer %s" % layer)
     run = subprocess.run(["rsvg-convert", "-o", png_path, svg_path], capture_output=True)
     if run.returncode != 0:
         problem("rsvg-convert: %s" % run.stderr.decode(errors="replace"))
@@ -280,6 +501,41 @@ def compare_with_every_segment(tree, doc, svg_path, png_path):
         problem("%d of %d inked pixels differ from the picture drawn with every segment" % (differing, inked))
 
 
+def check_pdf(labelled_path, workdir):
+    """LibreCAD prints the sheet fitted to an A4 page; the page's inked pixels
+    must keep off its edges (nothing cut) and span most of its width (the whole
+    beam, not a corner of it)."""
+    import os
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=workdir, HOME=workdir)
+    run = subprocess.run(["librecad", "dxf2pdf", "-a", "-p", "297x210", "-f", "10,10,10,10", "-t", workdir, labelled_path],
+                         capture_output=True, env=env, cwd=workdir)
+    pdf = os.path.join(workdir, os.path.splitext(os.path.basename(labelled_path))[0] + ".pdf")
+    if run.returncode != 0 or not os.path.exists(pdf):
+        problem("librecad dxf2pdf: %s" % run.stderr.decode(errors="replace")[-500:])
+        return
+    run = subprocess.run(["pdftoppm", "-gray", "-r", "30", "-singlefile", pdf, os.path.join(workdir, "page")],
+                         capture_output=True)
+    if run.returncode != 0:
+        problem("pdftoppm: %s" % run.stderr.decode(errors="replace"))
+        return
+    with open(os.path.join(workdir, "page.pgm"), "rb") as f:
+        data = f.read()
+    parts = data.split(maxsplit=4)
+    width, height = int(parts[1]), int(parts[2])
+    pixels = parts[4][-width * height:]
+    inked = [(i % width, i // width) for i, p in enumerate(pixels) if p < 200]
+    if not inked:
+        problem("the page is blank")
+        return
+    xs = [x for x, _ in inked]
+    ys = [y for _, y in inked]
+    if min(xs) == 0 or min(ys) == 0 or max(xs) == width - 1 or max(ys) == height - 1:
+        problem("the drawing runs off the page: inked %d..%d x %d..%d of %dx%d"
+                % (min(xs), max(xs), min(ys), max(ys), width, height))
+    if max(xs) - min(xs) < 0.6 * width and max(ys) - min(ys) < 0.6 * height:
+        problem("the drawing fills only %d x %d pixels of %dx%d" % (max(xs) - min(xs), max(ys) - min(ys), width, height))
+
+
 def decimal(text):
     if "." in text:
         problem("a decimal point in %r" % text)
@@ -350,7 +606,7 @@ def check_csv(cad_path, csv_path, stdout_path):
 
 def main():
     mode = sys.argv[1]
-    {"dxf": check_dxf, "svg": check_svg, "csv": check_csv}[mode](*sys.argv[2:])
+    {"dxf": check_dxf, "svg": check_svg, "csv": check_csv, "pdf": check_pdf}[mode](*sys.argv[2:])
     for p in problems[:30]:
         print(p)
     if problems:

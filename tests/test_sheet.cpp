@@ -1,0 +1,436 @@
+// The parts of the CAD sheet in drawing/: the support symbols, the dimensions and
+// the title, the curves as polylines against the bare drawing's segments, the
+// shifted envelope against its closed forms, the placement of the texts, the R12
+// polyline and the text of the DXF file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/number_text.h"
+#include "drawing/diagram.h"
+#include "drawing/layered_dxf.h"
+#include "drawing/labelled_drawing.h"
+#include "drawing/sheet.h"
+#include "drawing/sheet_curves.h"
+#include "drawing/sheet_parts.h"
+#include "drawing/shifted_envelope.h"
+
+namespace {
+
+struct StringSink : ByteSink {
+    std::string bytes;
+    void write(std::string_view data) override { bytes += data; }
+};
+
+struct Load {
+    float q, ms, md;
+};
+
+// Spans and conditions (loads[c][s]), moment scale 20, length scale 50, no shear.
+BeamData beamOf(const std::vector<float>& lengths, const std::vector<std::vector<Load>>& loads, bool shear = false) {
+    BeamData beam;
+    beam.spanCount = static_cast<float>(lengths.size());
+    beam.conditionCount = static_cast<float>(loads.size());
+    for (std::size_t s = 0; s < lengths.size(); ++s) {
+        beam.spanLength[static_cast<int>(s) + 1] = lengths[s];
+        for (std::size_t c = 0; c < loads.size(); ++c) {
+            SpanLoad& l = beam.loads(static_cast<int>(s) + 1, static_cast<int>(c) + 1);
+            l.q = loads[c][s].q;
+            l.ms = loads[c][s].ms;
+            l.md = loads[c][s].md;
+        }
+    }
+    beam.options.momentScale = 20;
+    beam.options.lengthScale = 50;
+    beam.options.shearScale = 20;
+    beam.options.axisDistance = 300;
+    beam.options.drawShear = shear ? "S" : "N";
+    beam.options.hatched = "S";
+    return beam;
+}
+
+std::vector<SheetLine> linesOn(const Sheet& sheet, LayerName layer) {
+    std::vector<SheetLine> found;
+    for (const SheetLine& l : sheet.lines)
+        if (l.layer == layer) found.push_back(l);
+    return found;
+}
+
+// ---- Supports ------------------------------------------------------------------
+
+TEST(SupportSymbol, ATriangleUnderAPinnedSupportAWallAtAFixedEndNothingAtAFreeOne) {
+    const float h = 12.5f, x = 300, axis = 50;
+    struct Case {
+        SupportSymbol symbol;
+        int outward;
+    };
+    for (const Case c : {Case{SupportSymbol::pinned, 1}, Case{SupportSymbol::fixed, -1}, Case{SupportSymbol::fixed, 1},
+                         Case{SupportSymbol::none, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.symbol) * 10 + c.outward);
+        Sheet sheet;
+        addSupportSymbol(sheet, c.symbol, x, axis, h, c.outward);
+        const std::vector<SheetLine> lines = linesOn(sheet, LayerName::supports);
+        EXPECT_EQ(lines.size(), sheet.lines.size()) << "every line on VINCOLI";
+        if (c.symbol == SupportSymbol::none) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        const SheetBox box = sheet.bounds();
+        // Sized by the text height: within two heights of the support, at least one tall.
+        EXPECT_LE(box.right - box.left, 4 * h);
+        EXPECT_GE(box.top - box.bottom, h);
+        EXPECT_LE(std::max(std::fabs(box.left - x), std::fabs(box.right - x)), 2 * h);
+        if (c.symbol == SupportSymbol::pinned) {
+            // Two sides meet at the tip on the axis; all of it under the axis.
+            const auto atTip = std::count_if(lines.begin(), lines.end(), [&](const SheetLine& l) {
+                return l.from == SheetPoint{x, axis} || l.to == SheetPoint{x, axis};
+            });
+            EXPECT_EQ(atTip, 2);
+            EXPECT_EQ(box.top, axis);
+            EXPECT_LT(box.bottom, axis);
+        } else {
+            // A wall at x across the axis; the strokes on the outer side only.
+            const auto wall = std::count_if(lines.begin(), lines.end(), [&](const SheetLine& l) {
+                return l.from.x == x && l.to.x == x && std::min(l.from.y, l.to.y) < axis && std::max(l.from.y, l.to.y) > axis;
+            });
+            EXPECT_EQ(wall, 1);
+            for (const SheetLine& l : lines) {
+                EXPECT_GE((l.from.x - x) * static_cast<float>(c.outward), 0);
+                EXPECT_GE((l.to.x - x) * static_cast<float>(c.outward), 0);
+            }
+        }
+    }
+}
+
+// ---- Dimensions and title ------------------------------------------------------
+
+TEST(SpanDimensions, OneLengthPerSpanOverItsMiddleAndTheNumbersUnderTheSupports) {
+    const float h = 12.5f;
+    // Short spans whose lengths would overlap if they stayed on one row; a span of 0.
+    const std::vector<float> xs = {0, 500, 560, 600, 600, 1050};
+    const std::vector<double> lengths = {5, 0.6, 0.4, 0, 4.5};
+    Sheet sheet;
+    addSpanDimensions(sheet, xs, lengths, -400, h);
+    std::vector<SheetText> spans, numbers;
+    for (const SheetText& t : sheet.texts) {
+        EXPECT_EQ(t.layer, LayerName::dimensions);
+        (t.text.ends_with(" m") ? spans : numbers).push_back(t);
+    }
+    ASSERT_EQ(spans.size(), lengths.size());
+    const char* const expected[] = {"5,00 m", "0,60 m", "0,40 m", "0,00 m", "4,50 m"};
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        EXPECT_EQ(spans[s].text, expected[s]);
+        EXPECT_EQ(spans[s].align, TextAlign::centre);
+        EXPECT_FLOAT_EQ(spans[s].at.x, (xs[s] + xs[s + 1]) / 2);
+        EXPECT_GT(spans[s].at.y, -400) << "above its line";
+    }
+    ASSERT_EQ(numbers.size(), xs.size());
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        EXPECT_EQ(numbers[k].text, std::to_string(k));
+        EXPECT_EQ(numbers[k].at.x, xs[k]);
+        EXPECT_LT(textBox(numbers[k]).top, -400) << "under the line";
+    }
+    for (std::size_t i = 0; i < sheet.texts.size(); ++i)
+        for (std::size_t j = i + 1; j < sheet.texts.size(); ++j)
+            EXPECT_FALSE(textBox(sheet.texts[i]).overlaps(textBox(sheet.texts[j])))
+                << sheet.texts[i].text << " and " << sheet.texts[j].text;
+    // The line of every span at y, from support to support.
+    const std::vector<SheetLine> lines = linesOn(sheet, LayerName::dimensions);
+    for (std::size_t s = 0; s < lengths.size(); ++s)
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const SheetLine& l) {
+            return l.from == SheetPoint{xs[s], -400} && l.to == SheetPoint{xs[s + 1], -400};
+        })) << "span " << s + 1;
+}
+
+TEST(Title, TheNameOnTopALineLeftForTheScalesThenTheLegendDownToTheBottomGiven) {
+    const float h = 10;
+    Sheet sheet;
+    const float scalesY = addTitle(sheet, -20, 300, h, "ESEMPIO.cad", {"G1: 1,3", "", "Q: 1,5 campate 1, 3"});
+    ASSERT_EQ(sheet.texts.size(), 3u) << "an empty legend line is a gap, not a text";
+    const char* const order[] = {"ESEMPIO.cad", "G1: 1,3", "Q: 1,5 campate 1, 3"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sheet.texts[i].text, order[i]);
+        EXPECT_EQ(sheet.texts[i].at.x, -20);
+        EXPECT_EQ(sheet.texts[i].align, TextAlign::left);
+    }
+    // The scales' line between the name and the legend, clear of both.
+    const SheetText scales{LayerName::texts, {-20, scalesY}, "Scala delle lunghezze 1:50", h, TextAlign::left};
+    EXPECT_LT(textBox(scales).top, textBox(sheet.texts[0]).bottom);
+    EXPECT_GT(textBox(scales).bottom, textBox(sheet.texts[1]).top);
+    EXPECT_LT(textBox(sheet.texts[2]).top, textBox(sheet.texts[1]).bottom);
+    EXPECT_GT(sheet.texts[0].height, h) << "the name stands out";
+    EXPECT_FLOAT_EQ(sheet.texts[2].at.y, 300);
+    EXPECT_GT(sheet.texts[1].at.y - sheet.texts[2].at.y, 1.5f * 1.6f * h) << "the gap of the empty line is kept";
+    Sheet nameless;
+    addTitle(nameless, 0, 0, h, "", {});
+    EXPECT_TRUE(nameless.texts.empty());
+}
+
+// ---- Curves --------------------------------------------------------------------
+
+struct Segment {
+    SheetPoint a, b;
+    bool operator<(const Segment& o) const {
+        return std::tie(a.x, a.y, b.x, b.y) < std::tie(o.a.x, o.a.y, o.b.x, o.b.y);
+    }
+};
+Segment undirected(SheetPoint a, SheetPoint b) {
+    return std::tie(a.x, a.y) <= std::tie(b.x, b.y) ? Segment{a, b} : Segment{b, a};
+}
+
+// What a curve sink is handed, kept.
+struct Polyline {
+    LayerName layer;
+    std::vector<SheetPoint> points;
+};
+struct Collected : CurveSink {
+    std::vector<SheetLine> lines;
+    std::vector<Polyline> polylines;
+    bool open = false;
+    void line(LayerName layer, SheetPoint from, SheetPoint to) override {
+        EXPECT_FALSE(open) << "a line inside a polyline";
+        lines.push_back({layer, from, to});
+    }
+    void begin(LayerName layer) override {
+        EXPECT_FALSE(open);
+        open = true;
+        polylines.push_back({layer, {}});
+    }
+    void vertex(SheetPoint p) override {
+        EXPECT_TRUE(open);
+        polylines.back().points.push_back(p);
+    }
+    void end() override {
+        EXPECT_TRUE(open);
+        EXPECT_GE(polylines.back().points.size(), 2u);
+        open = false;
+    }
+};
+
+TEST(SheetCurves, EachDiagramIsOnePolylineThroughTheBareDrawingsPoints) {
+    const BeamData beams[] = {
+        beamOf({5, 4.5f}, {{{10, 0, -20}, {10, -20, 0}}, {{-5, 3, 7}, {30, 7, -40}}}, true),
+        beamOf({0.7f, 3, 0, 6}, {{{10, 0, -1}, {10, -1, -5}, {0, -5, -5}, {8, -5, 0}}}, true),
+    };
+    for (const BeamData& beam : beams) {
+        // The bare drawing's segments, rounded as its writer rounds them.
+        std::map<Segment, int> bare;
+        std::set<std::pair<float, float>> points;
+        auto record = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
+            roundSegment(x1, y1, x2, y2);
+            ++bare[undirected({x1, y1}, {x2, y2})];
+            points.insert({x1, y1});
+            points.insert({x2, y2});
+        };
+        evaluateDiagrams(beam, record);
+        Collected sheet;
+        EXPECT_EQ(drawDiagramCurves(beam, sheet), 0u);
+        EXPECT_FALSE(sheet.open);
+        const int spans = static_cast<int>(beam.spanCount), conditions = static_cast<int>(beam.conditionCount);
+        int moment = 0, shear = 0, shearSpans = 0;
+        for (int s = 1; s <= spans; ++s) shearSpans += beam.spanLength[s] != 0 ? 1 : 0;
+        std::map<Segment, int> drawn;
+        for (const SheetLine& l : sheet.lines) {
+            EXPECT_TRUE(l.layer == LayerName::axes || l.layer == LayerName::hatching);
+            ++drawn[undirected(l.from, l.to)];
+        }
+        for (const Polyline& p : sheet.polylines) {
+            moment += p.layer == LayerName::moment ? 1 : 0;
+            shear += p.layer == LayerName::shear ? 1 : 0;
+            const float axis = p.layer == LayerName::moment ? 50 : roundToThousandths(50 - 300.0f);
+            EXPECT_EQ(p.points.front().y, axis) << "a diagram starts on its axis";
+            EXPECT_EQ(p.points.back().y, axis) << "and ends on it";
+            for (const SheetPoint& v : p.points) EXPECT_TRUE(points.count({v.x, v.y})) << v.x << " " << v.y;
+            for (std::size_t i = 1; i < p.points.size(); ++i) {
+                const Segment s = undirected(p.points[i - 1], p.points[i]);
+                if (bare.count(s)) {
+                    ++drawn[s];
+                } else {
+                    // Only where a curve ends a rounding away from its closing line.
+                    EXPECT_LE(std::fabs(s.a.x - s.b.x) + std::fabs(s.a.y - s.b.y), 0.002f);
+                }
+            }
+        }
+        EXPECT_EQ(moment, spans * conditions);
+        EXPECT_EQ(shear, shearSpans * conditions);
+        // Every bare segment of some length is drawn, as often as the bare drawing has it.
+        for (const auto& [segment, count] : bare)
+            if (!(segment.a == segment.b)) EXPECT_EQ(drawn[segment], count) << segment.a.x << " " << segment.a.y;
+    }
+}
+
+// ---- The shifted envelope ------------------------------------------------------
+
+TEST(ShiftedEnvelope, MatchesItsClosedFormsOnAPinnedSpanAndACantilever) {
+    const double q = 10, L = 6, a1 = 0.5;
+    // A pinned span: M(x) = q x (L - x) / 2.
+    const BeamData pinned = beamOf({6}, {{{10, 0, 0}}});
+    const auto m = [&](double x) { return q * x * (L - x) / 2; };
+    // A cantilever free at its left end, fixed at x = L: M(x) = -q x^2 / 2.
+    const BeamData cantilever = beamOf({6}, {{{10, 0, -180}}});
+    const auto c = [&](double x) { return -q * x * x / 2; };
+    for (double x : {0.0, 0.2, 1.0, 2.5, 2.7, 3.0, 3.4, 5.6, 6.0}) {
+        SCOPED_TRACE(x);
+        const double sagging = x < L / 2 - a1 ? m(x + a1) : x > L / 2 + a1 ? m(x - a1) : q * L * L / 8;
+        EXPECT_NEAR(shiftedMoment(pinned, x, a1, true), sagging, 1e-9);
+        // The least of the window: towards the nearer end, clipped to the beam.
+        EXPECT_NEAR(shiftedMoment(pinned, x, a1, false), std::min(m(std::max(0.0, x - a1)), m(std::min(L, x + a1))), 1e-9);
+        EXPECT_NEAR(shiftedMoment(cantilever, x, a1, false), c(std::min(L, x + a1)), 1e-9);
+        EXPECT_NEAR(shiftedMoment(cantilever, x, a1, true), c(std::max(0.0, x - a1)), 1e-9);
+    }
+}
+
+TEST(ShiftedEnvelope, TakesTheWorstConditionAcrossASupport) {
+    // Two spans of 4 m: condition 1 loads both (support -20), condition 2 span 1 only
+    // (support -12.5): M of span 1 x m from its start, of span 2 from support 1.
+    const BeamData beam = beamOf({4, 4}, {{{10, 0, -20}, {10, -20, 0}}, {{10, 0, -12.5f}, {0, -12.5f, 0}}});
+    const auto span1 = [](double x, double md) { return md * x / 4 + 10 * x * (4 - x) / 2; };
+    const auto span2 = [](double x, double ms, double q) { return ms * (4 - x) / 4 + q * x * (4 - x) / 2; };
+    const double a1 = 0.6;
+    // At the support the least over [3.4, 4.6] is the support moment itself.
+    EXPECT_NEAR(shiftedMoment(beam, 4, a1, false), -20, 1e-9);
+    // 0.3 m into span 2 the window reaches 0.3 m back into span 1: still the support.
+    EXPECT_NEAR(shiftedMoment(beam, 4.3, a1, false), -20, 1e-9);
+    // 1 m into span 2 the window is [0.4, 1.6] of span 2: its least at 0.4.
+    EXPECT_NEAR(shiftedMoment(beam, 5, a1, false), std::min(span2(0.4, -20, 10), span2(0.4, -12.5, 0)), 1e-9);
+    // The greatest over the window round span 1's peak, worked by a search.
+    double best = -HUGE_VAL;
+    for (int i = 0; i <= 120000; ++i) {
+        const double x = 1.0 + 1.2 * i / 120000;
+        best = std::max({best, span1(x, -20), span1(x, -12.5)});
+    }
+    EXPECT_NEAR(shiftedMoment(beam, 1.6, a1, true), best, 1e-6);
+}
+
+TEST(ShiftedEnvelope, TwoPolylinesPerSpanOnTheirOwnLayerAtTheShiftedValues) {
+    const BeamData beam = beamOf({5, 0, 3}, {{{10, 0, -25}, {0, -25, -25}, {12, -25, 0}}, {{5, 0, -15}, {0, -15, -15}, {0, -15, 0}}});
+    DiagramLayout layout;
+    ASSERT_TRUE(diagramLayout(beam, layout));
+    Collected sheet;
+    drawShiftedEnvelope(beam, 0.4, sheet);
+    ASSERT_EQ(sheet.polylines.size(), 4u) << "a span of length 0 has none";
+    const double starts[] = {0, 0, 5, 5};
+    for (std::size_t i = 0; i < sheet.polylines.size(); ++i) {
+        const Polyline& p = sheet.polylines[i];
+        EXPECT_EQ(p.layer, LayerName::shifted);
+        const bool sagging = i % 2 == 0;
+        const float spanEnd = static_cast<float>(100 * (starts[i] + (i < 2 ? 5 : 3)));
+        EXPECT_NEAR(p.points.front().x, 100 * starts[i], 0.001);
+        EXPECT_NEAR(p.points.back().x, spanEnd, 0.002);
+        for (const SheetPoint& v : p.points) {
+            const double m = shiftedMoment(beam, v.x / 100.0, 0.4, sagging);
+            EXPECT_NEAR(v.y, 50 - 2.5 * m, 0.002) << v.x;
+            // Shifted towards the unfavourable side: never better than unshifted.
+            const double unshifted = shiftedMoment(beam, v.x / 100.0, 0, sagging);
+            EXPECT_TRUE(sagging ? m >= unshifted - 1e-9 : m <= unshifted + 1e-9) << v.x;
+        }
+    }
+}
+
+// ---- The DXF file --------------------------------------------------------------
+
+TEST(DxfText, TheCodePageOfTheFileAndEscapesForTheRest) {
+    struct Case {
+        const char* name;
+        std::string utf8, dxf;
+    };
+    const Case cases[] = {
+        {"plain", "Momenti: 1 cm = 20 kNm", "Momenti: 1 cm = 20 kNm"},
+        {"Latin-1 letters", "perch\xC3\xA9 pi\xC3\xB9", "perch\xE9 pi\xF9"},
+        {"the euro and the middle dot", "\xE2\x82\xAC 1\xC2\xB7G", "\x80 1\xB7G"},
+        {"an en dash of 1252", "1\xE2\x80\x93" "3", "1\x96" "3"},
+        {"gamma, not in 1252", "\xCE\xB3G1", "\\U+03B3G1"},
+        {"a sign outside the plane's first page", "\xE2\x88\x92" "5", "\\U+2212" "5"},
+        {"a tab", "a\tb", "a b"},
+        {"a stray continuation byte", "a\x80z", "a?z"},
+        {"a cut sequence", "a\xC3", "a?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dxfText(c.utf8), c.dxf) << c.name;
+    EXPECT_LE(dxfText(std::string(400, 'x')).size(), 250u) << "R12 values are short";
+}
+
+TEST(DxfPolyline, OneHeadAVertexPerPointAndTheEndOfTheSequence) {
+    StringSink out;
+    writeDxfPolyline(out, "MOMENTO", {{0, 50}, {5.0004f, -12.3456f}});
+    EXPECT_EQ(out.bytes,
+              "0\nPOLYLINE\n8\nMOMENTO\n66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n0\n"
+              // Coordinates as every number of the drawing is written (formatDxfNumber).
+              "0\nVERTEX\n8\nMOMENTO\n10\n 0\n20\n50\n30\n0.0\n"
+              "0\nVERTEX\n8\nMOMENTO\n10\n5\n20\n-12.346\n30\n0.0\n"
+              "0\nSEQEND\n8\nMOMENTO\n");
+}
+
+TEST(LabelledDxf, TheHeaderAndTheOpeningViewEncloseEveryEntity) {
+    BeamData beam = beamOf({5, 4.5f}, {{{10, 0, -20}, {10, -20, 0}}, {{-5, 3, 7}, {30, 7, -40}}}, true);
+    LabelledSheet sheet;
+    sheet.textHeight = 12.5f;
+    sheet.shift = 0.5;
+    sheet.labels.push_back({-30, 120, "Scala delle lunghezze 1:50", DrawingLabel::Align::left});
+    addSupportSymbol(sheet.extras, SupportSymbol::fixed, 0, 50, 12.5f, -1);
+    sheet.extras.texts.push_back({LayerName::dimensions, {475, -700}, "9,50 m", 12.5f, TextAlign::centre});
+    StringSink out;
+    writeLabelledDxf(out, beam, sheet);
+    const std::string& f = out.bytes;
+    // The file's groups, code and value.
+    std::vector<std::pair<int, std::string>> groups;
+    for (std::size_t at = 0; at < f.size();) {
+        const std::size_t a = f.find('\n', at), b = f.find('\n', a + 1);
+        if (b == std::string::npos) break;
+        groups.push_back({std::stoi(f.substr(at, a - at)), f.substr(a + 1, b - a - 1)});
+        at = b + 1;
+    }
+    const auto after = [&](const std::string& name, int code) -> double {
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (groups[i].second == name)
+                for (std::size_t j = i + 1; j < groups.size(); ++j)
+                    if (groups[j].first == code) return std::stod(groups[j].second);
+        ADD_FAILURE() << name << " " << code;
+        return NAN;
+    };
+    const double left = after("$EXTMIN", 10), bottom = after("$EXTMIN", 20);
+    const double right = after("$EXTMAX", 10), top = after("$EXTMAX", 20);
+    const SheetBox box = drawingBounds(beam, sheet);
+    EXPECT_NEAR(left, box.left, 1e-3);
+    EXPECT_NEAR(right, box.right, 1e-3);
+    EXPECT_NEAR(bottom, box.bottom, 1e-3);
+    EXPECT_NEAR(top, box.top, 1e-3);
+    EXPECT_LE(left, -30) << "the title's left edge counts";
+    EXPECT_LE(bottom, -700 - 0.2 * 12.5 + 1e-3) << "the dimension text's box counts";
+    // Every coordinate of every entity inside the extents.
+    bool entities = false;
+    std::size_t coordinates = 0;
+    for (const auto& [code, value] : groups) {
+        if (value == "ENTITIES") entities = true;
+        if (!entities || !(code == 10 || code == 11 || code == 20 || code == 21)) continue;
+        const double v = std::stod(value);
+        ++coordinates;
+        if (code == 10 || code == 11) {
+            EXPECT_GE(v, left - 1e-3);
+            EXPECT_LE(v, right + 1e-3);
+        } else {
+            EXPECT_GE(v, bottom - 1e-3);
+            EXPECT_LE(v, top + 1e-3);
+        }
+    }
+    EXPECT_GT(coordinates, 1000u);
+    // The view: centred on the extents, tall and wide enough for them, not much more.
+    const double cx = after("*ACTIVE", 12), cy = after("*ACTIVE", 22);
+    const double height = after("*ACTIVE", 40), width = height * after("*ACTIVE", 41);
+    EXPECT_NEAR(cx, (left + right) / 2, 1e-2);
+    EXPECT_NEAR(cy, (bottom + top) / 2, 1e-2);
+    EXPECT_GE(height, top - bottom);
+    EXPECT_LE(height, 1.1 * (top - bottom));
+    EXPECT_GE(width, right - left);
+    EXPECT_LE(width, 1.1 * (right - left));
+    EXPECT_LT(f.find("$EXTMIN"), f.find("ENTITIES")) << "the header comes first";
+    EXPECT_NE(f.find("0\nPOLYLINE\n8\nTRASLATO\n"), std::string::npos);
+    EXPECT_TRUE(f.ends_with("0\nENDSEC\n0\nEOF\r\n"));
+}
+
+}  // namespace
