@@ -459,9 +459,10 @@ TEST(DrawTool, TheLegendGoesUnderTheTitleAsWritten) {
         "import ezdxf,re,sys\n"
         "d=ezdxf.readfile(sys.argv[1])\n"
         "u=lambda s: re.sub(r'\\\\U\\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), s)\n"
-        "t=[u(e.dxf.text) for e in d.modelspace().query('TEXT') if e.dxf.layer=='TESTI']\n"
-        "i=t.index('DATI.cad')\n"
-        "sys.stdout.buffer.write('\\n'.join(t[i:i+4]).encode('utf-8'))\n";
+        // The title block: the texts left-aligned at the beam's start, from the top down.
+        "t=[e for e in d.modelspace().query('TEXT') if e.dxf.layer=='TESTI' and e.dxf.halign==0 and e.dxf.insert.x==0]\n"
+        "t=[u(e.dxf.text) for e in sorted(t, key=lambda e: -e.dxf.insert.y)]\n"
+        "sys.stdout.buffer.write('\\n'.join(t).encode('utf-8'))\n";
     writeWholeFile(dir.file("read.py"), script);
     const std::string out = dir.file("out.txt");
     ASSERT_EQ(std::system((std::string(python) + " " + dir.file("read.py") + " " + dir.file("LAB.DXF") + " > " + out).c_str()), 0);

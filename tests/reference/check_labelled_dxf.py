@@ -114,15 +114,16 @@ def polylines_of(doc, layer):
 
 
 def text_box(t):
-    """The box a text takes, at most 0.8 of its height per character, as the
-    drawing claims when it keeps texts apart."""
+    """The box a text takes, six tenths of its height per character, from two
+    tenths of the height under the baseline to the height above it, as the drawing
+    reckons it when it keeps texts apart."""
     h = t.dxf.height
-    width = 0.8 * h * len(t.dxf.text)
+    width = 0.6 * h * len(t.dxf.text)
     align = t.dxf.get("halign", 0)
     x = t.dxf.insert.x if align == 0 else t.dxf.align_point.x
     left = x if align == 0 else x - width / 2 if align == 1 else x - width
     y = t.dxf.insert.y if align == 0 else t.dxf.align_point.y
-    return (left, y - 0.25 * h, left + width, y + h)
+    return (left, y - 0.2 * h, left + width, y + h)
 
 
 def text_x(t):
@@ -452,9 +453,10 @@ def png_pixels(path):
 
 
 def compare_with_every_segment(tree, doc, svg_path, png_path):
-    """The picture drawn at its resolution looks as the one drawn with every LINE of
-    the labelled DXF: the program's paths replaced by one subpath per LINE, in the
-    colour and width of the program's path of that layer."""
+    """The picture drawn at its resolution looks as the one drawn with every segment
+    of the labelled DXF: the program's paths replaced by one subpath per LINE and per
+    segment of a POLYLINE, in the colour and width of the program's path of that
+    layer."""
     reference = copy.deepcopy(tree)
     root = reference.getroot()
     paths = root.findall(SVG + "path")
@@ -466,11 +468,18 @@ def compare_with_every_segment(tree, doc, svg_path, png_path):
     # One path per run of one layer, in the order of the DXF's LINEs, so what is
     # painted over what is as in the picture.
     runs = []
-    for e in doc.modelspace().query("LINE"):
-        s, t = e.dxf.start, e.dxf.end
+    for e in doc.modelspace():
+        if e.dxftype() == "LINE":
+            segments = [(e.dxf.start, e.dxf.end)]
+        elif e.dxftype() == "POLYLINE":
+            points = [v.dxf.location for v in e.vertices]
+            segments = list(zip(points, points[1:]))
+        else:
+            continue
         if not runs or runs[-1][0] != e.dxf.layer:
             runs.append((e.dxf.layer, []))
-        runs[-1][1].append("M%.3f %.3fL%.3f %.3f" % (s.x, -s.y, t.x, -t.y))
+        for s, t in segments:
+            runs[-1][1].append("M%.3f %.3fL%.3f %.3f" % (s.x, -s.y, t.x, -t.y))
     at = list(root).index(text_group)
     for layer, pieces in runs:
         if layer not in style:
