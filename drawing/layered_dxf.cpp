@@ -202,6 +202,20 @@ long nextCodePoint(std::string_view text, std::size_t& i) {
     return code;
 }
 
+// An R12 polyline: its head (the vertices follow, open), each VERTEX, on one layer
+// (layerGroup: "8\nNAME\n").
+std::string layerGroupOf(std::string_view layer) { return "8\n" + std::string(layer) + "\n"; }
+std::string polylineHead(const std::string& layerGroup) {
+    return "0\nPOLYLINE\n" + layerGroup + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n0\n";
+}
+void appendVertex(std::string& text, const std::string& layerGroup, SheetPoint p) {
+    text += "0\nVERTEX\n" + layerGroup + "10\n";
+    text += formatDxfNumber(p.x);
+    text += "\n20\n";
+    text += formatDxfNumber(p.y);
+    text += "\n30\n0.0\n";
+}
+
 // R12 readers take at most 255 characters in a group's value.
 constexpr std::size_t longestText = 250;
 }  // namespace
@@ -254,15 +268,11 @@ std::size_t writeLabelledDxf(ByteSink& out, const BeamData& beam, const Labelled
             writer.writeLineWithHead(heads[static_cast<std::size_t>(layer)], from.x, from.y, to.x, to.y);
         }
         void begin(LayerName layer) override {
-            layerGroup = "8\n" + std::string(drawingLayer(layer).name) + "\n";
-            text = "0\nPOLYLINE\n" + layerGroup + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n0\n";
+            layerGroup = layerGroupOf(drawingLayer(layer).name);
+            text = polylineHead(layerGroup);
         }
         void vertex(SheetPoint p) override {
-            text += "0\nVERTEX\n" + layerGroup + "10\n";
-            text += formatDxfNumber(p.x);
-            text += "\n20\n";
-            text += formatDxfNumber(p.y);
-            text += "\n30\n0.0\n";
+            appendVertex(text, layerGroup, p);
             if (text.size() > 60000) {
                 out.write(text);
                 text.clear();
@@ -290,15 +300,9 @@ std::size_t writeLabelledDxf(ByteSink& out, const BeamData& beam, const Labelled
 }
 
 void writeDxfPolyline(ByteSink& out, std::string_view layer, const std::vector<SheetPoint>& points) {
-    const std::string layerGroup = "8\n" + std::string(layer) + "\n";
-    std::string text = "0\nPOLYLINE\n" + layerGroup + "66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n0\n";
-    for (SheetPoint p : points) {
-        text += "0\nVERTEX\n" + layerGroup + "10\n";
-        text += formatDxfNumber(p.x);
-        text += "\n20\n";
-        text += formatDxfNumber(p.y);
-        text += "\n30\n0.0\n";
-    }
+    const std::string layerGroup = layerGroupOf(layer);
+    std::string text = polylineHead(layerGroup);
+    for (SheetPoint p : points) appendVertex(text, layerGroup, p);
     text += "0\nSEQEND\n" + layerGroup;
     out.write(text);
 }

@@ -19,6 +19,7 @@
 #include "cli/labelled_sheet.h"
 #include "drawing/diagram.h"
 #include "drawing/envelope.h"
+#include "tests/support/beam_samples.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -180,18 +181,10 @@ TEST(LabelledSheet, OverDiagramsThatOverlapEachTextKeepsClearOfItsOwnDiagram) {
 
 // ---- How the ends are held, and what the sheet adds ----------------------------
 
+// Spans under q[c][s] (tests/support/beam_samples.h), drawn with the shear diagram
+// and hatched.
 BeamData solvedBeamOf(const std::vector<float>& lengths, const std::vector<std::vector<float>>& q) {
-    BeamData beam;
-    beam.spanCount = static_cast<float>(lengths.size());
-    beam.conditionCount = static_cast<float>(q.size());
-    for (std::size_t s = 0; s < lengths.size(); ++s) {
-        beam.spanLength[static_cast<int>(s) + 1] = lengths[s];
-        for (std::size_t c = 0; c < q.size(); ++c) beam.loads(static_cast<int>(s) + 1, static_cast<int>(c) + 1).q = q[c][s];
-    }
-    beam.options.momentScale = 20;
-    beam.options.lengthScale = 50;
-    beam.options.shearScale = 20;
-    beam.options.axisDistance = 400;
+    BeamData beam = beamOf(lengths, q);
     beam.options.drawShear = "S";
     beam.options.hatched = "S";
     return beam;
