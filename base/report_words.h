@@ -107,4 +107,18 @@ inline std::string wordsFor(const std::exception& error) {
 inline constexpr std::string_view notATerminal = "lo standard input e lo standard output devono essere un terminale";
 inline constexpr std::string_view unexpectedError = "errore imprevisto";
 
+// The words of the exception being handled, in a terminate handler: as wordsFor,
+// or "errore imprevisto" when there is none or it is no std::exception.
+inline std::string wordsForCurrentException() {
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            return wordsFor(e);
+        } catch (...) {
+        }
+    }
+    return std::string(unexpectedError);
+}
+
 }  // namespace report

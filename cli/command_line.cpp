@@ -28,16 +28,7 @@ constexpr const char* programVersion = "veldra 2.0";
     if (ending.test_and_set())
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     removePendingFile();
-    std::string what(report::unexpectedError);
-    if (std::exception_ptr current = std::current_exception()) {
-        try {
-            std::rethrow_exception(current);
-        } catch (const std::exception& e) {
-            what = report::wordsFor(e);
-        } catch (...) {
-        }
-    }
-    std::fputs(report::line(what).c_str(), stderr);
+    std::fputs(report::line(report::wordsForCurrentException()).c_str(), stderr);
     std::_Exit(exitWorkFailed);
 }
 

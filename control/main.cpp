@@ -27,16 +27,7 @@ void writeReport(std::string_view what) { std::fputs(report::line(what).c_str(),
 [[noreturn]] void onTerminate() {
     removePendingFile();
     restoreTerminal();
-    std::string what(report::unexpectedError);
-    if (std::exception_ptr current = std::current_exception()) {
-        try {
-            std::rethrow_exception(current);
-        } catch (const std::exception& e) {
-            what = report::wordsFor(e);
-        } catch (...) {
-        }
-    }
-    writeReport(what);
+    writeReport(report::wordsForCurrentException());
     std::abort();
 }
 }  // namespace
