@@ -430,3 +430,34 @@ Envelope envelopeOfConditions(const CombinedBeam& beam, const ExactEnvelope& env
     nameConditions(beam, conditions, e);
     return e;
 }
+
+std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
+                                                const std::vector<CriticalArrangement>& conditions) {
+    std::vector<PointShearEnvelope> out;
+    const int n = spanCount(beam);
+    for (int s = 1; s <= n; ++s) {
+        const double length = lengthOf(beam, s);
+        std::vector<double> places;
+        for (const auto& loads : beam.input.loads)
+            for (const PointLoad& p : loads[at(s - 1)].points)
+                if (p.force != 0 && p.distance > 0 && p.distance < length) places.push_back(p.distance);
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        if (places.empty()) continue;
+        std::vector<LoadedSpan> written;
+        for (const CriticalArrangement& c : conditions) written.push_back(spanUnder(beam, c.arrangement, s));
+        for (double x : places) {
+            const EnvelopeAt e = envelopeAt(beam, s, x);
+            PointShearEnvelope p{s, x, {e.shearLeftMax, x, 0}, {e.shearLeftMin, x, 0}, {e.shearRightMax, x, 0},
+                                 {e.shearRightMin, x, 0}};
+            const auto left = [&](std::size_t w) { return shearLeftOf(written[w], x); };
+            const auto right = [&](std::size_t w) { return shearRightOf(written[w], x); };
+            nameCondition(p.leftGreatest, left, written.size());
+            nameCondition(p.leftLeast, left, written.size());
+            nameCondition(p.rightGreatest, right, written.size());
+            nameCondition(p.rightLeast, right, written.size());
+            out.push_back(p);
+        }
+    }
+    return out;
+}

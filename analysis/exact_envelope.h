@@ -122,3 +122,18 @@ std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, 
 // arrangements' factors, not from loads rounded into a file.
 Envelope envelopeOfConditions(const CombinedBeam& beam, const ExactEnvelope& envelope,
                               const std::vector<CriticalArrangement>& conditions);
+
+// The shear envelope on both sides of every point load strictly inside a span,
+// where the shear jumps (any action's load of a force other than 0; each place
+// once, in order along the beam): the greatest and least V just left and just right
+// of it, each named as envelopeOfConditions names its values.
+struct PointShearEnvelope {
+    int span = 0;   // from 1
+    double at = 0;  // m from the span's left end
+    Extreme leftGreatest;
+    Extreme leftLeast;
+    Extreme rightGreatest;
+    Extreme rightLeast;
+};
+std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
+                                                const std::vector<CriticalArrangement>& conditions);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/beam_job.h"
 #include "cli/tool_support.h"
 
 namespace {
@@ -37,6 +38,22 @@ std::vector<Action> actionsFrom(const std::string& text) {
         actions.push_back(*a);
     }
     return actions;
+}
+
+std::vector<Action> conditionActions(const std::optional<std::vector<Action>>& given, const BeamData& input,
+                                     const std::string& inputName) {
+    const int conditions = static_cast<int>(input.conditionCount);
+    if (given) {
+        if (static_cast<int>(given->size()) != conditions)
+            throw UsageError("--azioni: " + countWords(static_cast<int>(given->size()), "azione", "azioni") +
+                             ", ma " + inputName + " ha " +
+                             countWords(conditions, "condizione di carico", "condizioni di carico"));
+        return *given;
+    }
+    if (conditions == 2) return {*actionNamed("G1"), *actionNamed("Q")};
+    if (conditions == 3) return {*actionNamed("G1"), *actionNamed("G2"), *actionNamed("Q")};
+    throw UsageError(inputName + " ha " + countWords(conditions, "condizione di carico", "condizioni di carico") +
+                     ": --azioni dice l'azione di ciascuna (G1,Q per 2, G1,G2,Q per 3 se non detto)");
 }
 
 void storeCategories(NtcSettings& j, const std::string& text) {

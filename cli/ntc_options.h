@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/exact_envelope.h"
+#include "beam/beam_data.h"
 
 struct NtcSettings {
     std::vector<std::string> given;  // the options given, in order
@@ -26,6 +27,12 @@ void storeG2Defined(NtcSettings& settings);
 void storeRedistribution(NtcSettings& settings, const std::string& text);  // 0.70 to 1
 // An option counted as given (for a tool that stores it elsewhere).
 void noteGiven(NtcSettings& settings, const std::string& option);
+
+// The actions of a data file's load conditions, in order: those of --azioni when
+// given (as many as the conditions), G1,Q for two conditions and G1,G2,Q for three
+// otherwise; any other case is a usage error naming the file (inputName).
+std::vector<Action> conditionActions(const std::optional<std::vector<Action>>& given, const BeamData& input,
+                                     const std::string& inputName);
 
 extern const char* const actionsHelp;
 extern const char* const categoriesHelp;

@@ -69,7 +69,7 @@ std::string legendOf(const CombinedBeam& beam, const std::vector<CriticalArrange
 std::string conditionText(const Extreme& e) { return e.condition == 0 ? "" : std::to_string(e.condition); }
 
 // Grandezza, Appoggio, Campata, x [m], Valore, Condizione.
-std::vector<std::vector<std::string>> envelopeRows(const Envelope& e) {
+std::vector<std::vector<std::string>> envelopeRows(const Envelope& e, const std::vector<PointShearEnvelope>& points) {
     std::vector<std::vector<std::string>> rows;
     for (std::size_t k = 0; k < e.support.size(); ++k)
         rows.push_back({"Mmin", std::to_string(k), "", "", twoDecimals(e.support[k].value), conditionText(e.support[k])});
@@ -84,6 +84,13 @@ std::vector<std::vector<std::string>> envelopeRows(const Envelope& e) {
     for (std::size_t s = 0; s < e.span.size(); ++s) {
         spanRow("Vmax", s, *e.span[s].left.greatestShear);
         spanRow("Vmin", s, *e.span[s].left.leastShear);
+        for (const PointShearEnvelope& p : points) {
+            if (p.span != static_cast<int>(s) + 1) continue;
+            spanRow("Vmax sx", s, p.leftGreatest);
+            spanRow("Vmin sx", s, p.leftLeast);
+            spanRow("Vmax dx", s, p.rightGreatest);
+            spanRow("Vmin dx", s, p.rightLeast);
+        }
         spanRow("Vmax", s, *e.span[s].right.greatestShear);
         spanRow("Vmin", s, *e.span[s].right.leastShear);
     }
@@ -115,11 +122,11 @@ std::string stateWords(const CombinationRules& rules) {
     return {};
 }
 
-std::string actionsWords(const std::vector<Action>& actions) {
+std::string actionsWords(const std::vector<Action>& actions, std::string_view ofEach) {
     std::string text;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const Action& a = actions[i];
-        text += (i == 0 ? "" : "; ") + a.name + " condizione " + std::to_string(i + 1);
+        text += (i == 0 ? "" : "; ") + a.name + " " + std::string(ofEach) + " " + std::to_string(i + 1);
         if (!isVariable(a)) continue;
         text += ", categoria " + a.category + " (ψ0 " + factorText(a.psi.psi0) + ", ψ1 " + factorText(a.psi.psi1) +
                 ", ψ2 " + factorText(a.psi.psi2) + ")";
@@ -129,9 +136,9 @@ std::string actionsWords(const std::vector<Action>& actions) {
 
 }  // namespace
 
-std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Action>& actions) {
+std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Action>& actions, std::string_view ofEach) {
     std::string text = "Stato: " + stateWords(rules.combination) + ".\n";
-    text += "Azioni: " + actionsWords(actions) + ".\n";
+    text += "Azioni: " + actionsWords(actions, ofEach) + ".\n";
     text += std::string("Permanenti: ") +
             (rules.combination.permanents == PermanentRule::perSpan ? "favorevoli o sfavorevoli campata per campata"
                                                                     : "un solo fattore su tutta la trave") +
@@ -142,13 +149,16 @@ std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Act
     return text;
 }
 
-std::string envelopeTableText(const Envelope& envelope) {
-    return tableText({envelopeHeadings, envelopeRows(envelope), {}, false, true}) +
-           "\nM in kNm, V in kN, x dall'estremo sinistro della campata; valori dell'inviluppo esatto.\n"
+std::string envelopeTableText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points) {
+    return tableText({envelopeHeadings, envelopeRows(envelope, points), {}, false, true}) +
+           "\nM in kNm, V in kN, x dall'estremo sinistro della campata; valori dell'inviluppo esatto.\n" +
+           (points.empty() ? "" : "Vmax sx, Vmin sx: appena a sinistra di un carico concentrato; dx: appena a destra.\n") +
            "Condizione: la prima condizione scritta che dà il valore; vuota se nessuna lo dà.\n";
 }
 
-std::string envelopeCsvText(const Envelope& envelope) { return envelopeCsv(envelopeRows(envelope)); }
+std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points) {
+    return envelopeCsv(envelopeRows(envelope, points));
+}
 
 std::string combinationLegend(const CombinedBeam& beam, const std::vector<CriticalArrangement>& conditions) {
     return legendOf(beam, conditions);

@@ -4,22 +4,27 @@
 // file, the legend of the factors of every written condition.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/exact_envelope.h"
 
 // The lines that say the state with its clause, each action with its condition and
 // category, the rule of the permanent actions and the redistribution; each line
-// ends in "\n". Variable actions carry their category's word and psi.
-std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Action>& actions);
+// ends in "\n". Variable actions carry their category's word and psi. Each action
+// is told as the ofEach (from 1) it stands for: "G1 condizione 1", "G1 azione 1".
+std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Action>& actions,
+                               std::string_view ofEach = "condizione");
 
 // The rows of the exact envelope: Mmin of every support; Mmax and Mmin of every span
 // with their abscissae; Vmax and Vmin at both ends of every span; each with its
 // condition, empty when none gives it. The table for people (followed by a note on
 // the units and the conditions) and the CSV file (";", decimal comma, CRLF) hold the
 // same cells under the headings Grandezza;Appoggio;Campata;x [m];Valore;Condizione.
-std::string envelopeTableText(const Envelope& envelope);
-std::string envelopeCsvText(const Envelope& envelope);
+// The shear on both sides of every point load given (Vmax sx, Vmin sx, Vmax dx,
+// Vmin dx) comes between the rows of its span's two ends.
+std::string envelopeTableText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points = {});
+std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points = {});
 
 // For every written condition (from 1) what it gives and the factor each action
 // takes on each span: "  2 (Mmax campata 1): G1 ×1,3 sulla campata 1; ×1 sulla

@@ -125,22 +125,6 @@ int combinePatterns(const CombineJob& job) {
 
 // --- the exact envelope -------------------------------------------------------------
 
-// The actions of the file's load conditions: given, or the default of its count.
-std::vector<Action> actionsOf(const CombineJob& job, const BeamData& input) {
-    const int conditions = static_cast<int>(input.conditionCount);
-    if (job.actions) {
-        if (static_cast<int>(job.actions->size()) != conditions)
-            throw UsageError("--azioni: " + countWords(static_cast<int>(job.actions->size()), "azione", "azioni") +
-                             ", ma " + job.beam.input + " ha " +
-                             countWords(conditions, "condizione di carico", "condizioni di carico"));
-        return *job.actions;
-    }
-    if (conditions == 2) return {*actionNamed("G1"), *actionNamed("Q")};
-    if (conditions == 3) return {*actionNamed("G1"), *actionNamed("G2"), *actionNamed("Q")};
-    throw UsageError(job.beam.input + " ha " + countWords(conditions, "condizione di carico", "condizioni di carico") +
-                     ": --azioni dice l'azione di ciascuna (G1,Q per 2, G1,G2,Q per 3 se non detto)");
-}
-
 int combineExactly(const CombineJob& job) {
     const BeamJob& beam = job.beam;
     if (!job.gammaGiven.empty())
@@ -151,7 +135,7 @@ int combineExactly(const CombineJob& job) {
 
     const BeamData input = readDataFileAt(beam.input);
     checkStiffnessCount(beam, input);
-    const std::vector<Action> actions = withCategories(job.ntc, actionsOf(job, input));
+    const std::vector<Action> actions = withCategories(job.ntc, conditionActions(job.actions, input, beam.input));
     const EnvelopeRules rules = envelopeRules(job.ntc);
     const NtcCombination c = combineNtc(input, actions, beam.ends, beam.stiffness, rules);
     if (!c.refusal.empty()) throw WorkFailed(beam.input + ": " + c.refusal);

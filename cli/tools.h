@@ -29,3 +29,5 @@ Tool solveTool();    // risolvi
 Tool combineTool();  // combina
 Tool drawTool();     // disegna
 Tool tableTool();    // tabella
+Tool computeTool();  // calcola
+Tool exportTool();   // esporta

@@ -1,0 +1,166 @@
+#include "cli/beam_file_job.h"
+
+#include <charconv>
+#include <optional>
+
+#include "beam/beam_gate.h"
+#include "cli/tool_support.h"
+
+namespace {
+std::size_t at(int index) { return static_cast<std::size_t>(index); }
+
+[[noreturn]] void refuse(const std::string& path, int line, const std::string& what) {
+    throw WorkFailed(beamFileRefusal(path, line, what));
+}
+
+std::string quoted(const std::string& word) { return "\"" + word + "\""; }
+
+std::string categoryWords() {
+    std::string words;
+    for (const Category& c : categories()) words += (words.empty() ? "" : ", ") + std::string(c.word);
+    return words;
+}
+
+BeamEnd endOf(const std::string& path, const std::optional<FileWord>& word) {
+    BeamEnd end = BeamEnd::pinned;
+    if (word && !parseBeamEnd(word->text, end))
+        refuse(path, word->line, "\"estremi\": " + quoted(word->text) + " non è appoggio, incastro né sbalzo");
+    return end;
+}
+
+// The rules of --azioni, each refusal at the line of the later tipo.
+Action actionOf(const std::string& path, const BeamFileAction& given, const std::vector<BeamFileAction>& earlierGiven,
+                const std::vector<Action>& earlier) {
+    const std::optional<Action> a = actionNamed(given.type.text);
+    if (!a) refuse(path, given.type.line, "\"tipo\": " + quoted(given.type.text) + " non è un'azione: G1, G2, Q, Q1, Q2, Q3");
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        const std::string there = " (anche alla riga " + std::to_string(earlierGiven[i].type.line) + ")";
+        if (earlier[i].name == a->name) refuse(path, given.type.line, a->name + " è data due volte" + there);
+        const bool single = earlier[i].name == "Q" || a->name == "Q";
+        if (single && isVariable(earlier[i]) && isVariable(*a))
+            refuse(path, given.type.line,
+                   "Q è l'unica azione variabile; con più azioni variabili Q1, Q2, Q3" + there);
+    }
+    return *a;
+}
+
+// The shortest text that reads back as the single of v, and that single.
+std::string singleText(float v) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr);
+}
+
+void setNumber(float& value, std::string& text, double v) {
+    value = static_cast<float>(v);
+    text = singleText(value);
+}
+
+// The double that the shortest text of a single reads as: 18.3, not 18.299999237.
+double asWritten(float v) {
+    const std::string text = singleText(v);
+    double d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), d);
+    return d;
+}
+
+bool plainName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+}  // namespace
+
+FileBeam readBeamFileAt(const std::string& path) {
+    const std::string text = readSmallFileAt(path, "un file di trave");
+    BeamFileReading reading = readBeamFile(text, path);
+    if (!reading.beam) throw WorkFailed(reading.refusal);
+    FileBeam beam;
+    beam.file = std::move(*reading.beam);
+    const BeamFile& f = beam.file;
+    BeamActions& input = beam.input;
+    input.beam.length = f.length;
+    input.beam.stiffness = f.stiffness;
+    input.beam.ends = {endOf(path, f.leftEnd), endOf(path, f.rightEnd)};
+    const std::size_t spans = f.length.size();
+    for (const BeamFileAction& given : f.actions) {
+        Action a = actionOf(path, given, {f.actions.begin(), f.actions.begin() + static_cast<long>(input.actions.size())},
+                            input.actions);
+        if (given.category) {
+            if (!isVariable(a))
+                refuse(path, given.category->line,
+                       "\"categoria\" vale solo per un'azione variabile (Q, Q1, Q2, Q3), non per " + a.name);
+            const std::optional<Category> c = categoryNamed(given.category->text);
+            if (!c)
+                refuse(path, given.category->line,
+                       "\"categoria\": " + quoted(given.category->text) + " non è una categoria: " + categoryWords());
+            beam.categories.push_back(*c);
+        } else if (isVariable(a)) {
+            beam.categories.push_back(*categoryNamed("A"));
+        }
+        if (isVariable(a)) {
+            a.category = beam.categories.back().word;
+            a.psi = beam.categories.back().psi;
+        }
+        std::vector<SpanLoading> loads(spans);
+        for (std::size_t s = 0; s < spans && !given.uniform.empty(); ++s) loads[s].uniform = given.uniform[s];
+        for (const PointLoadEntry& p : given.points) loads[at(p.span - 1)].points.push_back({p.distance, p.force});
+        for (const PartialLoadEntry& p : given.partials)
+            loads[at(p.span - 1)].patches.push_back({p.from, p.to, p.load});
+        beam.uniformOnly = beam.uniformOnly && given.points.empty() && given.partials.empty();
+        input.actions.push_back(a);
+        input.loads.push_back(std::move(loads));
+    }
+    return beam;
+}
+
+std::vector<Action> combinedActions(const FileBeam& beam, const NtcSettings& settings) {
+    if (settings.categories) return withCategories(settings, beam.input.actions);
+    NtcSettings fromFile = settings;
+    fromFile.categories = beam.categories;
+    return withCategories(fromFile, beam.input.actions);
+}
+
+BeamData recordOf(const FileBeam& beam) {
+    BeamData data;
+    setFreshDefaults(data);
+    const BeamFile& f = beam.file;
+    const int spans = static_cast<int>(f.length.size());
+    setNumber(data.spanCount, data.spanCountText, spans);
+    setNumber(data.conditionCount, data.conditionCountText, 0);
+    for (int s = 1; s <= spans; ++s) setNumber(data.spanLength[s], data.spanLengthText[s], f.length[at(s - 1)]);
+    DrawingOptions& o = data.options;
+    const BeamFileDrawing& d = f.drawing;
+    setNumber(o.momentScale, o.momentScaleText, d.momentScale.value_or(20));
+    setNumber(o.shearScale, o.shearScaleText, d.shearScale.value_or(20));
+    setNumber(o.lengthScale, o.lengthScaleText, d.lengthScale.value_or(50));
+    setNumber(o.axisDistance, o.axisDistanceText, d.axisDistance.value_or(400));
+    o.drawShear = d.shear.value_or(true) ? "S" : "N";
+    o.hatched = d.hatched.value_or(true) ? "S" : "N";
+    o.dxfFileName = f.name.text;
+    return data;
+}
+
+BeamFile beamFileOf(const BeamData& data, const std::vector<Action>& actions, const std::string& base) {
+    BeamFile f;
+    const DrawingOptions& o = data.options;
+    f.name.text = plainName(o.dxfFileName) ? o.dxfFileName : plainName(base) ? base : "TRAVE";
+    const int spans = spanCountOf(data);
+    for (int s = 1; s <= spans; ++s) f.length.push_back(asWritten(data.spanLength[s]));
+    for (std::size_t c = 0; c < actions.size(); ++c) {
+        BeamFileAction a;
+        a.type.text = actions[c].name;
+        if (isVariable(actions[c])) a.category = FileWord{actions[c].category, 0};
+        for (int s = 1; s <= spans; ++s) a.uniform.push_back(asWritten(data.loads(s, static_cast<int>(c) + 1).q));
+        f.actions.push_back(std::move(a));
+    }
+    BeamFileDrawing& d = f.drawing;
+    // A scale the drawing could not use is left to the beam file's default.
+    if (o.momentScale > 0) d.momentScale = asWritten(o.momentScale);
+    if (o.shearScale > 0) d.shearScale = asWritten(o.shearScale);
+    if (o.lengthScale > 0) d.lengthScale = asWritten(o.lengthScale);
+    if (o.axisDistance >= 0) d.axisDistance = asWritten(o.axisDistance);
+    d.shear = o.drawShear == "S" || o.drawShear == "s";
+    return f;
+}

@@ -1,0 +1,140 @@
+// veldra calcola: a beam file (TOML, beam/beam_file.h) solved for every action on
+// every span, its uniform, point and partial loads, combined by the rules of NTC
+// 2018 as `combina` combines them (the same options, the same exact envelope); the
+// labelled sheet of the critical arrangements, its picture, the envelope's CSV and,
+// when every load is uniform over whole spans, the data file of the critical
+// conditions, all written together or none.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/continuous_beam.h"
+#include "analysis/exact_envelope.h"
+#include "analysis/span_results.h"
+#include "beam/beam_gate.h"
+#include "beam/data_file_format.h"
+#include "cli/beam_file_job.h"
+#include "cli/beam_job.h"
+#include "cli/labelled_sheet.h"
+#include "cli/ntc_options.h"
+#include "cli/ntc_report.h"
+#include "cli/tool_table.h"
+#include "drawing/layered_dxf.h"
+#include "drawing/svg_picture.h"
+
+namespace {
+struct ComputeJob {
+    std::string input;                // the path of TRAVE.toml
+    std::optional<std::string> base;  // -o
+    NtcSettings ntc;
+};
+
+std::string beamFilePath(const std::string& word) {
+    const std::string name = givenFileName(word, "TRAVE");
+    const std::string ending = ".toml";
+    const bool hasEnding = name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+    return hasEnding ? name : name + ending;
+}
+
+// The q of every written condition on every span: the sum over actions of factor
+// times the action's uniform load.
+std::vector<std::vector<double>> conditionLoads(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical) {
+    std::vector<std::vector<double>> q;
+    const std::size_t spans = beam.input.beam.length.size();
+    for (const CriticalArrangement& c : critical) {
+        std::vector<double> row(spans, 0.0);
+        for (std::size_t a = 0; a < beam.input.actions.size(); ++a)
+            for (std::size_t s = 0; s < spans; ++s) row[s] += c.arrangement.factor[a][s] * beam.input.loads[a][s].uniform;
+        q.push_back(row);
+    }
+    return q;
+}
+
+int compute(const ComputeJob& job) {
+    checkNtcSettings(job.ntc);
+    const FileBeam file = readBeamFileAt(job.input);
+    BeamActions input = file.input;
+    input.actions = combinedActions(file, job.ntc);
+    const EnvelopeRules rules = envelopeRules(job.ntc);
+    const CombinedBeam combined = combineActions(input, rules);
+    if (!combined.refusal.empty()) throw WorkFailed(job.input + ": " + combined.refusal);
+    const ExactEnvelope exact = exactEnvelope(combined);
+    const std::vector<CriticalArrangement> critical = criticalArrangements(combined, exact);
+    const Envelope envelope = envelopeOfConditions(combined, exact, critical);
+    const std::vector<PointShearEnvelope> points = pointLoadShears(combined, critical);
+
+    const std::string base = job.base.value_or(file.file.name.text);
+    const std::string dxf = base + ".DXF", svg = base + ".svg", csv = base + ".csv", cad = base + ".cad";
+    std::vector<NamedOutput> named = {{"il disegno", dxf}, {"l'immagine", svg}, {"la tabella", csv}};
+    if (file.uniformOnly) named.push_back({"il file di dati", cad});
+    refuseClashingOutputs(job.input, named);
+
+    if (!file.uniformOnly)
+        throw WorkFailed(job.input +
+                         ": il disegno dei carichi concentrati e parziali non è ancora fatto: per ora calcola "
+                         "disegna solo travi di carichi uniformi su campate intere");
+    if (critical.size() > static_cast<std::size_t>(maxConditions))
+        throw WorkFailed(job.input + ": le disposizioni critiche sono " + std::to_string(critical.size()) +
+                         ": un file di dati tiene al più " + std::to_string(maxConditions) + " condizioni di carico");
+    BeamData conditions;
+    if (const std::string refusal = writeSolvedConditions(recordOf(file), conditionLoads(combined, critical),
+                                                          input.beam.ends, input.beam.stiffness,
+                                                          rules.redistribution, "condizione di carico", conditions);
+        !refusal.empty())
+        throw WorkFailed(job.input + ": " + refusal);
+    const auto whole = [&](std::size_t dropped) {
+        if (dropped > 0)
+            throw WorkFailed(job.input + ": valori troppo grandi per le scale: il disegno perderebbe " +
+                             std::to_string(dropped) + " segmenti");
+    };
+    const LabelledSheet sheet = labelledSheet(conditions, envelopeOf(conditions));
+    writeAllOrNone({
+        remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, conditions, sheet)); }),
+        remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, conditions, sheet)); }),
+        remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); }),
+        {cad, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(conditions)); }},
+    });
+
+    std::string text = dxf + ", " + svg + ", " + csv + ", " + cad + ": " +
+                       countWords(static_cast<int>(critical.size()), "condizione di carico", "condizioni di carico") +
+                       " da " + job.input + ", una per disposizione critica.\n";
+    text += combinationSummary(rules, input.actions, "azione") + "\n" + envelopeTableText(envelope, points) + "\n" +
+            combinationLegend(combined, critical);
+    printText(text);
+    return exitSuccess;
+}
+
+const ToolSpec<ComputeJob> spec = {
+    "calcola",
+    "una trave da un file TOML: carichi concentrati e parziali, NTC 2018, disegno e tabella",
+    {"TRAVE.toml", "manca TRAVE.toml, il file di trave",
+     [](const std::string& extra) { return "un solo file di trave: \"" + extra + "\" è di troppo"; },
+     [](ComputeJob& j, const std::string& w) { j.input = beamFilePath(w); }},
+    {
+        {"-o", "BASE", "il nome dei file da scrivere (senza -o: \"nome\" del file di trave)",
+         [](ComputeJob& j, const std::string& v) { j.base = givenFileName(v, "-o"); }},
+        {"--categorie", "C1,...", "come in veldra combina, al posto di quelle del file",
+         [](ComputeJob& j, const std::string& v) { storeCategories(j.ntc, v); }},
+        {"--stato", "STATO", stateHelp, [](ComputeJob& j, const std::string& v) { storeState(j.ntc, v); }},
+        {"--permanenti", "campata|uniforme", permanentsHelp,
+         [](ComputeJob& j, const std::string& v) { storePermanents(j.ntc, v); }},
+        {"--g2-definiti", nullptr, g2DefinedHelp, [](ComputeJob& j, const std::string&) { storeG2Defined(j.ntc); }},
+        {"--ridistribuzione", "D", redistributionHelp,
+         [](ComputeJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
+    },
+    "Legge la trave di TRAVE.toml (campate, estremi, rigidezze, azioni con carichi\n"
+    "uniformi, concentrati e distribuiti su un tratto, opzioni di disegno), la\n"
+    "risolve per ogni azione su ogni campata e la combina come veldra combina: le\n"
+    "NTC 2018 e l'inviluppo esatto. Scrive insieme BASE.DXF (il disegno con le\n"
+    "etichette delle disposizioni critiche, come veldra disegna --etichette),\n"
+    "BASE.svg (la stessa immagine), BASE.csv (l'inviluppo) e, se tutti i carichi\n"
+    "sono uniformi su campate intere, BASE.cad con una condizione di carico per\n"
+    "disposizione critica, come la scrive veldra combina. Stampa l'inviluppo e la\n"
+    "legenda dei fattori.\n",
+    "veldra calcola FILO3.toml --stato rara",
+    compute,
+};
+}  // namespace
+
+Tool computeTool() { return toolOf(spec); }
