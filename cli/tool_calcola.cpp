@@ -107,7 +107,7 @@ int compute(const ComputeJob& job) {
 
 const ToolSpec<ComputeJob> spec = {
     "calcola",
-    "una trave da un file TOML: carichi concentrati e parziali, NTC 2018, disegno e tabella",
+    "trave da file TOML con carichi concentrati e parziali, NTC 2018",
     {"TRAVE.toml", "manca TRAVE.toml, il file di trave",
      [](const std::string& extra) { return "un solo file di trave: \"" + extra + "\" è di troppo"; },
      [](ComputeJob& j, const std::string& w) { j.input = beamFilePath(w); }},

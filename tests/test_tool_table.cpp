@@ -183,7 +183,9 @@ TEST(ToolTable, EveryToolsHelpFitsEightyColumns) {
     for (const Tool& tool : tools()) {
         SCOPED_TRACE(tool.word);
         const std::string usage = tool.usage();
-        EXPECT_EQ(usage.rfind(std::string("Uso: veldra ") + tool.word + " NOME", 0), 0u) << usage;
+        // Every tool works on a data file NOME but calcola, which reads a beam file.
+        const std::string operand = std::string(tool.word) == "calcola" ? " TRAVE.toml" : " NOME";
+        EXPECT_EQ(usage.rfind(std::string("Uso: veldra ") + tool.word + operand, 0), 0u) << usage;
         std::istringstream lines(usage);
         for (std::string line; std::getline(lines, line);) {
             std::size_t columns = 0;

@@ -474,7 +474,11 @@ TEST(SolveAndCombineTools, HelpVersionAndUnknownWords) {
         {{"risolvi", "TRAVE", "-h"}, 0, "Esempio: veldra risolvi"},
         {{"combina", "--help"}, 0, "Uso: veldra combina NOME -o ALTRO"},
         {{"combina", "--help"}, 0, "--gamma-g-fav X"},
-        {{"calcola", "TRAVE"}, 2, "veldra: strumento sconosciuto: calcola"},
+        {{"calcolo", "TRAVE"}, 2, "veldra: strumento sconosciuto: calcolo"},
+        {{"--help"}, 0, "  calcola    "},
+        {{"--help"}, 0, "  esporta    "},
+        {{"calcola", "--help"}, 0, "Uso: veldra calcola TRAVE.toml [-o BASE]"},
+        {{"esporta", "--help"}, 0, "Uso: veldra esporta NOME [--azioni A1,A2,...] [--categorie C1,...]\n"},
     };
     for (const WordCase& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());

@@ -1,0 +1,225 @@
+// `veldra calcola` and `veldra esporta`, run as processes in a temporary directory:
+// a beam of uniform loads typed as a data file, moved to a beam file by esporta and
+// computed by calcola, gives combina's data file and table byte for byte and the
+// sheet that disegna --etichette draws of that data file; every refusal of a beam
+// file with its message and line, exit 1 and nothing written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "beam/beam_data.h"
+#include "beam/beam_file.h"
+#include "beam/data_file_format.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool_process.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+ProcessResult veldra(const TempDir& dir, const std::vector<std::string>& arguments) {
+    return runProgram(VELDRA_BINARY, arguments, dir.path().string());
+}
+
+// Three spans under G1, G2 and Q as a user types them; the numbers are exact in
+// single, so the data file and the beam file hold the same beam.
+BeamData threeSpans() {
+    BeamData b;
+    const auto set = [](float& value, std::string& text, const char* typed) {
+        text = typed;
+        value = std::stof(typed);
+    };
+    set(b.spanCount, b.spanCountText, "3");
+    set(b.conditionCount, b.conditionCountText, "3");
+    const char* lengths[] = {"4.5", "6", "5"};
+    const char* q[3][3] = {{"18", "22.5", "20"}, {"3.5", "4", "4"}, {"9", "12", "10.25"}};
+    for (int s = 1; s <= 3; ++s) {
+        set(b.spanLength[s], b.spanLengthText[s], lengths[s - 1]);
+        for (int c = 1; c <= 3; ++c) {
+            SpanLoad& load = b.loads(s, c);
+            set(load.q, load.qText, q[c - 1][s - 1]);
+            set(load.ms, load.msText, "0");
+            set(load.md, load.mdText, "0");
+        }
+    }
+    DrawingOptions& o = b.options;
+    set(o.momentScale, o.momentScaleText, "20");
+    set(o.shearScale, o.shearScaleText, "25");
+    set(o.lengthScale, o.lengthScaleText, "50");
+    set(o.axisDistance, o.axisDistanceText, "300");
+    o.drawShear = "S";
+    o.dxfFileName = "FILO3";
+    return b;
+}
+
+// The text between the first line that starts with "Grandezza" and the legend.
+std::string tableOf(const std::string& out) {
+    const std::size_t from = out.find("Grandezza");
+    const std::size_t to = out.find("Condizioni scritte:");
+    if (from == std::string::npos || to == std::string::npos) return "no table in: " + out;
+    return out.substr(from, to - from);
+}
+
+std::string withEnds(std::string beamFile, const std::string& lines) {
+    const std::size_t campate = beamFile.find("campate = ");
+    return beamFile.insert(beamFile.find('\n', campate) + 1, lines);
+}
+
+TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
+    TempDir dir;
+    writeWholeFile(dir.file("DATI.cad"), dataFileBytes(threeSpans()));
+    const ProcessResult exported = veldra(dir, {"esporta", "DATI", "--azioni", "G1,G2,Q", "--categorie", "B"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.err, "");
+    // The ends and stiffnesses are the beam file's own: the data file holds none.
+    writeWholeFile(dir.file("T.toml"),
+                   withEnds(exported.out, "estremi = [\"incastro\", \"appoggio\"]\nrigidezze = [1, 1.25, 1]\n"));
+
+    const ProcessResult combined = veldra(dir, {"combina", "DATI", "-o", "COMBINATA", "--azioni", "G1,G2,Q", "--categorie",
+                                                "B", "--estremi", "incastro,appoggio", "--rigidezze", "1;1,25;1",
+                                                "--csv", "COMBINATA.csv"});
+    ASSERT_EQ(combined.status, 0) << combined.err;
+    const ProcessResult computed = veldra(dir, {"calcola", "T.toml"});
+    ASSERT_EQ(computed.status, 0) << computed.err;
+    EXPECT_EQ(computed.err, "");
+
+    EXPECT_EQ(readWholeFile(dir.file("FILO3.cad")), readWholeFile(dir.file("COMBINATA.cad")));
+    EXPECT_EQ(readWholeFile(dir.file("FILO3.csv")), readWholeFile(dir.file("COMBINATA.csv")));
+    EXPECT_EQ(tableOf(computed.out), tableOf(combined.out));
+    EXPECT_NE(computed.out.find("Azioni: G1 azione 1; G2 azione 2; Q azione 3, categoria B"), std::string::npos)
+        << computed.out;
+
+    const ProcessResult drawn = veldra(dir, {"disegna", "FILO3", "--etichette", "-o", "D.DXF", "--svg", "D.svg"});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(readWholeFile(dir.file("FILO3.DXF")), readWholeFile(dir.file("D.DXF")));
+    EXPECT_EQ(readWholeFile(dir.file("FILO3.svg")), readWholeFile(dir.file("D.svg")));
+}
+
+TEST(ComputeBeamFile, TheExportedBeamFileReadsBackAsTheDataFilesBeam) {
+    TempDir dir;
+    BeamData data = threeSpans();
+    data.options.drawShear = "N";
+    data.options.shearScale = 0;  // a scale the drawing need not use stays out
+    data.options.shearScaleText = "0";
+    writeWholeFile(dir.file("DATI.cad"), dataFileBytes(data));
+    const ProcessResult exported = veldra(dir, {"esporta", "DATI", "--azioni", "G2,Q1,Q2", "--categorie", "C,neve"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const BeamFileReading read = readBeamFile(exported.out, "T.toml");
+    ASSERT_TRUE(read.beam) << read.refusal << "\n" << exported.out;
+    const BeamFile& f = *read.beam;
+    EXPECT_EQ(f.name.text, "FILO3");
+    EXPECT_EQ(f.length, (std::vector<double>{4.5, 6, 5}));
+    ASSERT_EQ(f.actions.size(), 3u);
+    const char* types[] = {"G2", "Q1", "Q2"};
+    const std::vector<double> q[] = {{18, 22.5, 20}, {3.5, 4, 4}, {9, 12, 10.25}};
+    for (std::size_t a = 0; a < 3; ++a) {
+        EXPECT_EQ(f.actions[a].type.text, types[a]);
+        EXPECT_EQ(f.actions[a].uniform, q[a]);
+        EXPECT_TRUE(f.actions[a].points.empty() && f.actions[a].partials.empty());
+    }
+    EXPECT_FALSE(f.actions[0].category);
+    ASSERT_TRUE(f.actions[1].category && f.actions[2].category);
+    EXPECT_EQ(f.actions[1].category->text, "C");
+    EXPECT_EQ(f.actions[2].category->text, "neve");
+    EXPECT_EQ(f.drawing.momentScale, 20);
+    EXPECT_FALSE(f.drawing.shearScale);
+    EXPECT_EQ(f.drawing.lengthScale, 50);
+    EXPECT_EQ(f.drawing.axisDistance, 300);
+    EXPECT_EQ(f.drawing.shear, false);
+    EXPECT_FALSE(f.drawing.hatched);  // the data file does not hold it
+    EXPECT_FALSE(f.leftEnd || f.rightEnd || !f.stiffness.empty());
+}
+
+TEST(ComputeBeamFile, EveryRefusalNamesTheFileAndTheLineAndWritesNothing) {
+    const std::string head = "nome = \"T\"\ncampate = [4, 6]\n";  // lines 1 and 2
+    const std::string g1 = "[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n";  // lines 3 to 5
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> options;
+        int status;
+        std::string message;  // the whole of stderr
+    };
+    const Case cases[] = {
+        {"an unknown action", head + "[[azione]]\ntipo = \"G3\"\n", {}, 1,
+         "veldra: T.toml, riga 4: \"tipo\": \"G3\" non è un'azione: G1, G2, Q, Q1, Q2, Q3\n"},
+        {"an action twice", head + g1 + "[[azione]]\ntipo = \"g1\"\n", {}, 1,
+         "veldra: T.toml, riga 7: G1 è data due volte (anche alla riga 4)\n"},
+        {"Q beside Q1", head + "[[azione]]\ntipo = \"Q1\"\n[[azione]]\ntipo = \"Q\"\n", {}, 1,
+         "veldra: T.toml, riga 6: Q è l'unica azione variabile; con più azioni variabili Q1, Q2, Q3 (anche alla riga 4)\n"},
+        {"an unknown category", head + "[[azione]]\ntipo = \"Q\"\ncategoria = \"Z\"\n", {}, 1,
+         "veldra: T.toml, riga 5: \"categoria\": \"Z\" non è una categoria: A, B, C, D, E, F, G, H, neve, neve-1000, vento\n"},
+        {"a category of a permanent action", head + "[[azione]]\ntipo = \"G2\"\ncategoria = \"A\"\n", {}, 1,
+         "veldra: T.toml, riga 5: \"categoria\" vale solo per un'azione variabile (Q, Q1, Q2, Q3), non per G2\n"},
+        {"an unknown end", head + "estremi = [\"appoggio\",\n  \"cerniera\"]\n" + g1, {}, 1,
+         "veldra: T.toml, riga 4: \"estremi\": \"cerniera\" non è appoggio, incastro né sbalzo\n"},
+        {"an unknown key", head + g1 + "colore = 3\n", {}, 1, "veldra: T.toml, riga 6: chiave sconosciuta \"colore\"\n"},
+        {"a missing key", "nome = \"T\"\n" + g1, {}, 1, "veldra: T.toml: manca la chiave \"campate\"\n"},
+        {"a point load off its span", head + g1 + "[[azione.concentrato]]\ncampata = 2\ndistanza = 6.5\nforza = 40\n", {},
+         1, "veldra: T.toml, riga 8: \"distanza\" = 6,5 è fuori dalla campata 2 (da 0 a 6 m)\n"},
+        {"a partial load from past to", head + g1 + "[[azione.distribuito]]\ncampata = 1\nda = 3\na = 1\ncarico = 5\n", {},
+         1, "veldra: T.toml, riga 9: \"da\" (3) deve essere minore di \"a\" (1)\n"},
+        {"a negative length", "nome = \"T\"\ncampate = [4, -6]\n" + g1, {}, 1,
+         "veldra: T.toml, riga 2: \"campate\", campata 2: deve essere maggiore di 0 (-6)\n"},
+        {"twenty spans", "nome = \"T\"\ncampate = [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]\n" + g1, {}, 1,
+         "veldra: T.toml, riga 2: al massimo 19 campate (ne sono date 20)\n"},
+        {"a mechanism", "nome = \"T\"\ncampate = [4]\nestremi = [\"sbalzo\", \"sbalzo\"]\n[[azione]]\ntipo = \"G1\"\n", {}, 1,
+         "veldra: T.toml: una campata con due sbalzi non ha appoggi\n"},
+        {"categories not as many as the variable actions", head + "[[azione]]\ntipo = \"Q\"\n", {"--categorie", "A,B"}, 2,
+         "veldra calcola: --categorie: 2 categorie, ma le azioni variabili sono 1\nProva: veldra calcola --help\n"},
+        {"G2 defined without a G2", head + g1, {"--g2-definiti"}, 2,
+         "veldra calcola: --g2-definiti, ma tra le azioni non c'è G2\nProva: veldra calcola --help\n"},
+        {"a redistribution in service", head + g1, {"--ridistribuzione", "0.8", "--stato", "rara"}, 2,
+         "veldra calcola: --ridistribuzione vale solo allo slu (NTC 4.1.1.1)\nProva: veldra calcola --help\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeWholeFile(dir.file("T.toml"), c.file);
+        std::vector<std::string> arguments = {"calcola", "T.toml"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProcessResult run = veldra(dir, arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml"}));
+    }
+}
+
+TEST(ComputeBeamFile, ASyntaxErrorSaysTheParsersLineAndColumn) {
+    TempDir dir;
+    writeWholeFile(dir.file("T.toml"), "nome = \"T\"\ncampate = [4, 6\n");
+    const ProcessResult run = veldra(dir, {"calcola", "T"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("veldra: T.toml, riga 2, colonna ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("errore di sintassi TOML"), std::string::npos) << run.err;
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml"}));
+}
+
+// An output that cannot be written (its name taken by a directory) leaves every
+// other output as it was: earlier files kept, no new one.
+TEST(ComputeBeamFile, WritesEveryOutputOrNone) {
+    TempDir dir;
+    writeWholeFile(dir.file("T.toml"), "nome = \"B\"\ncampate = [4, 6]\n[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n");
+    writeWholeFile(dir.file("B.DXF"), "earlier");
+    fs::create_directory(dir.path() / "B.csv");
+    const ProcessResult run = veldra(dir, {"calcola", "T.toml"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("veldra: B.csv: ", 0), 0u) << run.err;
+    EXPECT_EQ(readWholeFile(dir.file("B.DXF")), "earlier");
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml", "B.DXF", "B.csv"}));
+}
+
+TEST(ComputeBeamFile, TheOutputsTakeTheNameOfMinusO) {
+    TempDir dir;
+    writeWholeFile(dir.file("T.toml"), "nome = \"B\"\ncampate = [4, 6]\n[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n");
+    const ProcessResult run = veldra(dir, {"calcola", "T.toml", "-o", "ALTRA"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("ALTRA.DXF, ALTRA.svg, ALTRA.csv, ALTRA.cad: 3 condizioni di carico da T.toml", 0), 0u)
+        << run.out;
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml", "ALTRA.DXF", "ALTRA.svg", "ALTRA.csv", "ALTRA.cad"}));
+}
+}  // namespace
