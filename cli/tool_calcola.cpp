@@ -5,6 +5,7 @@
 // when every load is uniform over whole spans, the data file of the critical
 // conditions, all written together or none.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,25 @@ struct ComputeJob {
     std::string input;                // the path of TRAVE.toml
     std::optional<std::string> base;  // -o
     NtcSettings ntc;
+    double shift = 0;  // --traslazione, m; 0: none
 };
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
 
 std::string beamFilePath(const std::string& word) {
     const std::string name = givenFileName(word, "TRAVE");
@@ -88,7 +107,9 @@ int compute(const ComputeJob& job) {
             throw WorkFailed(job.input + ": valori troppo grandi per le scale: il disegno perderebbe " +
                              std::to_string(dropped) + " segmenti");
     };
-    const LabelledSheet sheet = labelledSheet(conditions, envelopeOf(conditions));
+    const std::string legend = combinationLegend(combined, critical);
+    const SheetRequest request{fileNameOf(job.input), input.beam.ends, job.shift, linesOf(legend)};
+    const LabelledSheet sheet = labelledSheet(conditions, envelopeOf(conditions), request);
     writeAllOrNone({
         remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, conditions, sheet)); }),
         remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, conditions, sheet)); }),
@@ -100,7 +121,7 @@ int compute(const ComputeJob& job) {
                        countWords(static_cast<int>(critical.size()), "condizione di carico", "condizioni di carico") +
                        " da " + job.input + ", una per disposizione critica.\n";
     text += combinationSummary(rules, input.actions, "azione") + "\n" + envelopeTableText(envelope, points) + "\n" +
-            combinationLegend(combined, critical);
+            legend;
     printText(text);
     return exitSuccess;
 }
@@ -122,6 +143,13 @@ const ToolSpec<ComputeJob> spec = {
         {"--g2-definiti", nullptr, g2DefinedHelp, [](ComputeJob& j, const std::string&) { storeG2Defined(j.ntc); }},
         {"--ridistribuzione", "D", redistributionHelp,
          [](ComputeJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
+        {"--traslazione", "A1", "come in veldra disegna: l'inviluppo dei momenti traslato di A1 metri",
+         [](ComputeJob& j, const std::string& v) {
+             const double a1 = parseOptionNumber(v, "--traslazione");
+             if (!(a1 > 0) || !std::isfinite(a1))
+                 throw UsageError("--traslazione vuole una lunghezza in metri maggiore di zero, non \"" + v + "\"");
+             j.shift = a1;
+         }},
     },
     "Legge la trave di TRAVE.toml (campate, estremi, rigidezze, azioni con carichi\n"
     "uniformi, concentrati e distribuiti su un tratto, opzioni di disegno), la\n"

@@ -70,19 +70,19 @@ std::string withEnds(std::string beamFile, const std::string& lines) {
 
 TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
     TempDir dir;
-    writeWholeFile(dir.file("DATI.cad"), dataFileBytes(threeSpans()));
-    const ProcessResult exported = veldra(dir, {"esporta", "DATI", "--azioni", "G1,G2,Q", "--categorie", "B"});
+    writeWholeFile(dir.file("DATI1.cad"), dataFileBytes(threeSpans()));
+    const ProcessResult exported = veldra(dir, {"esporta", "DATI1", "--azioni", "G1,G2,Q", "--categorie", "B"});
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.err, "");
     // The ends and stiffnesses are the beam file's own: the data file holds none.
-    writeWholeFile(dir.file("T.toml"),
+    writeWholeFile(dir.file("DATI.toml"),
                    withEnds(exported.out, "estremi = [\"incastro\", \"appoggio\"]\nrigidezze = [1, 1.25, 1]\n"));
 
-    const ProcessResult combined = veldra(dir, {"combina", "DATI", "-o", "COMBINATA", "--azioni", "G1,G2,Q", "--categorie",
+    const ProcessResult combined = veldra(dir, {"combina", "DATI1", "-o", "COMBINATA", "--azioni", "G1,G2,Q", "--categorie",
                                                 "B", "--estremi", "incastro,appoggio", "--rigidezze", "1;1,25;1",
                                                 "--csv", "COMBINATA.csv"});
     ASSERT_EQ(combined.status, 0) << combined.err;
-    const ProcessResult computed = veldra(dir, {"calcola", "T.toml"});
+    const ProcessResult computed = veldra(dir, {"calcola", "DATI.toml", "--traslazione", "0,45"});
     ASSERT_EQ(computed.status, 0) << computed.err;
     EXPECT_EQ(computed.err, "");
 
@@ -92,10 +92,27 @@ TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
     EXPECT_NE(computed.out.find("Azioni: G1 azione 1; G2 azione 2; Q azione 3, categoria B"), std::string::npos)
         << computed.out;
 
-    const ProcessResult drawn = veldra(dir, {"disegna", "FILO3", "--etichette", "-o", "D.DXF", "--svg", "D.svg"});
+    // The sheet of the written conditions with the legend under the title, as
+    // disegna draws it; the title names the input, DATI.toml for calcola, so the
+    // data file's name has as many characters.
+    const std::size_t legend = computed.out.find("Condizioni scritte:");
+    ASSERT_NE(legend, std::string::npos) << computed.out;
+    writeWholeFile(dir.file("LEGENDA.txt"), computed.out.substr(legend));
+    fs::rename(dir.path() / "FILO3.cad", dir.path() / "DATI1.cad");
+    const ProcessResult drawn = veldra(dir, {"disegna", "DATI1", "--etichette", "-o", "D.DXF", "--svg", "D.svg",
+                                             "--estremi", "incastro,appoggio", "--traslazione", "0.45", "--legenda",
+                                             "LEGENDA.txt"});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
-    EXPECT_EQ(readWholeFile(dir.file("FILO3.DXF")), readWholeFile(dir.file("D.DXF")));
-    EXPECT_EQ(readWholeFile(dir.file("FILO3.svg")), readWholeFile(dir.file("D.svg")));
+    const auto titled = [&](const std::string& file) {
+        std::string text = readWholeFile(dir.file(file));
+        for (std::size_t at = text.find("DATI.toml"); at != std::string::npos; at = text.find("DATI.toml", at))
+            text.replace(at, 9, "DATI1.cad");
+        return text;
+    };
+    EXPECT_NE(readWholeFile(dir.file("FILO3.DXF")).find("DATI.toml"), std::string::npos);
+    EXPECT_NE(readWholeFile(dir.file("FILO3.DXF")).find("TRASLATO"), std::string::npos);
+    EXPECT_EQ(titled("FILO3.DXF"), readWholeFile(dir.file("D.DXF")));
+    EXPECT_EQ(titled("FILO3.svg"), readWholeFile(dir.file("D.svg")));
 }
 
 TEST(ComputeBeamFile, TheExportedBeamFileReadsBackAsTheDataFilesBeam) {
