@@ -18,6 +18,7 @@
 #include "beam/data_file_format.h"
 #include "control/file_stages.h"
 #include "screens/flow_state.h"
+#include "tests/support/beam_samples.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/outside_programs.h"
@@ -151,30 +152,12 @@ TEST(DrawTool, TheBareDrawingIsTheOneTheInteractiveStageWrites) {
     EXPECT_GE(drawn, 3 + 2 + 8) << "the samples, hand_edited.cad, reserved.cad and the random records draw";
 }
 
-// Two spans of 100 km in a data file of a hundred bytes make a drawing of some
-// 360 MB; the text waiting to be written stays a few megabytes whatever the size.
+// Two spans of 100 km in a data file of 137 bytes make a drawing of 478 MB; the
+// text waiting to be written stays a few megabytes whatever the size of the drawing.
 TEST(DrawTool, AHugeDrawingIsWrittenInBoundedMemory) {
-    BeamData beam;
-    beam.spanCount = 2;
-    beam.spanCountText = "2";
-    beam.conditionCount = 1;
-    beam.conditionCountText = "1";
-    for (int s = 1; s <= 2; ++s) {
-        beam.spanLength[s] = 1e5f;
-        beam.spanLengthText[s] = "100000";
-        beam.loads(s, 1) = {10, "10", -20, "-20", -30, "-30"};
-    }
-    DrawingOptions& o = beam.options;
-    o.drawShear = "S";
-    o.momentScale = 1e9f;
-    o.momentScaleText = "1E+09";
-    o.lengthScale = 50;
-    o.lengthScaleText = "50";
-    o.shearScale = 1e6f;
-    o.shearScaleText = "1000000";
-    o.axisDistance = 400;
-    o.axisDistanceText = "400";
-    o.dxfFileName = "ENORME";
+    BeamData beam = exampleBeam();
+    beam.spanLength[1] = beam.spanLength[2] = 1e5f;
+    beam.spanLengthText[1] = beam.spanLengthText[2] = "100000";
     TempDir dir;
     writeWholeFile(dir.file("ENORME.cad"), dataFileBytes(beam));
     const ProcessResult run = veldra(dir, {"disegna", "ENORME", "-o", "/dev/null"});
