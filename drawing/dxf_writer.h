@@ -33,6 +33,13 @@ public:
     void writeLine(float& x1, float& y1, float& x2, float& y2);
     // The same on another layer: head is lineHeadOn(layer).
     void writeLineWithHead(std::string_view head, float& x1, float& y1, float& x2, float& y2);
+    // The bytes writeLine would write, put at out instead, which has room for
+    // longestLine of them; returns their end (out itself for an entity not written).
+    static constexpr std::size_t longestLine = lineHead.size() + 4 * (maxNumberTextLength + 4);
+    char* putLine(char* out, float& x1, float& y1, float& x2, float& y2) {
+        char* end = formatLine(out, lineHead, x1, y1, x2, y2);
+        return end != nullptr ? end : out;
+    }
     // Every segment of the beam's drawing, in the evaluator's order.
     void writeDiagrams(const BeamData& beam);
     void writeTrailer() { out_.write(dxfTrailer); }

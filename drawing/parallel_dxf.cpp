@@ -181,6 +181,13 @@ public:
         used_ = 0;
         bytes_ = nullptr;
     }
+    // One LINE entity, formatted in place when the chunk has room for the longest.
+    void writeLine(DxfWriter& writer, float& x1, float& y1, float& x2, float& y2) {
+        if (bytes_ != nullptr && pool_.chunkBytes() - used_ >= DxfWriter::longestLine)
+            used_ = static_cast<std::size_t>(writer.putLine(bytes_ + used_, x1, y1, x2, y2) - bytes_);
+        else
+            writer.writeLine(x1, y1, x2, y2);
+    }
     void write(std::string_view text) override {
         while (!text.empty()) {
             if (bytes_ == nullptr || used_ == pool_.chunkBytes()) takeChunk();
@@ -279,7 +286,9 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
     const auto work = [&] {
         try {
             PartWriter w(chunks);
-            auto sink = [&w](SegmentKind, float& x1, float& y1, float& x2, float& y2) { w.writer.writeLine(x1, y1, x2, y2); };
+            auto sink = [&w](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
+                w.sink.writeLine(w.writer, x1, y1, x2, y2);
+            };
             for (std::size_t k; chunks.takeBatch(k);) {
                 w.sink.startBatch(k);
                 std::size_t batchDropped = 0;

@@ -84,37 +84,44 @@ inline BeamData variedBeam(int spans, int conditions) {
     return beam;
 }
 
+// A number as a user would type it: formatSingle without the blank of a positive value.
+inline std::string typed(float v) {
+    const std::string text = formatSingle(v);
+    return text[0] == ' ' ? text.substr(1) : text;
+}
+
 // The largest drawing: 19 spans of the given length, 57 load conditions with
 // non-zero loads and end moments, hatching and the shear diagram on. The
 // benchmarks draw it too.
 inline BeamData largestDrawingBeam(float spanLength, const std::string& dxfFileName) {
     BeamData beam;
     beam.spanCount = maxSpans;
+    beam.spanCountText = typed(beam.spanCount);
     beam.conditionCount = maxConditions;
+    beam.conditionCountText = typed(beam.conditionCount);
     for (int s = 1; s <= maxSpans; ++s) {
         beam.spanLength[s] = spanLength;
+        beam.spanLengthText[s] = typed(spanLength);
         for (int c = 1; c <= maxConditions; ++c) {
-            SpanLoad& load = beam.loads(s, c);
-            load.q = 5.25f + static_cast<float>(c % 9) * 1.5f;
-            load.ms = -static_cast<float>((s + c) % 7) * 12.5f - 3.75f;
-            load.md = -static_cast<float>((2 * s + c) % 5) * 17.25f - 1.5f;
+            const float q = 5.25f + static_cast<float>(c % 9) * 1.5f;
+            const float ms = -static_cast<float>((s + c) % 7) * 12.5f - 3.75f;
+            const float md = -static_cast<float>((2 * s + c) % 5) * 17.25f - 1.5f;
+            beam.loads(s, c) = {q, typed(q), ms, typed(ms), md, typed(md)};
         }
     }
     DrawingOptions& o = beam.options;
     o.drawShear = "S";
     o.hatched = "S";
     o.momentScale = 10;
+    o.momentScaleText = "10";
     o.lengthScale = 50;
+    o.lengthScaleText = "50";
     o.shearScale = 20;
+    o.shearScaleText = "20";
     o.axisDistance = 400;
+    o.axisDistanceText = "400";
     o.dxfFileName = dxfFileName;
     return beam;
-}
-
-// A number as a user would type it: formatSingle without the blank of a positive value.
-inline std::string typed(float v) {
-    const std::string text = formatSingle(v);
-    return text[0] == ' ' ? text.substr(1) : text;
 }
 
 // Spans of the given lengths, q[c][s] in condition c + 1 on span s + 1; every MS and
