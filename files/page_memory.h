@@ -2,7 +2,8 @@
 // Memory for a large buffer that is filled again and again, such as the text of a
 // drawing waiting to be written: taken from the system in large pages where it has
 // them, so filling it costs a few page faults instead of one for every 4 KB. Not
-// initialised. Raises std::bad_alloc when the system has no memory to give.
+// initialised. Raises std::bad_alloc when the system has no memory to give. The
+// platform's calls are in files/posix.cpp and files/windows.cpp.
 
 #include <cstddef>
 

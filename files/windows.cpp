@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "files/ending_signals.h"
 #include "files/file_errors.h"
 #include "files/file_slot.h"
+#include "files/page_memory.h"
 #include "files/process.h"
 #include "files/replacing_file.h"
 #include "files/system_file.h"
@@ -569,3 +571,13 @@ void answerEndingSignals(void (*lastStep)(), CrashSignals crashes) {
 EndingSignalsHeld::EndingSignalsHeld() { ::EnterCriticalSection(&heldSection()); }
 
 EndingSignalsHeld::~EndingSignalsHeld() { ::LeaveCriticalSection(&heldSection()); }
+
+// Large pages need a privilege users do not have: ordinary pages, committed as
+// they are touched.
+PageMemory::PageMemory(std::size_t bytes) : mapped_(bytes > 0 ? bytes : 1) {
+    mapping_ = ::VirtualAlloc(nullptr, mapped_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (mapping_ == nullptr) throw std::bad_alloc();
+    data_ = static_cast<char*>(mapping_);
+}
+
+PageMemory::~PageMemory() { ::VirtualFree(mapping_, 0, MEM_RELEASE); }
