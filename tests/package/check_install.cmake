@@ -1,0 +1,49 @@
+# cmake --install of the build into a fresh prefix puts in place what the user
+# needs, and nothing of it differs from the source tree: the program that runs, the
+# samples, the manual and the man page (which man renders without a warning).
+# Run by ctest with -DBUILD=... -DSOURCE=... -DPREFIX=...
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE installed
+                OUTPUT_QUIET)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${installed}")
+endif()
+
+file(GLOB samples RELATIVE ${SOURCE}/esempi ${SOURCE}/esempi/*.cad)
+set(expected bin/veldra share/doc/veldra/manuale.md share/man/man1/veldra.1)
+foreach(sample ${samples})
+  list(APPEND expected share/doc/veldra/esempi/${sample})
+endforeach()
+file(GLOB_RECURSE found RELATIVE ${PREFIX} ${PREFIX}/*)
+list(SORT expected)
+list(SORT found)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "installed:\n  ${found}\nexpected:\n  ${expected}")
+endif()
+
+foreach(pair "esempi/CARICHI.cad;share/doc/veldra/esempi/CARICHI.cad" "docs/manuale.md;share/doc/veldra/manuale.md"
+             "docs/veldra.1;share/man/man1/veldra.1")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  file(READ ${SOURCE}/${from} a HEX)
+  file(READ ${PREFIX}/${to} b HEX)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "${to} is not ${from}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${PREFIX}/bin/veldra --version OUTPUT_VARIABLE version RESULT_VARIABLE ran)
+if(NOT ran EQUAL 0 OR NOT version STREQUAL "veldra 2.0\n")
+  message(FATAL_ERROR "the installed veldra --version gave ${ran}: ${version}")
+endif()
+
+find_program(MAN man)
+if(MAN)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 LC_ALL=C.UTF-8 MANROFFSEQ= ${MAN} --warnings -l
+                          ${PREFIX}/share/man/man1/veldra.1
+                  OUTPUT_VARIABLE page ERROR_VARIABLE warnings RESULT_VARIABLE rendered)
+  if(NOT rendered EQUAL 0 OR NOT warnings STREQUAL "" OR NOT page MATCHES "veldra combina CARICHI")
+    message(FATAL_ERROR "man veldra: status ${rendered}, warnings:\n${warnings}")
+  endif()
+endif()
+message(STATUS "installed: ${found}")
