@@ -36,11 +36,32 @@ ProcessResult runWindows(const std::vector<std::string>& arguments, const std::s
     return runProgram(program, command, directory);
 }
 
-// A directory holding the samples, and a copy of one under a name with an accent.
+// Two beam files for veldra calcola: uniform loads on whole spans, and point and
+// partial loads.
+const std::string uniformBeamFile =
+    "# Trave di prova\nnome = \"UNIFORME\"\nestremi = [\"appoggio\", \"incastro\"]\ncampate = [4.5, 6.0, 5.0]\n"
+    "[[azione]]\ntipo = \"G1\"\nuniforme = [18, 22, 20]\n"
+    "[[azione]]\ntipo = \"G2\"\nuniforme = [4, 4, 4]\n"
+    "[[azione]]\ntipo = \"Q\"\ncategoria = \"B\"\nuniforme = [9, 12, 10]\n"
+    "[disegno]\nscala_momenti = 20\nscala_tagli = 20\nscala_lunghezze = 50\ndistanza_assi = 400\n"
+    "taglio = true\ntratteggio = true\n";
+const std::string pointLoadBeamFile =
+    "nome = \"FILO3\"\ncampate = [4.5, 6.0]\n"
+    "[[azione]]\ntipo = \"G1\"\nuniforme = [18, 22]\n"
+    "[[azione.concentrato]]\ncampata = 2\ndistanza = 2.5\nforza = 40\n"
+    "[[azione.distribuito]]\ncampata = 1\nda = 1.0\na = 4.0\ncarico = 5.0\n"
+    "[[azione]]\ntipo = \"Q\"\nuniforme = [9, 12]\n"
+    "[disegno]\nscala_momenti = 20\nscala_tagli = 20\nscala_lunghezze = 50\ndistanza_assi = 400\n"
+    "taglio = true\ntratteggio = true\n";
+
+// A directory holding the samples, a copy of one under a name with an accent, and
+// the beam files.
 void putSamples(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(sourceDir / "esempi"))
         if (entry.path().extension() == ".cad") fs::copy_file(entry.path(), directory / entry.path().filename());
     fs::copy_file(sourceDir / "esempi" / "ESEMPIO.cad", directory / "perch\u00e8.cad");
+    writeWholeFile((directory / "UNIFORME.toml").string(), uniformBeamFile);
+    writeWholeFile((directory / "FILO3.toml").string(), pointLoadBeamFile);
 }
 
 std::map<std::string, std::string> filesOf(const fs::path& directory) {
@@ -90,8 +111,19 @@ const std::vector<std::vector<std::string>> commandLines = {
     {"risolvi", "TRAVE", "--estremi", "incastro,sbalzo", "-o", "MENSOLA"},
     {"risolvi", "ESEMPIO", "--rigidezze", "1;2;1,5", "-o", "RIGIDA"},
     {"combina", "CARICHI", "-o", "COMBINATA"},
-    {"combina", "ESEMPIO", "-o", "NTC", "--gamma-g", "1,3", "--gamma-q", "1,5", "--estremi", "incastro,appoggio"},
+    {"combina", "ESEMPIO", "-o", "SEMPLIFICATE", "--disposizioni", "semplificate", "--gamma-g", "1,3", "--gamma-q", "1,5",
+     "--estremi", "incastro,appoggio"},
+    {"combina", "NTC", "-o", "SLU", "--csv", "SLU.csv", "--ridistribuzione", "0,85"},
+    {"combina", "NTC", "-o", "QP", "--stato", "quasi-permanente", "--permanenti", "uniforme", "--categorie", "E"},
+    {"combina", "ESEMPIO", "-o", "RIFIUTATA", "--gamma-g", "1,3"},
     {"disegna", "COMBINATA", "-o", "COMBINATA.DXF"},
+    {"calcola", "--help"},
+    {"esporta", "--help"},
+    {"calcola", "UNIFORME.toml"},
+    {"calcola", "UNIFORME.toml", "-o", "RARA", "--stato", "rara", "--traslazione", "0,3"},
+    {"calcola", "FILO3.toml"},
+    {"esporta", "CARICHI"},
+    {"esporta", "ESEMPIO", "--azioni", "G1,Q", "--categorie", "C"},
     {"tabella", "NESSUNO"},
     {"combina", "TRAVE", "-o", "UNA"},
     {"disegna", "ESEMPIO", "-o", "NODIR/X.DXF"},
