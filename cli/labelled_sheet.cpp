@@ -9,10 +9,8 @@
 #include "drawing/sheet_parts.h"
 
 namespace {
-// The drawing holds its values in single: a text writes the value of the point it
-// names as drawn (the envelope says which condition and where), so it can differ
-// from the tables' value in the last decimal when the exact value is within a
-// rounding of a half hundredth.
+// The drawing holds its points in single; a text writes the value of the results,
+// as the tables do, so the sheet and the table never differ in the last decimal.
 float single(double v) { return static_cast<float>(v); }
 
 std::string scaleText(const std::string& text, float value) { return text.empty() ? formatSingle(value) : text; }
@@ -48,7 +46,7 @@ std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& enve
         const float start = drawnSpanStart(layout, s);
         const auto momentPoint = [&](const Extreme& e, Of of) {
             ResultLabel label{of, s, pointX(single(e.at), start), momentY(layout, single(e.value)), {}};
-            label.request.label.text = valueText(single(e.value), "kNm");
+            label.request.label.text = valueText(e.value, "kNm");
             return label;
         };
         // The largest moment under the lowest point of the curves (sagging is drawn below).
@@ -92,7 +90,7 @@ std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& enve
             label.request.label = {label.pointX + dx,
                                    above ? std::max(label.pointY, layout.shearAxisY) + 0.5f * h
                                          : std::min(label.pointY, layout.shearAxisY) - 1.5f * h,
-                                   valueText(drawn, "kN"), align};
+                                   valueText(e->value, "kN"), align};
             label.request.away = above ? 1 : -1;
             label.request.curves = static_cast<int>(CurveSet::shear);
             labels.push_back(std::move(label));

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "analysis/span_results.h"
 #include "beam/data_file_format.h"
 #include "cli/labelled_sheet.h"
+#include "cli/ntc_report.h"
 #include "drawing/diagram.h"
 #include "drawing/envelope.h"
 #include "tests/support/beam_samples.h"
@@ -287,3 +290,44 @@ TEST(LabelledSheet, ASymbolAtEveryHeldSupportEachSupportValueOnceTextsApart) {
 }
 
 }  // namespace
+
+// The sheet and the envelope table are read side by side: every value a sheet
+// writes is a value of the table of the same beam, to the last decimal, on random
+// beams whose values fall on every side of a half hundredth.
+TEST(LabelledSheet, EveryValueWrittenIsOneOfTheTablesValues) {
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int> cents(-40000, 40000);
+    for (int round = 0; round < 150; ++round) {
+        const int spans = 1 + round % 4;
+        const int conditions = 1 + round % 3;
+        BeamData beam = exampleBeam();
+        beam.spanCount = static_cast<float>(spans);
+        beam.conditionCount = static_cast<float>(conditions);
+        beam.options.drawShear = "S";
+        for (int s = 1; s <= spans; ++s) {
+            beam.spanLength[s] = 1.0f + static_cast<float>(std::abs(cents(random)) % 700) / 100;
+            for (int c = 1; c <= conditions; ++c) {
+                SpanLoad& load = beam.loads(s, c);
+                load.q = static_cast<float>(cents(random)) / 1000;
+                load.ms = static_cast<float>(cents(random)) / 800;
+                load.md = static_cast<float>(cents(random)) / 800;
+            }
+        }
+        const Envelope envelope = envelopeOf(beam);
+        const std::string csv = envelopeCsvText(envelope);
+        std::set<std::string> values;
+        std::istringstream rows(csv);
+        for (std::string row; std::getline(rows, row);) {
+            if (!row.empty() && row.back() == '\r') row.pop_back();
+            const std::size_t last = row.rfind(';');
+            const std::size_t value = row.rfind(';', last - 1);
+            values.insert(row.substr(value + 1, last - value - 1));
+        }
+        for (const DrawingLabel& label : labelledSheet(beam, envelope).labels) {
+            // The values, not the title or the dimensions: "-12,34 kNm", "5,60 kN".
+            const std::size_t unit = label.text.rfind(" kN");
+            if (unit == std::string::npos || label.text.find(' ') != unit) continue;
+            EXPECT_TRUE(values.count(label.text.substr(0, unit))) << "round " << round << ": \"" << label.text << '"';
+        }
+    }
+}
