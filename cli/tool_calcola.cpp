@@ -22,6 +22,7 @@
 #include "cli/ntc_report.h"
 #include "cli/tool_table.h"
 #include "drawing/layered_dxf.h"
+#include "drawing/loaded_curves.h"
 #include "drawing/svg_picture.h"
 
 namespace {
@@ -70,6 +71,42 @@ std::vector<std::vector<double>> conditionLoads(const CombinedBeam& beam, const 
     return q;
 }
 
+// The record the sheet's layout and labels take: the beam's spans and drawing
+// options, one condition per critical arrangement with its uniform part and its end
+// moments (the labels keep clear of those curves); spans gets every condition's
+// loaded spans, which the curves are drawn from.
+BeamData layoutRecordOf(const FileBeam& file, const CombinedBeam& combined,
+                        const std::vector<CriticalArrangement>& critical, std::vector<std::vector<LoadedSpan>>& spans) {
+    BeamData record = recordOf(file);
+    record.conditionCount = static_cast<float>(critical.size());
+    record.conditionCountText = std::to_string(critical.size());
+    const int n = static_cast<int>(file.file.length.size());
+    for (std::size_t w = 0; w < critical.size(); ++w) {
+        std::vector<LoadedSpan> row;
+        for (int s = 1; s <= n; ++s) {
+            row.push_back(spanUnder(combined, critical[w].arrangement, s));
+            SpanLoad& load = record.loads(s, static_cast<int>(w) + 1);
+            load.q = static_cast<float>(row.back().loading.uniform);
+            load.ms = static_cast<float>(row.back().ms);
+            load.md = static_cast<float>(row.back().md);
+        }
+        spans.push_back(std::move(row));
+    }
+    return record;
+}
+
+// The envelope as the sheet's labels write it: the shears with no condition, so
+// each text is the exact value (a condition would send the label to the bare
+// drawing's shear line, which knows only the uniform part).
+Envelope labelledValues(Envelope e) {
+    for (SpanEnvelope& span : e.span)
+        for (SpanEndEnvelope* end : {&span.left, &span.right}) {
+            if (end->greatestShear) end->greatestShear->condition = 0;
+            if (end->leastShear) end->leastShear->condition = 0;
+        }
+    return e;
+}
+
 int compute(const ComputeJob& job) {
     checkNtcSettings(job.ntc);
     const FileBeam file = readBeamFileAt(job.input);
@@ -89,19 +126,6 @@ int compute(const ComputeJob& job) {
     if (file.uniformOnly) named.push_back({"il file di dati", cad});
     refuseClashingOutputs(job.input, named);
 
-    if (!file.uniformOnly)
-        throw WorkFailed(job.input +
-                         ": il disegno dei carichi concentrati e parziali non è ancora fatto: per ora calcola "
-                         "disegna solo travi di carichi uniformi su campate intere");
-    if (critical.size() > static_cast<std::size_t>(maxConditions))
-        throw WorkFailed(job.input + ": le disposizioni critiche sono " + std::to_string(critical.size()) +
-                         ": un file di dati tiene al più " + std::to_string(maxConditions) + " condizioni di carico");
-    BeamData conditions;
-    if (const std::string refusal = writeSolvedConditions(recordOf(file), conditionLoads(combined, critical),
-                                                          input.beam.ends, input.beam.stiffness,
-                                                          rules.redistribution, "condizione di carico", conditions);
-        !refusal.empty())
-        throw WorkFailed(job.input + ": " + refusal);
     const auto whole = [&](std::size_t dropped) {
         if (dropped > 0)
             throw WorkFailed(job.input + ": valori troppo grandi per le scale: il disegno perderebbe " +
@@ -109,17 +133,43 @@ int compute(const ComputeJob& job) {
     };
     const std::string legend = combinationLegend(combined, critical);
     const SheetRequest request{fileNameOf(job.input), input.beam.ends, job.shift, linesOf(legend)};
-    const LabelledSheet sheet = labelledSheet(conditions, envelopeOf(conditions), request);
-    writeAllOrNone({
-        remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, conditions, sheet)); }),
-        remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, conditions, sheet)); }),
-        remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); }),
-        {cad, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(conditions)); }},
-    });
+    std::vector<ToolOutput> outputs;
+    BeamData conditions;
+    LabelledSheet sheet;
+    std::vector<std::vector<LoadedSpan>> spans;
+    if (file.uniformOnly) {
+        if (critical.size() > static_cast<std::size_t>(maxConditions))
+            throw WorkFailed(job.input + ": le disposizioni critiche sono " + std::to_string(critical.size()) +
+                             ": un file di dati tiene al più " + std::to_string(maxConditions) + " condizioni di carico");
+        if (const std::string refusal = writeSolvedConditions(recordOf(file), conditionLoads(combined, critical),
+                                                              input.beam.ends, input.beam.stiffness,
+                                                              rules.redistribution, "condizione di carico", conditions);
+            !refusal.empty())
+            throw WorkFailed(job.input + ": " + refusal);
+        sheet = labelledSheet(conditions, envelopeOf(conditions), request);
+        outputs.push_back({cad, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(conditions)); }});
+    } else {
+        if (job.shift > 0)
+            throw UsageError("--traslazione: l'inviluppo traslato dei carichi concentrati e parziali non è ancora "
+                             "disegnato; vale per le travi di soli carichi uniformi");
+        conditions = layoutRecordOf(file, combined, critical, spans);
+        sheet = labelledSheet(conditions, labelledValues(envelope), request);
+        sheet.curves = [&](CurveSink& sink) { return drawLoadedCurves(conditions, spans, sink); };
+    }
+    outputs.insert(outputs.begin(),
+                   {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, conditions, sheet)); }),
+                    remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, conditions, sheet)); }),
+                    remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); })});
+    writeAllOrNone(outputs);
 
-    std::string text = dxf + ", " + svg + ", " + csv + ", " + cad + ": " +
-                       countWords(static_cast<int>(critical.size()), "condizione di carico", "condizioni di carico") +
-                       " da " + job.input + ", una per disposizione critica.\n";
+    std::string text = dxf + ", " + svg + ", " + csv + (file.uniformOnly ? ", " + cad : "") + ": " +
+                       (file.uniformOnly
+                            ? countWords(static_cast<int>(critical.size()), "condizione di carico", "condizioni di carico") +
+                                  " da " + job.input + ", una per disposizione critica.\n"
+                            : countWords(static_cast<int>(critical.size()), "disposizione critica", "disposizioni critiche") +
+                                  " da " + job.input + ".\n");
+    if (!file.uniformOnly)
+        text += "Nessun " + cad + ": i carichi concentrati e distribuiti su un tratto non stanno in un file di dati.\n";
     text += combinationSummary(rules, input.actions, "azione") + "\n" + envelopeTableText(envelope, points) + "\n" +
             legend;
     printText(text);

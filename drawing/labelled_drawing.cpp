@@ -84,9 +84,13 @@ SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet) {
         void vertex(SheetPoint p) override { box.add(p); }
         void end() override {}
     } measure;
-    drawDiagramCurves(beam, measure);
-    drawEnvelopeCurves(beam, measure);
-    if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, measure);
+    if (sheet.curves) {
+        sheet.curves(measure);
+    } else {
+        drawDiagramCurves(beam, measure);
+        drawEnvelopeCurves(beam, measure);
+        if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, measure);
+    }
     for (const DrawingLabel& label : sheet.labels) measure.box.include(boxOf(label, sheet.textHeight));
     measure.box.include(sheet.extras.bounds());
     return measure.box;

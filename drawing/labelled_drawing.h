@@ -17,12 +17,15 @@
 // The drawing draws what it is given: the values of the texts come from the results
 // (analysis/), put together above this layer (cli/labelled_sheet.h).
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "beam/beam_data.h"
 #include "drawing/diagram.h"
 #include "drawing/label_placement.h"
 #include "drawing/sheet.h"
+#include "drawing/sheet_curves.h"
 
 // The layer a segment of the bare drawing or of the envelope goes on.
 LayerName layerOf(SegmentKind kind);
@@ -42,6 +45,12 @@ struct LabelledSheet {
     std::vector<DrawingLabel> labels;  // on TESTI, placed, in the order they are written
     Sheet extras;                      // the supports, the dimensions, the title's other lines
     double shift = 0;                  // a1 of the shifted envelope (TRASLATO), m; 0: none
+    // Who draws the curves, the envelope among them: when empty, the record's own
+    // (the bare drawing's diagrams of its uniform loads, drawDiagramCurves,
+    // drawEnvelopeCurves and the shifted envelope); a tool whose spans carry point
+    // and partial loads gives its own (drawing/loaded_curves.h). Returns how many
+    // segments or points were left out because a coordinate would not be finite.
+    std::function<std::size_t(CurveSink&)> curves;
 };
 
 // What the drawing covers: its curves, the envelope (and the shifted one), the

@@ -284,9 +284,14 @@ std::size_t writeLabelledDxf(ByteSink& out, const BeamData& beam, const Labelled
             text.clear();
         }
     } entities(out, writer, heads);
-    const std::size_t dropped = drawDiagramCurves(beam, entities);
-    drawEnvelopeCurves(beam, entities);
-    if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, entities);
+    std::size_t dropped = 0;
+    if (sheet.curves) {
+        dropped = sheet.curves(entities);
+    } else {
+        dropped = drawDiagramCurves(beam, entities);
+        drawEnvelopeCurves(beam, entities);
+        if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, entities);
+    }
     for (const SheetLine& l : sheet.extras.lines) entities.line(l.layer, l.from, l.to);
     for (const DrawingLabel& label : sheet.labels) {
         const TextAlign align = label.align == DrawingLabel::Align::left     ? TextAlign::left

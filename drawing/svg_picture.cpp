@@ -157,9 +157,7 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
         roundSegment(x1, y1, x2, y2);
         paths.segment(layerOf(kind), x1, y1, x2, y2);
     };
-    const std::size_t dropped = evaluateDiagrams(beam, draw);
-    evaluateEnvelope(beam, draw);
-    // The shifted envelope and the sheet's lines, at the same resolution.
+    // The shifted envelope, a tool's own curves and the sheet's lines, at the same resolution.
     struct Lines : CurveSink {
         SvgPaths& paths;
         LayerName layer = LayerName::shifted;
@@ -178,7 +176,14 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
         }
         void end() override {}
     } lines(paths);
-    if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, lines);
+    std::size_t dropped = 0;
+    if (sheet.curves) {
+        dropped = sheet.curves(lines);
+    } else {
+        dropped = evaluateDiagrams(beam, draw);
+        evaluateEnvelope(beam, draw);
+        if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, lines);
+    }
     for (const SheetLine& l : sheet.extras.lines) lines.line(l.layer, l.from, l.to);
     paths.close();
     // Spaces as written: the line of the scales keeps its gaps.

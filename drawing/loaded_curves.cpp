@@ -1,0 +1,181 @@
+#include "drawing/loaded_curves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "base/number_text.h"
+#include "drawing/diagram.h"
+
+namespace {
+std::size_t at(int index) { return static_cast<std::size_t>(index); }
+
+// A polyline whose points come one by one; a point that would not be finite is
+// left out and counted, a point equal to the last is not repeated.
+class Polyline {
+public:
+    Polyline(CurveSink& sink, LayerName layer, std::size_t& dropped) : sink_(sink), layer_(layer), dropped_(dropped) {}
+    ~Polyline() { end(); }
+    void to(double x, double y) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (!roundsToFinite(fx) || !roundsToFinite(fy)) {
+            ++dropped_;
+            return;
+        }
+        const SheetPoint p{roundToThousandths(fx), roundToThousandths(fy)};
+        if (count_ > 0 && p == last_) return;
+        if (count_ == 0) first_ = p;
+        if (count_ == 1) {
+            sink_.begin(layer_);
+            sink_.vertex(first_);
+        }
+        if (count_ >= 1) sink_.vertex(p);
+        last_ = p;
+        ++count_;
+    }
+    void end() {
+        if (count_ >= 2) sink_.end();
+        count_ = 0;
+    }
+
+private:
+    CurveSink& sink_;
+    LayerName layer_;
+    std::size_t& dropped_;
+    SheetPoint first_, last_;
+    int count_ = 0;
+};
+
+void line(CurveSink& sink, LayerName layer, double x1, double y1, double x2, double y2, std::size_t& dropped) {
+    const float v[4] = {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2)};
+    for (float f : v)
+        if (!roundsToFinite(f)) {
+            ++dropped;
+            return;
+        }
+    sink.line(layer, {roundToThousandths(v[0]), roundToThousandths(v[1])},
+              {roundToThousandths(v[2]), roundToThousandths(v[3])});
+}
+
+// Every load of every condition on one span, for where the curves bend.
+SpanLoading allLoads(const std::vector<std::vector<LoadedSpan>>& spans, int span) {
+    SpanLoading all;
+    for (const auto& condition : spans) addTo(all, condition[at(span - 1)].loading);
+    return all;
+}
+
+bool isPoint(const SpanLoading& loading, double x) {
+    return std::any_of(loading.points.begin(), loading.points.end(),
+                       [&](const PointLoad& p) { return p.distance == x && p.force != 0; });
+}
+
+void hatch(CurveSink& sink, const DiagramLayout& layout, float length, double start, double axisY,
+           const std::function<double(double)>& y, std::size_t& dropped) {
+    for (float x = layout.hatchSpacing; x <= length;) {
+        const double X = pointX(x, static_cast<float>(start));
+        line(sink, LayerName::hatching, X, axisY, X, y(x), dropped);
+        const float next = static_cast<float>(static_cast<double>(x) + layout.hatchSpacing);
+        if (!(next > x)) break;
+        x = next;
+    }
+}
+}  // namespace
+
+std::vector<double> loadedSamples(const DiagramLayout& layout, const SpanLoading& loading, float length) {
+    std::vector<double> xs;
+    MomentSamples samples(layout, length);
+    for (float x; samples.next(x);) xs.push_back(x);
+    const std::vector<double> bends = breakpoints(loading, length);
+    xs.insert(xs.end(), bends.begin() + 1, bends.end() - 1);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    return xs;
+}
+
+std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vector<LoadedSpan>>& spans, CurveSink& sink) {
+    DiagramLayout layout;
+    if (!diagramLayout(record, layout) || spans.empty()) return 0;
+    std::size_t dropped = 0;
+    const int n = layout.spans;
+    const auto startOf = [&](int s) { return static_cast<double>(drawnSpanStart(layout, s)); };
+    const auto X = [&](int s, double x) { return static_cast<double>(pointX(static_cast<float>(x), static_cast<float>(startOf(s)))); };
+    const double beamEnd = X(n, record.spanLength[n]);
+    const auto mY = [&](double m) { return static_cast<double>(momentY(layout, m)); };
+    const auto vY = [&](double v) { return static_cast<double>(shearY(layout, v)); };
+
+    line(sink, LayerName::axes, 0, layout.momentAxisY, beamEnd, layout.momentAxisY, dropped);
+    for (int s = 1; s <= n; ++s) {
+        const float length = record.spanLength[s];
+        const std::vector<double> xs = loadedSamples(layout, allLoads(spans, s), length);
+        for (const auto& condition : spans) {
+            const LoadedSpan& span = condition[at(s - 1)];
+            {
+                Polyline curve(sink, LayerName::moment, dropped);
+                curve.to(X(s, 0), layout.momentAxisY);
+                curve.to(X(s, 0), mY(span.ms));
+                for (double x : xs) curve.to(X(s, x), mY(momentAt(span, x)));
+                curve.to(X(s, length), mY(span.md));
+                curve.to(X(s, length), layout.momentAxisY);
+            }
+            if (layout.hatched)
+                hatch(sink, layout, length, startOf(s), layout.momentAxisY, [&](double x) { return mY(momentAt(span, x)); },
+                      dropped);
+        }
+    }
+    if (layout.drawShear) {
+        line(sink, LayerName::axes, 0, layout.shearAxisY, beamEnd, layout.shearAxisY, dropped);
+        for (int s = 1; s <= n; ++s) {
+            const float length = record.spanLength[s];
+            if (length == 0) continue;
+            const std::vector<double> bends = breakpoints(allLoads(spans, s), length);
+            for (const auto& condition : spans) {
+                const LoadedSpan& span = condition[at(s - 1)];
+                {
+                    Polyline shear(sink, LayerName::shear, dropped);
+                    shear.to(X(s, 0), layout.shearAxisY);
+                    for (std::size_t i = 0; i < bends.size(); ++i) {
+                        const double x = bends[i];
+                        if (i > 0) shear.to(X(s, x), vY(shearLeftOf(span, x)));
+                        if (i + 1 < bends.size()) shear.to(X(s, x), vY(shearRightOf(span, x)));
+                    }
+                    shear.to(X(s, length), layout.shearAxisY);
+                }
+                if (layout.hatched)
+                    hatch(sink, layout, length, startOf(s), layout.shearAxisY,
+                          [&](double x) { return vY(shearRightOf(span, x)); }, dropped);
+            }
+        }
+    }
+    // The envelope: the greatest and least over the conditions at every abscissa.
+    for (int s = 1; s <= n; ++s) {
+        const float length = record.spanLength[s];
+        const SpanLoading all = allLoads(spans, s);
+        std::vector<double> xs = {0};
+        const std::vector<double> samples = loadedSamples(layout, all, length);
+        xs.insert(xs.end(), samples.begin(), samples.end());
+        const auto extreme = [&](const std::function<double(const LoadedSpan&)>& value, bool greatest) {
+            double best = value(spans.front()[at(s - 1)]);
+            for (const auto& condition : spans) {
+                const double v = value(condition[at(s - 1)]);
+                best = greatest ? std::max(best, v) : std::min(best, v);
+            }
+            return best;
+        };
+        for (bool greatest : {true, false}) {
+            Polyline envelope(sink, LayerName::envelope, dropped);
+            for (double x : xs)
+                envelope.to(X(s, x), mY(extreme([&](const LoadedSpan& span) { return momentAt(span, x); }, greatest)));
+        }
+        if (!layout.drawShear || length == 0) continue;
+        for (bool greatest : {true, false}) {
+            Polyline envelope(sink, LayerName::envelope, dropped);
+            for (double x : xs) {
+                if (x > 0)
+                    envelope.to(X(s, x), vY(extreme([&](const LoadedSpan& span) { return shearLeftOf(span, x); }, greatest)));
+                if (x < length && (x == 0 || isPoint(all, x)))
+                    envelope.to(X(s, x), vY(extreme([&](const LoadedSpan& span) { return shearRightOf(span, x); }, greatest)));
+            }
+        }
+    }
+    return dropped;
+}
