@@ -13,8 +13,9 @@ build=(cmake g++ make libncurses-dev libgtest-dev ncurses-base ncurses-bin libto
 # tmux drives the program in the end-to-end tests; locales gives localedef the
 # Italian locale; ezdxf and numpy are the independent DXF reader and reference;
 # rsvg-convert renders the SVG pictures; LibreCAD prints the labelled sheet to
-# PDF and pdftoppm (poppler-utils) turns its page into pixels.
-tests=(tmux locales python3 python3-ezdxf python3-numpy librsvg2-bin librecad poppler-utils)
+# PDF and pdftoppm (poppler-utils) turns its page into pixels; groff checks the
+# man page.
+tests=(tmux locales python3 python3-ezdxf python3-numpy librsvg2-bin librecad poppler-utils groff-base)
 # The cross compiler of veldra.exe (posix threads, for std::thread) and Wine to
 # run it and its tests here; about 1 GB.
 windows=(g++-mingw-w64-x86-64-posix wine)

@@ -1,0 +1,304 @@
+// The engineer's manual (docs/manuale.md) and the man page (docs/veldra.1) held to
+// the built program wherever a machine can hold them: every tool of `veldra
+// --help` has its chapter and its man page section; every option its own `--help`
+// lists is told in both, and the chapter's synopsis is the help's; every message of
+// row 21 is in the manual as the screen writes it; the man page renders without a
+// warning and carries the program's version; the manual's links lead somewhere.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/file_errors.h"
+#include "screens/file_error_messages.h"
+#include "tests/support/outside_programs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool_process.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const fs::path sourceDir = VELDRA_SOURCE_DIR;
+
+std::string manual() { return readWholeFile((sourceDir / "docs" / "manuale.md").string()); }
+std::string manPage() { return readWholeFile((sourceDir / "docs" / "veldra.1").string()); }
+
+std::string helpOf(const std::vector<std::string>& words) {
+    TempDir dir;
+    const ProcessResult run = runProgram(VELDRA_BINARY, words, dir.path().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string collapsed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The words of `veldra --help`: its lines "  parola    what it does".
+std::vector<std::string> toolWords() {
+    std::vector<std::string> words;
+    const std::regex toolLine("^  ([a-z]+)  +\\S.*");
+    for (const std::string& line : linesOf(helpOf({"--help"}))) {
+        std::smatch m;
+        if (std::regex_match(line, m, toolLine)) words.push_back(m[1]);
+    }
+    return words;
+}
+
+// The options of a tool's help: the lines of "Opzioni:" that start with an option
+// two columns in (a help that goes on below its option starts further in).
+std::vector<std::string> optionsOf(const std::string& help) {
+    std::vector<std::string> options;
+    bool inOptions = false;
+    const std::regex optionLine("^  (-[-a-z0-9]+)(\\s.*)?");
+    for (const std::string& line : linesOf(help)) {
+        if (line == "Opzioni:") inOptions = true;
+        std::smatch m;
+        if (inOptions && std::regex_match(line, m, optionLine)) options.push_back(m[1]);
+    }
+    return options;
+}
+
+// "Uso: veldra parola ..." up to the first empty line, on one line.
+std::string usageOf(const std::string& help) {
+    std::string usage;
+    for (const std::string& line : linesOf(help)) {
+        if (line.empty()) break;
+        usage += line + "\n";
+    }
+    return collapsed(usage.rfind("Uso: ", 0) == 0 ? usage.substr(5) : usage);
+}
+
+// The manual's chapter headed "### `veldra parola`", up to the next heading of its
+// level or above, outside fenced code.
+std::string chapterOf(const std::string& text, const std::string& word) {
+    const std::string heading = "### `veldra " + word + "`";
+    std::string chapter;
+    bool in = false;
+    bool fenced = false;
+    for (const std::string& line : linesOf(text)) {
+        if (line.rfind("```", 0) == 0) fenced = !fenced;
+        const bool isHeading = !fenced && (line.rfind("# ", 0) == 0 || line.rfind("## ", 0) == 0 ||
+                                           line.rfind("### ", 0) == 0);
+        if (isHeading && in) break;
+        if (isHeading && line == heading) in = true;
+        if (in) chapter += line + "\n";
+    }
+    return chapter;
+}
+
+// The chapter's synopsis: its first indented line "    veldra parola" and the
+// indented lines after it.
+std::string synopsisOf(const std::string& chapter, const std::string& word) {
+    std::string synopsis;
+    for (const std::string& line : linesOf(chapter)) {
+        if (synopsis.empty()) {
+            if (line.rfind("    veldra " + word, 0) == 0) synopsis = line + "\n";
+        } else if (line.rfind("    ", 0) == 0) {
+            synopsis += line + "\n";
+        } else {
+            break;
+        }
+    }
+    return collapsed(synopsis);
+}
+
+// The man page's section ".SS veldra parola", up to the next section.
+std::string manSectionOf(const std::string& page, const std::string& word) {
+    std::string section;
+    bool in = false;
+    for (const std::string& line : linesOf(page)) {
+        const bool isSection = line.rfind(".SS", 0) == 0 || line.rfind(".SH", 0) == 0;
+        if (isSection && in) break;
+        if (line == ".SS veldra " + word) in = true;
+        if (in) section += line + "\n";
+    }
+    return section;
+}
+
+// The option as the manual writes it: in code, the name whole (`--gamma-g` is not
+// told by `--gamma-g-fav`).
+bool manualTells(const std::string& chapter, const std::string& option) {
+    const std::regex written("`" + option + "([ `=]|\\\\\\|)");
+    return std::regex_search(chapter, written);
+}
+
+// The option as roff writes it, its minus signs escaped, the name whole.
+bool manPageTells(const std::string& section, const std::string& option) {
+    std::string roff;
+    for (char c : option) roff += c == '-' ? std::string("\\\\-") : std::string(1, c);
+    return std::regex_search(section, std::regex(roff + "([^a-z0-9\\\\]|$)"));
+}
+
+TEST(Manual, HasAChapterAndAManSectionForEveryTool) {
+    const std::vector<std::string> words = toolWords();
+    ASSERT_FALSE(words.empty()) << "veldra --help lists no tool";
+    const std::string text = manual();
+    const std::string page = manPage();
+    for (const std::string& word : words) {
+        EXPECT_FALSE(chapterOf(text, word).empty())
+            << "docs/manuale.md has no chapter \"### `veldra " << word << "`\": write it from veldra " << word
+            << " --help";
+        EXPECT_FALSE(manSectionOf(page, word).empty())
+            << "docs/veldra.1 has no section \".SS veldra " << word << "\"";
+    }
+}
+
+TEST(Manual, TellsEveryOptionOfEveryToolInItsChapterAndManSection) {
+    const std::string text = manual();
+    const std::string page = manPage();
+    for (const std::string& word : toolWords()) {
+        const std::string help = helpOf({word, "--help"});
+        const std::vector<std::string> options = optionsOf(help);
+        const std::string chapter = chapterOf(text, word);
+        const std::string section = manSectionOf(page, word);
+        for (const std::string& option : options) {
+            EXPECT_TRUE(manualTells(chapter, option))
+                << "the chapter of veldra " << word << " in docs/manuale.md does not tell " << option;
+            EXPECT_TRUE(manPageTells(section, option))
+                << "the section of veldra " << word << " in docs/veldra.1 does not tell " << option;
+        }
+    }
+}
+
+// The reading of the options and chapters above, on texts whose faults are known:
+// a check that finds nothing in a help or passes a chapter that lacks an option
+// would pass every manual.
+TEST(Manual, ItsReadingFindsWhatIsThereAndMissesWhatIsNot) {
+    const std::string help =
+        "Uso: veldra prova NOME [-o ALTRO]\n"
+        "                  [--gamma-g-fav X]\n"
+        "\n"
+        "Opzioni:\n"
+        "  -o ALTRO          il file\n"
+        "  --gamma-g X       il fattore, su due righe:\n"
+        "                    --gamma-g-fav non comincia qui\n"
+        "  --gamma-g-fav X   l'altro\n"
+        "  --permanenti campata|uniforme\n"
+        "                    una riga sotto\n";
+    EXPECT_EQ(optionsOf(help), (std::vector<std::string>{"-o", "--gamma-g", "--gamma-g-fav", "--permanenti"}));
+    EXPECT_EQ(usageOf(help), "veldra prova NOME [-o ALTRO] [--gamma-g-fav X]");
+
+    const std::string text =
+        "## 9. Strumenti\n\n### `veldra prova`\n\n    veldra prova NOME [-o ALTRO]\n"
+        "                 [--gamma-g-fav X]\n\n"
+        "| `-o ALTRO` | x |\n| `--gamma-g-fav X` | y |\n| `--permanenti campata\\|uniforme` | z |\n"
+        "```\n# not a heading\n```\n"
+        "### `veldra altra`\n\n`--gamma-g X`\n";
+    const std::string chapter = chapterOf(text, "prova");
+    EXPECT_EQ(synopsisOf(chapter, "prova"), "veldra prova NOME [-o ALTRO] [--gamma-g-fav X]");
+    EXPECT_NE(chapter.find("# not a heading"), std::string::npos);
+    EXPECT_TRUE(manualTells(chapter, "-o"));
+    EXPECT_TRUE(manualTells(chapter, "--gamma-g-fav"));
+    EXPECT_TRUE(manualTells(chapter, "--permanenti"));
+    EXPECT_FALSE(manualTells(chapter, "--gamma-g")) << "told only in the next chapter, or as a longer option";
+    EXPECT_TRUE(chapterOf(text, "manca").empty());
+
+    const std::string page = ".SS veldra prova\n.BI \\-o \" ALTRO\"\n.BI \\-\\-gamma\\-g\\-fav \" X\"\n"
+                             ".SS veldra altra\n.B \\-\\-gamma\\-g\n";
+    const std::string section = manSectionOf(page, "prova");
+    EXPECT_TRUE(manPageTells(section, "-o"));
+    EXPECT_TRUE(manPageTells(section, "--gamma-g-fav"));
+    EXPECT_FALSE(manPageTells(section, "--gamma-g"));
+}
+
+TEST(Manual, GivesEachToolsSynopsisAsItsHelpDoes) {
+    const std::string text = manual();
+    for (const std::string& word : toolWords()) {
+        const std::string usage = usageOf(helpOf({word, "--help"}));
+        ASSERT_EQ(usage.rfind("veldra " + word, 0), 0u) << "the help of " << word << " starts otherwise: " << usage;
+        EXPECT_EQ(synopsisOf(chapterOf(text, word), word), usage) << "the synopsis of veldra " << word;
+    }
+}
+
+TEST(Manual, QuotesEveryRowTwentyOneMessageAsTheScreenWritesIt) {
+    const std::string text = manual();
+    for (FileErrorKind kind : {FileErrorKind::invalidFileName, FileErrorKind::badFileNameOrNumber,
+                               FileErrorKind::driveNotReady, FileErrorKind::diskFull,
+                               FileErrorKind::pathFileAccessError, FileErrorKind::fileNotFound,
+                               FileErrorKind::pathNotFound}) {
+        const FileErrorMessage message = messageFor(kind);
+        ASSERT_NE(message.text, nullptr) << "kind " << static_cast<int>(kind);
+        EXPECT_NE(text.find(std::string("`") + message.text + "`"), std::string::npos)
+            << "docs/manuale.md does not quote \"" << message.text << "\"";
+    }
+}
+
+TEST(ManPage, RendersWithoutAWarningAndNamesTheVersion) {
+    const std::string page = manPage();
+    std::string version = helpOf({"--version"});
+    while (!version.empty() && version.back() == '\n') version.pop_back();
+    const std::string th = page.substr(page.find(".TH "), page.find('\n', page.find(".TH ")) - page.find(".TH "));
+    EXPECT_NE(th.find('"' + version + '"'), std::string::npos) << th << " does not name " << version;
+
+    if (!hasProgram("groff")) GTEST_SKIP() << "groff is not installed";
+    TempDir dir;
+    const ProcessResult run = runProgram(
+        "/bin/sh", {"-c", "groff -k -man -Tutf8 -ww -z \"$0\"", (sourceDir / "docs" / "veldra.1").string()},
+        dir.path().string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "") << "groff's warnings on docs/veldra.1";
+}
+
+// A heading's anchor as the Markdown viewers make it: lower case, punctuation
+// dropped (letters beyond ASCII kept), each blank a hyphen.
+std::string anchorOf(const std::string& heading) {
+    std::string anchor;
+    for (unsigned char c : heading) {
+        if (std::isalnum(c) || c >= 0x80 || c == '-' || c == '_') anchor += static_cast<char>(std::tolower(c));
+        else if (c == ' ') anchor += '-';
+    }
+    return anchor;
+}
+
+TEST(Manual, LinksLeadToAHeadingOrAFile) {
+    EXPECT_EQ(anchorOf("8. Il percorso di lavoro: dalle azioni alla tavola"),
+              "8-il-percorso-di-lavoro-dalle-azioni-alla-tavola");
+    EXPECT_EQ(anchorOf("5. Il file di dati .cad"), "5-il-file-di-dati-cad");
+
+    std::set<std::string> anchors;
+    bool fenced = false;
+    const std::string text = manual();
+    for (const std::string& line : linesOf(text)) {
+        if (line.rfind("```", 0) == 0) fenced = !fenced;
+        if (fenced || line.empty() || line[0] != '#') continue;
+        anchors.insert(anchorOf(line.substr(line.find(' ') + 1)));
+    }
+    const std::regex link("\\]\\(([^)\\s]+)\\)");
+    int links = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it) {
+        const std::string target = (*it)[1];
+        ++links;
+        if (target[0] == '#') {
+            EXPECT_TRUE(anchors.count(target.substr(1))) << "no heading for the link " << target;
+        } else if (target.find("://") == std::string::npos) {
+            EXPECT_TRUE(fs::exists(sourceDir / "docs" / target)) << "no file for the link " << target;
+        }
+    }
+    EXPECT_GT(links, 0) << "the manual's index was not read";
+}
+
+}  // namespace
