@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -28,19 +29,24 @@ constexpr const char* programVersion = "veldra 2.0";
     if (ending.test_and_set())
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     removePendingFile();
-    std::fputs(report::line(report::wordsForCurrentException()).c_str(), stderr);
+    writeStandardError(report::line(report::wordsForCurrentException()));
     std::_Exit(exitWorkFailed);
 }
 
 void printProgramHelp() {
-    std::printf(
+    std::string help =
         "Uso: veldra              il programma a schermo intero\n"
-        "     veldra PAROLA ...   uno strumento a riga di comando:\n\n");
-    for (const Tool& tool : tools()) std::printf("  %-10s %s\n", tool.word, tool.summary);
-    std::printf(
+        "     veldra PAROLA ...   uno strumento a riga di comando:\n\n";
+    for (const Tool& tool : tools()) {
+        std::string word = tool.word;
+        word.resize(std::max<std::size_t>(word.size(), 10), ' ');
+        help += "  " + word + " " + tool.summary + "\n";
+    }
+    help +=
         "\n"
         "NOME è un file di dati, con o senza \".cad\".\n"
-        "veldra PAROLA --help spiega ogni strumento; veldra --version dice la versione.\n");
+        "veldra PAROLA --help spiega ogni strumento; veldra --version dice la versione.\n";
+    writeStandardOutput(help);
 }
 
 const Tool* toolNamed(const std::string& word) {
@@ -59,12 +65,12 @@ int runCommandLine(int argc, char** argv) {
         return exitSuccess;
     }
     if (word == "--version") {
-        std::printf("%s\n", programVersion);
+        writeStandardOutput(std::string(programVersion) + "\n");
         return exitSuccess;
     }
     const Tool* tool = toolNamed(word);
     if (tool == nullptr) {
-        std::fputs((report::line("strumento sconosciuto: " + word) + "Prova: veldra --help\n").c_str(), stderr);
+        writeStandardError(report::line("strumento sconosciuto: " + word) + "Prova: veldra --help\n");
         return exitUsageError;
     }
     const std::vector<std::string> words(argv + 2, argv + argc);

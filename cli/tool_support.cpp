@@ -19,6 +19,7 @@
 #include "cli/command_line.h"
 #include "files/file_errors.h"
 #include "files/file_slot.h"
+#include "files/process.h"
 #include "files/replacing_file.h"
 
 namespace {
@@ -138,13 +139,13 @@ ToolOutput remakeable(const std::string& path, std::function<void(ByteSink&)> wr
 }
 
 int runTool(const std::string& tool, const std::function<int()>& work) {
-    const auto say = [](const std::string& what) { std::fputs(report::line(what).c_str(), stderr); };
+    const auto say = [](const std::string& what) { writeStandardError(report::line(what)); };
     try {
         return work();
     } catch (const UsageError& error) {
         const std::string words = std::string(report::program) + " " + tool + ": " + report::shown(error.what()) +
                                   "\nProva: veldra " + tool + " --help\n";
-        std::fputs(words.c_str(), stderr);
+        writeStandardError(words);
         return exitUsageError;
     } catch (const WorkFailed& error) {
         say(error.what());

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/report_words.h"
+#include "files/process.h"
 
 namespace {
 // The help is written for a terminal of 80 columns without touching the last.
@@ -121,7 +122,7 @@ ReadWords readWords(const std::vector<std::string>& words, const std::vector<Opt
     return read;
 }
 
-void printText(const std::string& text) { std::fputs(report::shown(text, true).c_str(), stdout); }
+void printText(const std::string& text) { writeStandardOutput(report::shown(text, true)); }
 
 std::string usageText(const char* word, const char* operand, const std::vector<OptionShape>& options,
                       const char* about, const char* example) {

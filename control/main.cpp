@@ -13,6 +13,7 @@
 #include "beam/beam_data.h"
 #include "cli/command_line.h"
 #include "control/main_flow.h"
+#include "files/process.h"
 #include "files/replacing_file.h"
 #include "base/program_end.h"
 #include "base/report_words.h"
@@ -21,7 +22,7 @@
 #include "screens/flow_state.h"
 
 namespace {
-void writeReport(std::string_view what) { std::fputs(report::line(what).c_str(), stderr); }
+void writeReport(std::string_view what) { writeStandardError(report::line(what)); }
 
 // An exception that nothing catches, or one thrown while another unwinds.
 [[noreturn]] void onTerminate() {

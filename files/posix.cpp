@@ -216,6 +216,10 @@ char** programArguments(int&, char** argv) { return argv; }
 
 void prepareStandardStreams() {}
 
+void writeStandardOutput(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void writeStandardError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
 namespace {
 constexpr std::size_t largePage = std::size_t{2} << 20;
 }  // namespace

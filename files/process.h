@@ -3,6 +3,8 @@
 // arguments in UTF-8 and standard output that shows Italian text. One file per
 // platform (files/posix.cpp, files/windows.cpp).
 
+#include <string_view>
+
 // The program's arguments in UTF-8, argv[0] first, ending with a null pointer;
 // argc becomes their count. Elsewhere they are argv itself; on Windows they come
 // from the wide command line (kept for the life of the program), so a name such as
@@ -10,6 +12,11 @@
 char** programArguments(int& argc, char** argv);
 
 // Makes standard output and standard error carry the tools' UTF-8 text unchanged:
-// on Windows, binary (no CR added before LF) when redirected, and shown as UTF-8
-// on a console. Nothing to do elsewhere.
+// on Windows, binary (no CR added before LF). Nothing to do elsewhere.
 void prepareStandardStreams();
+
+// Writes UTF-8 text on standard output or standard error: on a Windows console as
+// UTF-16 (WriteConsoleW), so that accents show whatever the console's code page;
+// anywhere else, redirected on Windows among them, as the bytes themselves.
+void writeStandardOutput(std::string_view text);
+void writeStandardError(std::string_view text);

@@ -502,23 +502,39 @@ char** programArguments(int& argc, char** argv) {
     return pointers.data();
 }
 
-namespace {
-UINT consoleCodePageBefore = 0;
-void restoreConsoleCodePage() { ::SetConsoleOutputCP(consoleCodePageBefore); }
-}  // namespace
-
 void prepareStandardStreams() {
     // The text is UTF-8 with LF line ends, byte for byte as on every system.
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
+}
+
+namespace {
+// A console shows UTF-16 whatever its code page; a file or a pipe gets the bytes.
+void writeStandard(FILE* stream, DWORD which, std::string_view text) {
+    const HANDLE handle = ::GetStdHandle(which);
     DWORD mode = 0;
-    const bool console = ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
-                         ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode);
-    if (console && consoleCodePageBefore == 0) {
-        consoleCodePageBefore = ::GetConsoleOutputCP();
-        if (::SetConsoleOutputCP(CP_UTF8)) std::atexit(restoreConsoleCodePage);
+    if (text.empty() || !::GetConsoleMode(handle, &mode)) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        return;
+    }
+    std::fflush(stream);
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring shown(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), shown.data(), n);
+    const wchar_t* rest = shown.data();
+    DWORD left = static_cast<DWORD>(shown.size());
+    while (left > 0) {
+        DWORD written = 0;
+        if (!::WriteConsoleW(handle, rest, std::min<DWORD>(left, 8192), &written, nullptr) || written == 0) return;
+        rest += written;
+        left -= written;
     }
 }
+}  // namespace
+
+void writeStandardOutput(std::string_view text) { writeStandard(stdout, STD_OUTPUT_HANDLE, text); }
+
+void writeStandardError(std::string_view text) { writeStandard(stderr, STD_ERROR_HANDLE, text); }
 
 namespace {
 // The console's ending events come on a thread of their own: while a new file's

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -198,6 +199,31 @@ e2e::SessionOptions underWine() {
     options.command = wineCommand();
     options.environment = {{"HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root"}};
     return options;
+}
+
+// On the console the tools' Italian text is written as UTF-16: "è" shows as "è",
+// not as the two bytes of its UTF-8 in the console's code page.
+TEST(WindowsTools, TheConsoleShowsTheToolsItalianText) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"the help on standard output", {"--help"}, "NOME \u00e8 un file di dati, con o senza \".cad\"."},
+        {"a failure on standard error", {"tabella", "perch\u00e8"}, "veldra: perch\u00e8.cad: file non trovato"},
+    };
+    for (const Case& c : cases) {
+        e2e::SessionOptions options = underWine();
+        options.command.insert(options.command.end(), c.arguments.begin(), c.arguments.end());
+        options.stderrToFile = false;
+        e2e::Session session(options);
+        ASSERT_TRUE(session.waitForExit(15000ms).has_value()) << c.name << "\n" << session.describe();
+        const std::vector<std::string> rows = session.screen();
+        const bool shown = std::any_of(rows.begin(), rows.end(),
+                                       [&](const std::string& row) { return row.rfind(c.line, 0) == 0; });
+        EXPECT_TRUE(shown) << c.name << ": no row begins with \"" << c.line << "\"\n" << session.describe();
+    }
 }
 
 // Home and End reach a console under Wine only as the xterm sequences; tmux sends
