@@ -8,10 +8,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -399,4 +404,53 @@ TEST(ToolFaults, NumbersAreTakenFromTheirTextsAsTheScreensTakeThem) {
             EXPECT_EQ(namesIn(dir), (std::set<std::string>{"TRAVE.cad"}));
         }
     }
+}
+
+// SIGTERM at random moments of a whole `veldra risolvi`, spread over its run
+// time: whenever it lands, the data file is the earlier one or the whole new one,
+// and no new file is left behind, also when the signal comes while the new file
+// is being created and recorded.
+TEST(ToolFaults, SigtermAtAnyMomentLeavesNoNewFile) {
+    TempDir dir;
+    const std::string input = dataFileBytes(withAgreeingTexts(variedBeam(maxSpans, 20)));
+    writeWholeFile(dir.file("GRANDE.cad"), input);
+    const ProcessResult once = veldra(dir, {"risolvi", "GRANDE", "-o", "OUT"});
+    ASSERT_EQ(once.status, 0) << once.err;
+    const std::string solved = readWholeFile(dir.file("OUT.cad"));
+    // How long a run takes, from fork to exit.
+    const auto runFor = [&](std::chrono::microseconds delay) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+            ::execl(VELDRA_BINARY, VELDRA_BINARY, "risolvi", "GRANDE", "-o", "OUT", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto started = std::chrono::steady_clock::now();
+        if (delay.count() >= 0) {
+            std::this_thread::sleep_for(delay);
+            ::kill(child, SIGTERM);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return std::make_pair(status, std::chrono::steady_clock::now() - started);
+    };
+    const auto lifetime =
+        std::chrono::duration_cast<std::chrono::microseconds>(runFor(std::chrono::microseconds(-1)).second);
+    std::mt19937 random(20261224);
+    int endedBySignal = 0;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        writeWholeFile(dir.file("OUT.cad"), "earlier");
+        const auto delay = std::chrono::microseconds(random() % static_cast<unsigned>(lifetime.count() + 1));
+        const int status = runFor(delay).first;
+        if (WIFSIGNALED(status)) ++endedBySignal;
+        const std::string out = readWholeFile(dir.file("OUT.cad"));
+        ASSERT_TRUE(out == "earlier" || out == solved) << "attempt " << attempt << ": " << out.size() << " bytes";
+        ASSERT_EQ(namesIn(dir), (std::set<std::string>{"GRANDE.cad", "OUT.cad"})) << "attempt " << attempt;
+    }
+    std::printf("%d of 300 runs ended by SIGTERM, a run lasting %lld us\n", endedBySignal,
+                static_cast<long long>(lifetime.count()));
+    EXPECT_GT(endedBySignal, 30) << "the signals came too late to prove anything";
 }
