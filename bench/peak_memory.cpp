@@ -2,8 +2,9 @@
 //   peak_memory stage SPAN      writeDrawing in this process, the benchmark drawing
 //                               with spans of SPAN metres
 //   peak_memory disegna SPAN    a `veldra disegna` process of that drawing, to a file
-//   peak_memory huge            a `veldra disegna` process of two spans of 1e6 m in
-//                               one condition (a drawing of 4.6 GB), to /dev/null
+//   peak_memory huge            a `veldra disegna` process of two spans of 999,999 m
+//                               in one condition, to its standard output, counted
+//                               here: prints the kilobytes and the bytes drawn
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,17 +30,29 @@ long ownPeak() {
 }
 
 // The peak of a child process running veldra with the arguments; -1 when it fails.
-long processPeak(std::vector<std::string> words) {
+// The bytes it writes on its standard output are counted into drawn.
+long processPeak(std::vector<std::string> words, unsigned long long& drawn) {
     words.insert(words.begin(), VELDRA_BINARY);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    int output[2];
+    if (::pipe(output) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    ::close(output[1]);
+    static char bytes[1 << 16];
+    for (ssize_t got; (got = ::read(output[0], bytes, sizeof bytes)) != 0;)
+        if (got > 0) drawn += static_cast<unsigned long long>(got);
+        else if (errno != EINTR) break;
+    ::close(output[0]);
     int status = 0;
     rusage usage{};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -53,6 +66,7 @@ int main(int argc, char** argv) {
     const float spanLength = argc > 2 ? std::strtof(argv[2], nullptr) : 10.0f;
     BenchDir dir;
     long peak = -1;
+    unsigned long long drawn = 0;
     if (what == "stage") {
         const BeamData beam = largestDrawingBeam(spanLength, dir.file("MEMORY"));
         ScriptedTerminal terminal;
@@ -65,17 +79,22 @@ int main(int argc, char** argv) {
         std::string output = dir.file("MEMORY.DXF");
         if (what == "huge") {
             beam = exampleBeam();
-            beam.spanLength[1] = beam.spanLength[2] = 1e6f;
-            beam.spanLengthText[1] = beam.spanLengthText[2] = "1E+06";
-            output = "/dev/null";
+            // The longest span a length field holds: the screens take the number from
+            // its text.
+            beam.spanLength[1] = beam.spanLength[2] = 999999;
+            beam.spanLengthText[1] = beam.spanLengthText[2] = "999999";
+            output = "/dev/stdout";
         }
         std::ofstream(dir.file("MEMORY.cad"), std::ios::binary) << dataFileBytes(beam);
-        peak = processPeak({"disegna", dir.file("MEMORY.cad"), "-o", output});
+        peak = processPeak({"disegna", dir.file("MEMORY.cad"), "-o", output}, drawn);
     }
     if (peak < 0) {
         std::fprintf(stderr, "peak_memory: %s did not draw\n", what.c_str());
         return 1;
     }
-    std::printf("%ld\n", peak);
+    if (what == "huge")
+        std::printf("%ld %llu\n", peak, drawn);
+    else
+        std::printf("%ld\n", peak);
     return 0;
 }

@@ -6,7 +6,7 @@
 # on the same segments, each repeated (REPETITIONS, default 5), with the processor
 # time of each in user space and in the kernel; then the peak resident memory of
 # writeDrawing at 10 m and 5 m spans, of the `veldra disegna` process, and of the
-# process drawing two spans of 1e6 m (4.6 GB of DXF, to /dev/null).
+# process drawing two spans of 999,999 m (4.6 GB of DXF, to a pipe that counts it).
 # Needs libbenchmark-dev, python3-ezdxf and python3-numpy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,4 +24,4 @@ memory_half=$(median_of_three stage 5)
 memory_process=$(median_of_three disegna 10)
 memory_huge=$(build-bench/bench/peak_memory huge)
 echo "load after: $(uptime)"
-/usr/bin/python3 bench/summarise.py "$results" "$memory_full" "$memory_half" "$memory_process" "$memory_huge"
+/usr/bin/python3 bench/summarise.py "$results" "$memory_full" "$memory_half" "$memory_process" $memory_huge

@@ -2,7 +2,7 @@
 """Prints the medians of the drawing benchmark's repetitions (wall time, and the
 processor time in user space and in the kernel), the ratios to the cat copy and to
 ezdxf, the peak memory, and whether each target is met.
-Usage: summarise.py RESULTS.json PEAK_KB_STAGE_10M PEAK_KB_STAGE_5M PEAK_KB_DISEGNA PEAK_KB_HUGE"""
+Usage: summarise.py RESULTS.json PEAK_KB_STAGE_10M PEAK_KB_STAGE_5M PEAK_KB_DISEGNA PEAK_KB_HUGE BYTES_HUGE"""
 
 import json
 import statistics
@@ -47,12 +47,12 @@ for scenario, text in (("new:1", "a new file"), ("new:0", "over the file on disk
     checks.append(("%s: veldra disegna / cat = %.2f (target <= 1.5, aim <= 1.0)" % (text, process / cat), process / cat <= 1.5))
     checks.append(("%s: ezdxf / veldra disegna = %.0f (target >= 100)" % (text, ezdxf / process), ezdxf / process >= 100))
     checks.append(("%s: writeDrawing / cat = %.2f (target <= 2)" % (text, ours / cat), ours / cat <= 2))
-stage_full, stage_half, process, huge = (int(v) for v in sys.argv[2:6])
+stage_full, stage_half, process, huge, huge_bytes = (int(v) for v in sys.argv[2:7])
 mb = 1024
 checks.append(("peak memory of writeDrawing: %.1f MB at 10 m spans, %.1f MB at 5 m (target <= 96, alike)"
                % (stage_full / mb, stage_half / mb), max(stage_full, stage_half) <= 96 * mb and abs(stage_full - stage_half) < 4 * mb))
 checks.append(("peak memory of veldra disegna, the largest drawing: %.1f MB (target <= 96)" % (process / mb), process <= 96 * mb))
-checks.append(("peak memory of veldra disegna, 2 spans of 1e6 m (4.6 GB): %.1f MB (target <= 64, bound 512)" % (huge / mb),
-               huge <= 64 * mb))
+checks.append(("peak memory of veldra disegna, 2 spans of 999,999 m (%.2f GB drawn): %.1f MB (target <= 64, bound 512)"
+               % (huge_bytes / 1e9, huge / mb), huge <= 64 * mb and huge_bytes > 4e9))
 for text, met in checks:
     print("%-96s %s" % (text, "met" if met else "MISSED"))
