@@ -53,6 +53,22 @@ public:
         return true;
     }
 
+    // The calling thread: takes the head batch when no thread has taken it yet, to
+    // make it and write it straight away itself; headMadeHere follows.
+    bool takeHead() {
+        std::lock_guard lock(mutex_);
+        if (stopped_ || nextBatch_ != head_) return false;
+        ++nextBatch_;
+        return true;
+    }
+    // The head batch the calling thread took is written: the next one is the head.
+    void headMadeHere() {
+        std::lock_guard lock(mutex_);
+        ++head_;
+        written_ = 0;
+        wakeOneWaiting();
+    }
+
     // A free chunk for the text of batch; raises Stopped once the work is stopped.
     // Each waiting thread waits on its own wake, so a freed chunk wakes the one
     // thread that may take it, not all of them.
@@ -319,7 +335,19 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
                 break;
             }
         }
+        // The calling thread makes a batch itself, straight into out, when it comes
+        // to one no thread has taken: while the threads start, or when the machine
+        // is so busy that they lag behind, the writing does not wait for them.
+        auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { head.writeLine(x1, y1, x2, y2); };
         for (std::size_t k = 0; k < starts.size(); ++k) {
+            if (chunks.takeHead()) {
+                std::size_t batchDropped = 0;
+                for (std::size_t p = starts[k]; p < batchEnd(k); ++p)
+                    batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
+                dropped += batchDropped;
+                chunks.headMadeHere();
+                continue;
+            }
             std::size_t chunk = 0;
             for (std::string_view bytes; chunks.nextPiece(chunk, bytes);) {
                 out.write(bytes);
