@@ -3,7 +3,8 @@
 // --help` has its chapter and its man page section; every option its own `--help`
 // lists is told in both, and the chapter's synopsis is the help's; every message of
 // row 21 is in the manual as the screen writes it; the man page renders without a
-// warning and carries the program's version; the manual's links lead somewhere.
+// warning and carries the program's version; the manual's links lead somewhere;
+// every example run it shows ("$ veldra ...") prints what it shows.
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,53 @@ TEST(Manual, QuotesEveryRowTwentyOneMessageAsTheScreenWritesIt) {
         ASSERT_NE(message.text, nullptr) << "kind " << static_cast<int>(kind);
         EXPECT_NE(text.find(std::string("`") + message.text + "`"), std::string::npos)
             << "docs/manuale.md does not quote \"" << message.text << "\"";
+    }
+}
+
+// The manual's example runs: an indented block whose lines "$ command" are each
+// followed by what the command prints, run by the shell in a directory holding the
+// samples (as NAME.cad and as esempi/NAME.cad) with this veldra first on the PATH.
+struct ExampleRun {
+    std::string command;
+    std::string shown;
+};
+
+std::vector<ExampleRun> exampleRuns(const std::string& text) {
+    std::vector<ExampleRun> runs;
+    bool inBlock = false;
+    for (const std::string& line : linesOf(text)) {
+        const bool indented = line.rfind("    ", 0) == 0;
+        if (indented && line.rfind("    $ ", 0) == 0) {
+            runs.push_back({line.substr(6), ""});
+            inBlock = true;
+        } else if (inBlock && (indented || line.empty())) {
+            runs.back().shown += (line.empty() ? "" : line.substr(4)) + "\n";
+        } else {
+            inBlock = false;
+        }
+    }
+    for (ExampleRun& run : runs)
+        while (run.shown.size() >= 2 && run.shown.compare(run.shown.size() - 2, 2, "\n\n") == 0) run.shown.pop_back();
+    return runs;
+}
+
+TEST(Manual, ItsExampleRunsPrintWhatItShows) {
+    const std::vector<ExampleRun> runs = exampleRuns(manual());
+    ASSERT_FALSE(runs.empty()) << "no example run found in docs/manuale.md";
+    TempDir dir;
+    fs::create_directory(dir.path() / "esempi");
+    fs::create_directory(dir.path() / "bin");
+    fs::create_symlink(VELDRA_BINARY, dir.path() / "bin" / "veldra");
+    for (const auto& entry : fs::directory_iterator(sourceDir / "esempi")) {
+        fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+        fs::copy_file(entry.path(), dir.path() / "esempi" / entry.path().filename());
+    }
+    for (const ExampleRun& run : runs) {
+        const ProcessResult result =
+            runProgram("/bin/sh", {"-c", "PATH=\"$0/bin:$PATH\"; " + run.command, dir.path().string()},
+                       dir.path().string());
+        EXPECT_EQ(result.status, 0) << run.command << "\n" << result.err;
+        EXPECT_EQ(result.out, run.shown) << "what docs/manuale.md shows for: " << run.command;
     }
 }
 
