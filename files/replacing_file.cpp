@@ -6,12 +6,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/ending_signals.h"
 #include "files/file_errors.h"
+#include "files/new_file_name.h"
 
 namespace {
 // The names of the new files under way, kept where a signal handler can reach
@@ -122,33 +122,6 @@ Target resolveTarget(std::string path, const std::string& name) {
     raise(ELOOP, name, path);
 }
 
-// Random letters and digits: a name nobody can plant in advance.
-std::string randomSuffix() {
-    static std::random_device seed;
-    static std::mt19937_64 draw(seed());
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) suffix += letters[draw() % (sizeof letters - 1)];
-    return suffix;
-}
-
-std::function<std::string()>& suffixSource() {
-    static std::function<std::string()> source;
-    return source;
-}
-
-std::string nextSuffix() { return suffixSource() ? suffixSource()() : randomSuffix(); }
-
-// The new file's name: the target's own, cut to a length that leaves room for the
-// suffix within any file system's limit of 255 bytes, then ".tmp-" and the suffix.
-std::string newFileName(const std::string& target) {
-    constexpr std::size_t keptOfTheName = 200;
-    const std::size_t slash = target.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t kept = std::min(target.size() - nameStart, keptOfTheName);
-    return target.substr(0, nameStart + kept) + ".tmp-" + nextSuffix();
-}
-
 // Creates a new file beside target that cannot be an existing file or a link;
 // a taken name is never reused, another one is drawn. -1 with errno on failure;
 // EEXIST when every name drawn was taken. The new file is recorded for
@@ -157,7 +130,7 @@ int createNewFile(const std::string& target, std::string& path, int& pendingSlot
     constexpr int attempts = 100;
     for (int i = 0; i < attempts; ++i) {
         const EndingSignalsHeld held;
-        path = newFileName(target);
+        path = newFileNameBeside(target, "/");
         int fd;
         do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
@@ -178,7 +151,6 @@ void syncDirectory(const std::string& directory) {
 
 ReplacingFile::~ReplacingFile() { abandon(); }
 
-void setNameSuffixSource(std::function<std::string()> source) { suffixSource() = std::move(source); }
 
 void ReplacingFile::openTyped(const std::string& typedName) { open(hostPathOf(typedName), typedName); }
 

@@ -18,13 +18,13 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "files/ending_signals.h"
 #include "files/file_errors.h"
 #include "files/file_slot.h"
+#include "files/new_file_name.h"
 #include "files/page_memory.h"
 #include "files/process.h"
 #include "files/replacing_file.h"
@@ -166,31 +166,29 @@ std::string systemErrorText(int error) {
 // a drive letter in front.
 std::string hostPathOf(const std::string& typedName) { return typedName; }
 
-namespace systemFile {
-Handle openForReading(const std::string& path, const std::string& reportName) {
+namespace {
+// Opens or creates a file; a directory is said to be one.
+HANDLE openNamed(const std::string& path, const std::string& reportName, DWORD access, DWORD share, DWORD creation) {
     const std::wstring name = wide(path, reportName);
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(name.c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_ACCESS_DENIED && isDirectory(name))
             throw FileError(FileErrorKind::pathFileAccessError, reportName, "\u00e8 una directory");
         raise(error, reportName, path);
     }
-    return fileOf(file);
+    return file;
+}
+}  // namespace
+
+namespace systemFile {
+Handle openForReading(const std::string& path, const std::string& reportName) {
+    return fileOf(openNamed(path, reportName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            OPEN_EXISTING));
 }
 
 Handle createEmptied(const std::string& path, const std::string& reportName) {
-    const std::wstring name = wide(path, reportName);
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_ACCESS_DENIED && isDirectory(name))
-            throw FileError(FileErrorKind::pathFileAccessError, reportName, "\u00e8 una directory");
-        raise(error, reportName, path);
-    }
-    return fileOf(file);
+    return fileOf(openNamed(path, reportName, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS));
 }
 
 std::size_t read(Handle file, char* into, std::size_t most, const std::string& reportName, const std::string& path) {
@@ -314,23 +312,6 @@ void clearPending(int slot) {
     if (slot >= 0) pendingFiles[slot].set = false;
 }
 
-// Random letters and digits: a name nobody can plant in advance.
-std::string randomSuffix() {
-    static std::random_device seed;
-    static std::mt19937_64 draw(seed());
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) suffix += letters[draw() % (sizeof letters - 1)];
-    return suffix;
-}
-
-std::function<std::string()>& suffixSource() {
-    static std::function<std::string()> source;
-    return source;
-}
-
-std::string nextSuffix() { return suffixSource() ? suffixSource()() : randomSuffix(); }
-
 struct Identity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
@@ -369,8 +350,6 @@ void removeFileQuietly(const std::string& hostPath) {
 
 ReplacingFile::~ReplacingFile() { abandon(); }
 
-void setNameSuffixSource(std::function<std::string()> source) { suffixSource() = std::move(source); }
-
 void ReplacingFile::openTyped(const std::string& typedName) { open(hostPathOf(typedName), typedName); }
 
 void ReplacingFile::open(const std::string& hostPath, const std::string& reportName) {
@@ -401,7 +380,7 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
     std::string path;
     std::wstring widePath;
     for (int i = 0; i < attempts && file == INVALID_HANDLE_VALUE; ++i) {
-        path = hostPath + ".tmp-" + nextSuffix();
+        path = newFileNameBeside(hostPath, "/\\:");
         widePath = wide(path, reportName);
         file = ::CreateFileW(widePath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -232,7 +232,7 @@ private:
     ScreenCells cells_{};
     CursorState cursor_{};
     bool redrawWhole_ = false;
-    std::deque<std::string> keysWhileTooSmall_;
+    KeysWhileTooSmall keysWhileTooSmall_;
 };
 
 CursesTerminal::CursesTerminal() {
@@ -431,21 +431,7 @@ std::optional<std::string> CursesTerminal::readKeyText() {
 }
 
 std::string CursesTerminal::waitKey() {
-    for (;;) {
-        if (!tooSmall() && !keysWhileTooSmall_.empty()) {
-            std::string k = keysWhileTooSmall_.front();
-            keysWhileTooSmall_.pop_front();
-            return k;
-        }
-        std::optional<std::string> k = readKeyText();
-        if (!k) continue;
-        // Keys typed while the notice is up wait until the screen is back.
-        if (tooSmall()) {
-            keysWhileTooSmall_.push_back(*k);
-            continue;
-        }
-        return *k;
-    }
+    return keysWhileTooSmall_.next([this] { return tooSmall(); }, [this] { return readKeyText(); });
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 // the terminal goes quiet. Nothing here knows about curses, so the tables are tested
 // on their own.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,3 +54,32 @@ std::string keyForCharacter(char32_t character);
 // give their PC scan codes, with Ctrl or Alt an unknown key; any other key that
 // types nothing gives the scan code the console reports.
 std::optional<std::string> keyForConsoleEvent(int virtualKey, char32_t character, int scanCode, bool ctrlOrAlt);
+
+// Keys typed while the window is too small for the screen (the notice is up) wait
+// until it is large enough again, and then come first, in the order typed. Each
+// back end asks it for the next key the screens get.
+class KeysWhileTooSmall {
+public:
+    // tooSmall() says whether the window is too small now; read() reads the next
+    // key, or nothing when the window changed its size first.
+    template <typename TooSmall, typename Read>
+    std::string next(TooSmall tooSmall, Read read) {
+        for (;;) {
+            if (!tooSmall() && !held_.empty()) {
+                std::string k = held_.front();
+                held_.pop_front();
+                return k;
+            }
+            std::optional<std::string> k = read();
+            if (!k) continue;
+            if (tooSmall()) {
+                held_.push_back(*k);
+                continue;
+            }
+            return *k;
+        }
+    }
+
+private:
+    std::deque<std::string> held_;
+};

@@ -58,8 +58,8 @@ private:
 
     ScreenCells cells_{};
     CursorState cursor_{};
-    std::deque<std::string> waiting_;  // keys of a repeat count, keys typed while too small
-    std::deque<std::string> keysWhileTooSmall_;
+    std::deque<std::string> waiting_;  // the further keys of a repeat count
+    KeysWhileTooSmall keysWhileTooSmall_;
 };
 
 bool ConsoleTerminal::tooSmall() const {
@@ -190,21 +190,7 @@ std::optional<std::string> ConsoleTerminal::readKeyText() {
 }
 
 std::string ConsoleTerminal::waitKey() {
-    for (;;) {
-        if (!tooSmall() && !keysWhileTooSmall_.empty()) {
-            std::string k = keysWhileTooSmall_.front();
-            keysWhileTooSmall_.pop_front();
-            return k;
-        }
-        std::optional<std::string> k = readKeyText();
-        if (!k) continue;
-        // Keys typed while the notice is up wait until the screen is back.
-        if (tooSmall()) {
-            keysWhileTooSmall_.push_back(*k);
-            continue;
-        }
-        return *k;
-    }
+    return keysWhileTooSmall_.next([this] { return tooSmall(); }, [this] { return readKeyText(); });
 }
 }  // namespace
 

@@ -241,3 +241,30 @@ TEST(KeyDecoding, ConsoleEvents) {
     }
 }
 }  // namespace
+
+namespace {
+// After "a" the window shrinks: "b" and "c" are typed while the notice is up, the
+// window grows back, then "d" is typed. The screens get a, b, c, d: the held keys
+// once the window is back, in order, before any key typed after.
+TEST(KeyDecoding, KeysTypedWhileTheWindowIsTooSmallComeOnceItIsBack) {
+    struct Step {
+        std::optional<std::string> read;  // nothing: the window changed its size
+        bool tooSmallAfter;
+    };
+    const std::vector<Step> steps = {
+        {"a", false}, {"b", true}, {"c", true}, {std::nullopt, false}, {"d", false},
+    };
+    std::size_t at = 0;
+    bool small = false;
+    const auto read = [&]() -> std::optional<std::string> {
+        const Step& step = steps.at(at++);
+        small = step.tooSmallAfter;
+        return step.read;
+    };
+    KeysWhileTooSmall keys;
+    std::vector<std::string> got;
+    for (int i = 0; i < 4; ++i) got.push_back(keys.next([&] { return small; }, read));
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(at, steps.size()) << "every key read once, none left";
+}
+}  // namespace

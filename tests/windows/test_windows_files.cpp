@@ -221,15 +221,24 @@ TEST(WindowsFiles, ThePendingFileIsRemovedOnRequest) {
     EXPECT_EQ(readWholeFile(dir.file("T.cad")), "old");
 }
 
-TEST(WindowsFiles, AFileHeldByAnotherProgramIsSaidSoAndKept) {
+// A save of T.DXF finished and about to replace it, while another program holds
+// the earlier T.DXF open.
+class HeldTarget : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(holder.held());
+        file.open(dir.file("T.DXF"), "T.DXF");
+        file.slot().write("new");
+        file.finish();
+    }
+
     TempDir dir;
-    writeWholeFile(dir.file("T.DXF"), "old");
-    HeldOpen cad(dir.file("T.DXF"));
-    ASSERT_TRUE(cad.held());
+    // The earlier file is written before it is held: members start in this order.
+    HeldOpen holder{(writeWholeFile(dir.file("T.DXF"), "old"), dir.file("T.DXF"))};
     ReplacingFile file;
-    file.open(dir.file("T.DXF"), "T.DXF");
-    file.slot().write("new");
-    file.finish();
+};
+
+TEST_F(HeldTarget, AFileHeldByAnotherProgramIsSaidSoAndKept) {
     const auto start = std::chrono::steady_clock::now();
     try {
         file.replaceTarget();
@@ -242,24 +251,16 @@ TEST(WindowsFiles, AFileHeldByAnotherProgramIsSaidSoAndKept) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_LT(waited, std::chrono::seconds(5)) << "the wait for the other program is bounded";
     file.abandon();
-    cad.release();
+    holder.release();
     EXPECT_EQ(readWholeFile(dir.file("T.DXF")), "old");
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"T.DXF"}));
 }
 
 // An antivirus lets go within moments: the save waits for it and goes through.
-TEST(WindowsFiles, AFileHeldForAMomentIsReplacedAllTheSame) {
-    TempDir dir;
-    writeWholeFile(dir.file("T.DXF"), "old");
-    HeldOpen scan(dir.file("T.DXF"));
-    ASSERT_TRUE(scan.held());
-    ReplacingFile file;
-    file.open(dir.file("T.DXF"), "T.DXF");
-    file.slot().write("new");
-    file.finish();
-    std::thread letGo([&scan] {
+TEST_F(HeldTarget, AFileHeldForAMomentIsReplacedAllTheSame) {
+    std::thread letGo([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        scan.release();
+        holder.release();
     });
     EXPECT_NO_THROW(file.replaceTarget());
     letGo.join();
