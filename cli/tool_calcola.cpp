@@ -137,6 +137,7 @@ int compute(const ComputeJob& job) {
     BeamData conditions;
     LabelledSheet sheet;
     std::vector<std::vector<LoadedSpan>> spans;
+    CurveRecording recording;
     if (file.uniformOnly) {
         if (critical.size() > static_cast<std::size_t>(maxConditions))
             throw WorkFailed(job.input + ": le disposizioni critiche sono " + std::to_string(critical.size()) +
@@ -153,8 +154,15 @@ int compute(const ComputeJob& job) {
             throw UsageError("--traslazione: l'inviluppo traslato dei carichi concentrati e parziali non è ancora "
                              "disegnato; vale per le travi di soli carichi uniformi");
         conditions = layoutRecordOf(file, combined, critical, spans);
-        sheet = labelledSheet(conditions, labelledValues(envelope), request);
-        sheet.curves = [&](CurveSink& sink) { return drawLoadedCurves(conditions, spans, sink); };
+        // The labels keep clear of the curves; the hatching lies between them and the axis.
+        BeamData unhatched = conditions;
+        unhatched.options.hatched = "N";
+        sheet = labelledSheet(unhatched, labelledValues(envelope), request);
+        const std::size_t dropped = drawLoadedCurves(conditions, spans, recording);
+        sheet.curves = [&, dropped](CurveSink& sink) {
+            recording.replay(sink);
+            return dropped;
+        };
     }
     outputs.insert(outputs.begin(),
                    {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, conditions, sheet)); }),

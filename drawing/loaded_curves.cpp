@@ -69,11 +69,22 @@ bool isPoint(const SpanLoading& loading, double x) {
                        [&](const PointLoad& p) { return p.distance == x && p.force != 0; });
 }
 
+// One hatching line at every spacing along the span, from the axis to the farthest
+// curve on either side: the lines of every condition at that place laid over one
+// another, as one.
 void hatch(CurveSink& sink, const DiagramLayout& layout, float length, double start, double axisY,
-           const std::function<double(double)>& y, std::size_t& dropped) {
+           const std::vector<std::vector<LoadedSpan>>& spans, int span,
+           const std::function<double(const LoadedSpan&, double)>& y, std::size_t& dropped) {
     for (float x = layout.hatchSpacing; x <= length;) {
         const double X = pointX(x, static_cast<float>(start));
-        line(sink, LayerName::hatching, X, axisY, X, y(x), dropped);
+        double low = axisY, high = axisY;
+        for (const auto& condition : spans) {
+            const double v = y(condition[at(span - 1)], x);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        if (low < axisY) line(sink, LayerName::hatching, X, axisY, X, low, dropped);
+        if (high > axisY) line(sink, LayerName::hatching, X, axisY, X, high, dropped);
         const float next = static_cast<float>(static_cast<double>(x) + layout.hatchSpacing);
         if (!(next > x)) break;
         x = next;
@@ -117,10 +128,10 @@ std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vect
                 curve.to(X(s, length), mY(span.md));
                 curve.to(X(s, length), layout.momentAxisY);
             }
-            if (layout.hatched)
-                hatch(sink, layout, length, startOf(s), layout.momentAxisY, [&](double x) { return mY(momentAt(span, x)); },
-                      dropped);
         }
+        if (layout.hatched)
+            hatch(sink, layout, length, startOf(s), layout.momentAxisY, spans, s,
+                  [&](const LoadedSpan& span, double x) { return mY(momentAt(span, x)); }, dropped);
     }
     if (layout.drawShear) {
         line(sink, LayerName::axes, 0, layout.shearAxisY, beamEnd, layout.shearAxisY, dropped);
@@ -140,10 +151,10 @@ std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vect
                     }
                     shear.to(X(s, length), layout.shearAxisY);
                 }
-                if (layout.hatched)
-                    hatch(sink, layout, length, startOf(s), layout.shearAxisY,
-                          [&](double x) { return vY(shearRightOf(span, x)); }, dropped);
             }
+            if (layout.hatched)
+                hatch(sink, layout, length, startOf(s), layout.shearAxisY, spans, s,
+                      [&](const LoadedSpan& span, double x) { return vY(shearRightOf(span, x)); }, dropped);
         }
     }
     // The envelope: the greatest and least over the conditions at every abscissa.
@@ -178,4 +189,32 @@ std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vect
         }
     }
     return dropped;
+}
+
+void CurveRecording::line(LayerName layer, SheetPoint from, SheetPoint to) {
+    items_.push_back({layer, false, points_.size(), 2});
+    points_.push_back(from);
+    points_.push_back(to);
+}
+
+void CurveRecording::begin(LayerName layer) { items_.push_back({layer, true, points_.size(), 0}); }
+
+void CurveRecording::vertex(SheetPoint p) {
+    points_.push_back(p);
+    ++items_.back().count;
+}
+
+void CurveRecording::end() {}
+
+void CurveRecording::replay(CurveSink& sink) const {
+    for (const Item& item : items_) {
+        const SheetPoint* p = points_.data() + item.first;
+        if (!item.polyline) {
+            sink.line(item.layer, p[0], p[1]);
+            continue;
+        }
+        sink.begin(item.layer);
+        for (std::size_t i = 0; i < item.count; ++i) sink.vertex(p[i]);
+        sink.end();
+    }
 }

@@ -13,7 +13,9 @@
 //   with the shear diagram, each span's V(x) under each condition one polyline on
 //   TAGLIO from the axis and back to it: straight between breakpoints, upright
 //   where a point load makes it jump;
-//   the hatching on TRATTEGGIO at the drawing's spacing;
+//   the hatching on TRATTEGGIO at the drawing's spacing, one line at each place
+//   from the axis to the farthest curve on either side (every condition's line
+//   there laid over the others);
 //   the envelope over the conditions on INVILUPPO, one polyline per span and line
 //   (greatest and least moment, greatest and least shear), through the same
 //   abscissae, both sides of a jump.
@@ -35,3 +37,25 @@ std::size_t drawLoadedCurves(const BeamData& layoutRecord, const std::vector<std
 // The abscissae of a span's curves after x = 0, in metres, up to its length: the
 // bare drawing's samples with every breakpoint of the loading put in its place.
 std::vector<double> loadedSamples(const DiagramLayout& layout, const SpanLoading& loading, float length);
+
+// Curves drawn once and handed over again at will: the sheet asks for them for its
+// bounds and for each of its writers. Kept whole, so for a tool's beam (19 spans,
+// its critical arrangements), not for the bare drawing's largest.
+class CurveRecording : public CurveSink {
+public:
+    void line(LayerName layer, SheetPoint from, SheetPoint to) override;
+    void begin(LayerName layer) override;
+    void vertex(SheetPoint p) override;
+    void end() override;
+    // Hands every line and polyline over to sink in the order they came.
+    void replay(CurveSink& sink) const;
+
+private:
+    struct Item {
+        LayerName layer;
+        bool polyline;
+        std::size_t first, count;  // into points_
+    };
+    std::vector<Item> items_;
+    std::vector<SheetPoint> points_;
+};
