@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "beam/beam_file.h"
 #include "beam/data_file_format.h"
 #include "drawing/diagram.h"
 #include "drawing/dxf_writer.h"
@@ -44,9 +45,38 @@ BeamData readSample(const std::string& name) {
     return beam;
 }
 
+// The beam files shipped (TOML, for veldra calcola): the example of the manual.
+struct BeamSample {
+    std::string name;
+    std::vector<double> lengths;
+    std::vector<std::string> actions;
+    std::size_t points, partials;  // of every action together
+};
+const std::vector<BeamSample> shippedBeamFiles = {{"FILO3.toml", {4.5, 6, 6, 5}, {"G1", "Q"}, 1, 1}};
+
+TEST(Samples, TheBeamFilesReadAsDescribed) {
+    for (const BeamSample& s : shippedBeamFiles) {
+        SCOPED_TRACE(s.name);
+        const BeamFileReading r = readBeamFile(readWholeFile((samples / s.name).string()), s.name);
+        ASSERT_TRUE(r.beam) << r.refusal;
+        EXPECT_EQ(r.beam->length, s.lengths);
+        std::vector<std::string> actions;
+        std::size_t points = 0, partials = 0;
+        for (const BeamFileAction& a : r.beam->actions) {
+            actions.push_back(a.type.text);
+            points += a.points.size();
+            partials += a.partials.size();
+        }
+        EXPECT_EQ(actions, s.actions);
+        EXPECT_EQ(points, s.points);
+        EXPECT_EQ(partials, s.partials);
+    }
+}
+
 TEST(Samples, EveryFileInEsempiIsDescribedHere) {
     std::set<std::string> described;
     for (const Sample& s : shipped) described.insert(s.name + ".cad");
+    for (const BeamSample& s : shippedBeamFiles) described.insert(s.name);
     std::set<std::string> found;
     for (const auto& entry : fs::directory_iterator(samples)) found.insert(entry.path().filename().string());
     EXPECT_EQ(found, described);
