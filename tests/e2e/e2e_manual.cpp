@@ -4,7 +4,8 @@
 // lists is told in both, and the chapter's synopsis is the help's; every message of
 // row 21 is in the manual as the screen writes it; the man page renders without a
 // warning and carries the program's version; the manual's links lead somewhere;
-// every example run it shows ("$ veldra ...") prints what it shows.
+// every example run it shows ("$ veldra ...") prints what it shows; its table of
+// the beam file's keys holds every key the beam file has, and no other.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "beam/beam_file.h"
 #include "files/file_errors.h"
 #include "screens/file_error_messages.h"
 #include "tests/support/outside_programs.h"
@@ -293,6 +295,64 @@ TEST(Manual, ItsExampleRunsPrintWhatItShows) {
         EXPECT_EQ(result.status, 0) << run.command << "\n" << result.err;
         EXPECT_EQ(result.out, run.shown) << "what docs/manuale.md shows for: " << run.command;
     }
+}
+
+// The keys of the beam file as the program writes a beam that has every part (both
+// ends, stiffnesses, a permanent action with uniform, point and partial loads, a
+// variable one with its category, every drawing option): the file the reader
+// takes back as the same beam, so its keys are the reader's.
+std::set<std::string> beamFileKeys() {
+    BeamFile beam;
+    beam.name = {"FILO3", 0};
+    beam.leftEnd = FileWord{"appoggio", 0};
+    beam.rightEnd = FileWord{"incastro", 0};
+    beam.length = {4.5, 6};
+    beam.stiffness = {1, 1.2};
+    BeamFileAction permanent;
+    permanent.type = {"G1", 0};
+    permanent.uniform = {18, 22};
+    permanent.points = {{2, 2.5, 40, 0}};
+    permanent.partials = {{1, 1, 4, 5, 0}};
+    BeamFileAction variable;
+    variable.type = {"Q", 0};
+    variable.category = FileWord{"A", 0};
+    variable.uniform = {9, 12};
+    beam.actions = {permanent, variable};
+    beam.drawing = {20.0, 20.0, 50.0, 400.0, true, true};
+    const std::string text = beamFileText(beam, "");
+    EXPECT_TRUE(readBeamFile(text, "T.toml").beam.has_value()) << text;
+
+    std::set<std::string> keys;
+    const std::regex key("^([a-z_]+) = .*");
+    const std::regex table("^(\\[\\[?[a-z_.]+\\]\\]?)\\s*$");
+    for (const std::string& line : linesOf(text)) {
+        std::smatch m;
+        if (std::regex_match(line, m, key) || std::regex_match(line, m, table)) keys.insert(m[1]);
+    }
+    return keys;
+}
+
+// The first column of the manual's table of keys: "| `chiave` |", or "| `da`, `a` |".
+std::set<std::string> keysOfTheManual(const std::string& text) {
+    std::set<std::string> keys;
+    bool inTable = false;
+    const std::regex code("`([^`]+)`");
+    for (const std::string& line : linesOf(text)) {
+        if (line == "### Le chiavi") inTable = true;
+        else if (inTable && line.rfind("### ", 0) == 0) break;
+        if (!inTable || line.rfind("| `", 0) != 0) continue;
+        const std::string first = line.substr(1, line.find('|', 1) - 1);
+        for (auto it = std::sregex_iterator(first.begin(), first.end(), code); it != std::sregex_iterator(); ++it)
+            keys.insert((*it)[1]);
+    }
+    return keys;
+}
+
+TEST(Manual, ItsTableOfTheBeamFilesKeysHoldsEveryKeyAndNoOther) {
+    const std::set<std::string> keys = beamFileKeys();
+    ASSERT_TRUE(keys.count("nome") && keys.count("[[azione.concentrato]]") && keys.count("tratteggio"))
+        << "the keys were not read from the beam file's text";
+    EXPECT_EQ(keysOfTheManual(manual()), keys) << "the keys of \"### Le chiavi\" in docs/manuale.md";
 }
 
 TEST(ManPage, RendersWithoutAWarningAndNamesTheVersion) {
