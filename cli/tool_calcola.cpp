@@ -184,7 +184,7 @@ int compute(const ComputeJob& job) {
     return exitSuccess;
 }
 
-const ToolSpec<ComputeJob> spec = {
+const ToolDefinition<ComputeJob> definition = {
     "calcola",
     "trave da file TOML con carichi concentrati e parziali, NTC 2018",
     {"TRAVE.toml", "manca TRAVE.toml, il file di trave",
@@ -223,4 +223,4 @@ const ToolSpec<ComputeJob> spec = {
 };
 }  // namespace
 
-Tool computeTool() { return toolOf(spec); }
+Tool computeTool() { return toolOf(definition); }

@@ -167,7 +167,7 @@ int combine(const CombineJob& job) {
     return combineExactly(job);
 }
 
-const ToolSpec<CombineJob> spec = {
+const ToolDefinition<CombineJob> definition = {
     "combina",
     "le combinazioni NTC 2018, l'inviluppo esatto e le disposizioni critiche",
     {"NOME", missingName, surplusName, [](CombineJob& j, const std::string& w) { storeInput(j.beam, w); }},
@@ -224,4 +224,4 @@ const ToolSpec<CombineJob> spec = {
 };
 }  // namespace
 
-Tool combineTool() { return toolOf(spec); }
+Tool combineTool() { return toolOf(definition); }

@@ -125,7 +125,7 @@ int draw(const DrawJob& job) {
     return exitSuccess;
 }
 
-const ToolSpec<DrawJob> spec = {
+const ToolDefinition<DrawJob> definition = {
     "disegna",
     "il disegno DXF dei diagrammi di un file di dati",
     dataFileOperand<DrawJob>(oneNameWanted),
@@ -165,4 +165,4 @@ const ToolSpec<DrawJob> spec = {
 };
 }  // namespace
 
-Tool drawTool() { return toolOf(spec); }
+Tool drawTool() { return toolOf(definition); }

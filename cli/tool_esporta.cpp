@@ -32,7 +32,7 @@ int exportBeam(const ExportJob& job) {
     return exitSuccess;
 }
 
-const ToolSpec<ExportJob> spec = {
+const ToolDefinition<ExportJob> definition = {
     "esporta",
     "il file di trave (TOML) di un file di dati, per veldra calcola",
     dataFileOperand<ExportJob>(missingName, surplusName),
@@ -50,4 +50,4 @@ const ToolSpec<ExportJob> spec = {
 };
 }  // namespace
 
-Tool exportTool() { return toolOf(spec); }
+Tool exportTool() { return toolOf(definition); }

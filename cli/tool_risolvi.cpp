@@ -38,7 +38,7 @@ int solve(const BeamJob& job) {
     return exitSuccess;
 }
 
-const ToolSpec<BeamJob> spec = {
+const ToolDefinition<BeamJob> definition = {
     "risolvi",
     "MS e MD di ogni condizione di carico, dalla trave continua",
     dataFileOperand<BeamJob>(missingName, surplusName),
@@ -56,4 +56,4 @@ const ToolSpec<BeamJob> spec = {
 };
 }  // namespace
 
-Tool solveTool() { return toolOf(spec); }
+Tool solveTool() { return toolOf(definition); }

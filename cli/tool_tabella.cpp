@@ -119,7 +119,7 @@ int tabulate(const TableJob& job) {
     return exitSuccess;
 }
 
-const ToolSpec<TableJob> spec = {
+const ToolDefinition<TableJob> definition = {
     "tabella",
     "i risultati di ogni campata e l'inviluppo, su schermo o in CSV",
     dataFileOperand<TableJob>(oneNameWanted),
@@ -137,4 +137,4 @@ const ToolSpec<TableJob> spec = {
 };
 }  // namespace
 
-Tool tableTool() { return toolOf(spec); }
+Tool tableTool() { return toolOf(definition); }

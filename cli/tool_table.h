@@ -60,7 +60,7 @@ constexpr const char* oneNameWanted = "serve un NOME, uno solo";
 
 // A whole tool: what `veldra --help` and `veldra PAROLA --help` say of it, and its work.
 template <class Settings>
-struct ToolSpec {
+struct ToolDefinition {
     const char* word;     // "risolvi"
     const char* summary;  // one line for `veldra --help`
     Operand<Settings> operand;
@@ -100,51 +100,51 @@ std::string usageText(const char* word, const char* operand, const std::vector<O
                       const char* about, const char* example);
 
 template <class Settings>
-std::vector<OptionShape> shapesOf(const ToolSpec<Settings>& spec) {
+std::vector<OptionShape> shapesOf(const ToolDefinition<Settings>& definition) {
     std::vector<OptionShape> shapes;
-    for (const Option<Settings>& o : spec.options)
+    for (const Option<Settings>& o : definition.options)
         shapes.push_back({o.name, o.value, o.help, o.whenMissing != nullptr});
     return shapes;
 }
 
 template <class Settings>
-std::string usageOf(const ToolSpec<Settings>& spec) {
-    return usageText(spec.word, spec.operand.name, shapesOf(spec), spec.about, spec.example);
+std::string usageOf(const ToolDefinition<Settings>& definition) {
+    return usageText(definition.word, definition.operand.name, shapesOf(definition), definition.about, definition.example);
 }
 
 // Reads the words into the tool's settings: the operand, then every option given
 // in the order given; then the required options that are missing.
 template <class Settings>
-Settings settingsOf(const ToolSpec<Settings>& spec, const ReadWords& read) {
+Settings settingsOf(const ToolDefinition<Settings>& definition, const ReadWords& read) {
     Settings settings{};
-    if (read.operands.empty()) throw UsageError(spec.operand.missing);
+    if (read.operands.empty()) throw UsageError(definition.operand.missing);
     if (read.operands.size() > 1)
-        throw UsageError(spec.operand.surplus ? spec.operand.surplus(read.operands[1]) : spec.operand.missing);
-    spec.operand.store(settings, read.operands[0]);
-    std::vector<bool> seen(spec.options.size());
+        throw UsageError(definition.operand.surplus ? definition.operand.surplus(read.operands[1]) : definition.operand.missing);
+    definition.operand.store(settings, read.operands[0]);
+    std::vector<bool> seen(definition.options.size());
     for (const ReadWords::Given& g : read.given) {
-        spec.options[g.option].store(settings, g.value);
+        definition.options[g.option].store(settings, g.value);
         seen[g.option] = true;
     }
-    for (std::size_t i = 0; i < spec.options.size(); ++i)
-        if (spec.options[i].whenMissing != nullptr && !seen[i]) throw UsageError(spec.options[i].whenMissing);
+    for (std::size_t i = 0; i < definition.options.size(); ++i)
+        if (definition.options[i].whenMissing != nullptr && !seen[i]) throw UsageError(definition.options[i].whenMissing);
     return settings;
 }
 
 // The tool of the table of tools: the help, or the work on the settings read.
 template <class Settings>
-Tool toolOf(const ToolSpec<Settings>& spec) {
-    return Tool{spec.word, spec.summary, [&spec] { return usageOf(spec); },
-                [&spec](const std::vector<std::string>& words) {
-                    const ReadWords read = readWords(words, shapesOf(spec));
+Tool toolOf(const ToolDefinition<Settings>& definition) {
+    return Tool{definition.word, definition.summary, [&definition] { return usageOf(definition); },
+                [&definition](const std::vector<std::string>& words) {
+                    const ReadWords read = readWords(words, shapesOf(definition));
                     if (read.help) {
-                        printText(usageOf(spec));
+                        printText(usageOf(definition));
                         return exitSuccess;
                     }
-                    return spec.work(settingsOf(spec, read));
+                    return definition.work(settingsOf(definition, read));
                 },
-                [&spec](const std::vector<std::string>& words) {
-                    const ReadWords read = readWords(words, shapesOf(spec));
-                    if (!read.help) settingsOf(spec, read);
+                [&definition](const std::vector<std::string>& words) {
+                    const ReadWords read = readWords(words, shapesOf(definition));
+                    if (!read.help) settingsOf(definition, read);
                 }};
 }

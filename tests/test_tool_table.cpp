@@ -81,7 +81,7 @@ struct Job {
     double gamma = 1;
 };
 
-const ToolSpec<Job> fixture = {
+const ToolDefinition<Job> fixture = {
     "prova",
     "uno strumento di prova",
     {"NOME", "manca NOME", [](const std::string& extra) { return "\"" + extra + "\" è di troppo"; },
@@ -155,7 +155,7 @@ struct FileJob {
 // The data file NOME: ".cad" added when it has none; without words for a surplus
 // name, those of a missing one.
 TEST(ToolTable, TheDataFileOperand) {
-    const ToolSpec<FileJob> spec = {
+    const ToolDefinition<FileJob> definition = {
         "prova", "", dataFileOperand<FileJob>("serve un NOME"), {}, "", "", [](const FileJob&) { return 0; }};
     struct Case {
         std::vector<std::string> words;
@@ -170,7 +170,7 @@ TEST(ToolTable, TheDataFileOperand) {
     for (const Case& c : cases) {
         std::string outcome;
         try {
-            outcome = settingsOf(spec, readWords(c.words, shapesOf(spec))).input;
+            outcome = settingsOf(definition, readWords(c.words, shapesOf(definition))).input;
         } catch (const UsageError& error) {
             outcome = error.what();
         }
