@@ -3,6 +3,7 @@
 // the tests) and a directory for their files.
 
 #include <string>
+#include <vector>
 
 #include "tests/support/beam_samples.h"
 
@@ -18,3 +19,13 @@ public:
 private:
     std::string path_;
 };
+
+// One run of the program with the words given (the first the binary), started
+// without a shell, its standard output thrown away: whether it exited with 0, and
+// the user and system time of the process.
+struct ProcessRun {
+    bool succeeded = false;
+    double userMs = 0;
+    double systemMs = 0;
+};
+ProcessRun runQuietly(const std::vector<std::string>& words);

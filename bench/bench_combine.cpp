@@ -5,9 +5,6 @@
 // the table printed, started without a shell.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <string>
@@ -16,8 +13,6 @@
 #include "analysis/ntc_combination.h"
 #include "bench_beam.h"
 #include "beam/data_file_format.h"
-
-extern char** environ;
 
 namespace {
 // G1 18-24, G2 4-6 and Q 9-12 kN/m, spans of 4 to 7 m.
@@ -97,22 +92,10 @@ void CombinaProcess(benchmark::State& state) {
         std::ofstream out(dir.file("BENCH.cad"), std::ios::binary);
         out << dataFileBytes(threeActions());
     }
-    std::vector<std::string> words = {VELDRA_BINARY, "combina", dir.file("BENCH"), "-o", dir.file("OUT"),
-                                      "--estremi", "incastro,appoggio", "--csv", dir.file("OUT.csv")};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) state.SkipWithError("no spawn");
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("veldra combina failed");
-    }
-    posix_spawn_file_actions_destroy(&quiet);
+    const std::vector<std::string> words = {VELDRA_BINARY, "combina", dir.file("BENCH"), "-o", dir.file("OUT"),
+                                            "--estremi", "incastro,appoggio", "--csv", dir.file("OUT.csv")};
+    for (auto _ : state)
+        if (!runQuietly(words).succeeded) state.SkipWithError("veldra combina failed");
 }
 BENCHMARK(CombinaProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

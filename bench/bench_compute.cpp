@@ -5,18 +5,12 @@
 // run, and the child's user and system time from wait4, per run.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_beam.h"
-
-extern char** environ;
 
 namespace {
 std::string beamFile() {
@@ -47,25 +41,14 @@ void CalcolaProcess(benchmark::State& state) {
         std::ofstream out(dir.file("BENCH.toml"), std::ios::binary);
         out << beamFile();
     }
-    std::vector<std::string> words = {VELDRA_BINARY, "calcola", dir.file("BENCH.toml"), "-o", dir.file("OUT")};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    const std::vector<std::string> words = {VELDRA_BINARY, "calcola", dir.file("BENCH.toml"), "-o", dir.file("OUT")};
     double user = 0, system = 0;
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) state.SkipWithError("no spawn");
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("veldra calcola failed");
-        user += usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
-        system += usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+        const ProcessRun run = runQuietly(words);
+        if (!run.succeeded) state.SkipWithError("veldra calcola failed");
+        user += run.userMs;
+        system += run.systemMs;
     }
-    posix_spawn_file_actions_destroy(&quiet);
     state.counters["user_ms"] = benchmark::Counter(user, benchmark::Counter::kAvgIterations);
     state.counters["sys_ms"] = benchmark::Counter(system, benchmark::Counter::kAvgIterations);
 }

@@ -10,40 +10,23 @@
 namespace {
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
-// A polyline whose points come one by one; a point that would not be finite is
-// left out and counted, a point equal to the last is not repeated.
+// A polyline whose points come one by one, rounded as the writers round them; a
+// point that would not be finite is left out and counted.
 class Polyline {
 public:
-    Polyline(CurveSink& sink, LayerName layer, std::size_t& dropped) : sink_(sink), layer_(layer), dropped_(dropped) {}
-    ~Polyline() { end(); }
+    Polyline(CurveSink& sink, LayerName layer, std::size_t& dropped) : chain_(sink, layer), dropped_(dropped) {}
     void to(double x, double y) {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         if (!roundsToFinite(fx) || !roundsToFinite(fy)) {
             ++dropped_;
             return;
         }
-        const SheetPoint p{roundToThousandths(fx), roundToThousandths(fy)};
-        if (count_ > 0 && p == last_) return;
-        if (count_ == 0) first_ = p;
-        if (count_ == 1) {
-            sink_.begin(layer_);
-            sink_.vertex(first_);
-        }
-        if (count_ >= 1) sink_.vertex(p);
-        last_ = p;
-        ++count_;
-    }
-    void end() {
-        if (count_ >= 2) sink_.end();
-        count_ = 0;
+        chain_.to({roundToThousandths(fx), roundToThousandths(fy)});
     }
 
 private:
-    CurveSink& sink_;
-    LayerName layer_;
+    CurveChain chain_;
     std::size_t& dropped_;
-    SheetPoint first_, last_;
-    int count_ = 0;
 };
 
 void line(CurveSink& sink, LayerName layer, double x1, double y1, double x2, double y2, std::size_t& dropped) {

@@ -5,37 +5,6 @@
 #include "drawing/envelope.h"
 
 namespace {
-// A polyline handed over as its points come, a point equal to the last not repeated.
-class Chain {
-public:
-    Chain(CurveSink& sink, LayerName layer) : sink_(sink), layer_(layer) {}
-    ~Chain() { end(); }
-    void to(SheetPoint p) {
-        if (count_ > 0 && last_ == p) return;
-        if (count_ == 0) first_ = p;
-        if (count_ == 1) {
-            sink_.begin(layer_);
-            sink_.vertex(first_);
-        }
-        if (count_ >= 1) sink_.vertex(p);
-        last_ = p;
-        ++count_;
-    }
-    bool started() const { return count_ > 0; }
-    SheetPoint last() const { return last_; }
-    // A chain of one point is no polyline: nothing was handed over.
-    void end() {
-        if (count_ >= 2) sink_.end();
-        count_ = 0;
-    }
-
-private:
-    CurveSink& sink_;
-    LayerName layer_;
-    SheetPoint first_, last_;
-    int count_ = 0;
-};
-
 // One part of the drawing in two passes: its curve as it comes, then its hatching.
 class PartSink {
 public:
@@ -99,7 +68,7 @@ private:
     CurveSink& sink_;
     const DiagramLayout& layout_;
     bool hatching_;
-    Chain chain_;
+    CurveChain chain_;
     bool closingSeen_ = false;
     bool shearWritten_ = false;
 };
@@ -124,7 +93,7 @@ std::size_t drawDiagramCurves(const BeamData& beam, CurveSink& sink) {
 }
 
 void drawEnvelopeCurves(const BeamData& beam, CurveSink& sink) {
-    Chain chain(sink, LayerName::envelope);
+    CurveChain chain(sink, LayerName::envelope);
     SegmentKind last = SegmentKind::largestMoment;
     auto join = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
         roundSegment(x1, y1, x2, y2);

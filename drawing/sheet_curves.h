@@ -19,6 +19,40 @@ public:
     virtual void end() = 0;
 };
 
+// A polyline handed over to a sink as its points come: begun at its second point,
+// a point equal to the last not repeated, ended when asked (or when it goes); a
+// chain of one point is no polyline and nothing is handed over.
+class CurveChain {
+public:
+    CurveChain(CurveSink& sink, LayerName layer) : sink_(sink), layer_(layer) {}
+    ~CurveChain() { end(); }
+    CurveChain(const CurveChain&) = delete;
+    CurveChain& operator=(const CurveChain&) = delete;
+    void to(SheetPoint p) {
+        if (count_ > 0 && last_ == p) return;
+        if (count_ == 0) first_ = p;
+        if (count_ == 1) {
+            sink_.begin(layer_);
+            sink_.vertex(first_);
+        }
+        if (count_ >= 1) sink_.vertex(p);
+        last_ = p;
+        ++count_;
+    }
+    bool started() const { return count_ > 0; }
+    SheetPoint last() const { return last_; }
+    void end() {
+        if (count_ >= 2) sink_.end();
+        count_ = 0;
+    }
+
+private:
+    CurveSink& sink_;
+    LayerName layer_;
+    SheetPoint first_, last_;
+    int count_ = 0;
+};
+
 // The axes (ASSI) and the hatching (TRATTEGGIO) as lines; the moment diagram of
 // every span and condition as one polyline on MOMENTO, from the axis at the span's
 // start up its closing line, along the curve and down the closing line at its end;
