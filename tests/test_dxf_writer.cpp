@@ -126,7 +126,8 @@ TEST(DxfWriter, EmptiesAnExistingFileAndAppendsTheExtensionUnchanged) {
     const std::string bytes = readWholeFile(dir.file("sub/trave.DXF"));
     EXPECT_EQ(bytes.find('x'), std::string::npos);
     EXPECT_EQ(entitiesOf(bytes).size(), 83u);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("sub/trave.dxf")));
+    // Listed, not looked up: a file system that ignores case would find "trave.dxf".
+    EXPECT_EQ(filesIn(dir.path() / "sub"), std::vector<std::string>{"trave.DXF"});
 }
 
 TEST(DxfWriter, WriteLineRoundsItsValuesInPlaceAndFormatsThem) {
@@ -176,6 +177,7 @@ TEST(DxfWriter, ReportsAFullDiskOnceAndEndsTheDrawing) {
         const char* name;
         BeamData beam;
     };
+    if (!fullDisksHere) GTEST_SKIP() << noFullDiskHere;
     // The small drawing fails when the file is closed, the large one at its first
     // 10240-byte block, in the middle of the segments.
     const Case cases[] = {{"fails at the close", workedExampleBeam("")}, {"fails while drawing", exampleBeam()}};

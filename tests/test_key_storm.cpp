@@ -157,7 +157,7 @@ struct StormTally {
 
 // Far more than the largest beam of ordinary spans draws: 19 spans, 57 conditions,
 // both diagrams hatched come to a few megabytes.
-constexpr rlim_t largestDrawing = 64 << 20;
+constexpr unsigned long long largestDrawing = 64 << 20;
 
 // A generous bound on the bytes of a beam's drawing, from its spans alone: every
 // condition's curve has at most L / h + 2 pieces, each hatching L / 2.5h + 1 lines,

@@ -8,8 +8,24 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+
+#if defined(_WIN32)
+// Windows has no device that takes no byte, no file size limit of a process and no
+// tmpfs: a test that needs a full disk skips there (fullDisksHere), and the limit
+// of a drawing's size is left to the drawing's own bound.
+constexpr bool fullDisksHere = false;
+constexpr const char* noFullDiskHere = "Windows has no device that takes no byte (/dev/full)";
+inline std::string fullDeviceLink(const std::filesystem::path& path) { return path.string(); }
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long) {}
+};
+#else
 #include <sys/mount.h>
 #include <sys/resource.h>
+
+constexpr bool fullDisksHere = true;
+constexpr const char* noFullDiskHere = "";
 
 // Makes path a link to /dev/full, a file that takes no byte; returns its name.
 inline std::string fullDeviceLink(const std::filesystem::path& path) {
@@ -61,3 +77,4 @@ private:
     std::filesystem::path path_;
     bool mounted_ = false;
 };
+#endif

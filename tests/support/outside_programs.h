@@ -11,6 +11,13 @@
 // The system's python3, which is where Debian's python3-ezdxf is.
 inline const char* const python = "/usr/bin/python3";
 
+#if defined(_WIN32)
+// The Windows build's tests run on Windows or under Wine, where these programs of
+// the build machine cannot be run: the Linux build's run of the same tests has
+// them, so here the tests that need one are skipped, in CI too.
+inline bool pythonHas(const std::string&) { return false; }
+inline bool hasProgram(const std::string&) { return false; }
+#else
 inline bool pythonHas(const std::string& modules) {
     const std::string command = std::string(python) + " -c 'import " + modules + "' 2>/dev/null";
     if (std::system(command.c_str()) == 0) return true;
@@ -23,3 +30,4 @@ inline bool hasProgram(const std::string& name) {
     if (std::getenv("CI") != nullptr) ADD_FAILURE() << name << " is not installed";
     return false;
 }
+#endif
