@@ -369,6 +369,16 @@ TEST(ManPage, RendersWithoutAWarningAndNamesTheVersion) {
         dir.path().string());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "") << "groff's warnings on docs/veldra.1";
+
+    // A request run into the line before it is printed as text, without a warning.
+    const ProcessResult rendered = runProgram(
+        "/bin/sh", {"-c", "groff -k -man -Tutf8 -P-cbou \"$0\"", (sourceDir / "docs" / "veldra.1").string()},
+        dir.path().string());
+    ASSERT_EQ(rendered.status, 0);
+    const std::regex request("\\.(br|BI|BR|IR|RB|RI|TP|PP|SH|SS|TH|nf|fi)(\\s|$)|(^|\\s)\\.[BI]\\s");
+    for (const std::string& line : linesOf(rendered.out))
+        EXPECT_FALSE(std::regex_search(line, request)) << "a roff request shown as text: " << line;
+    EXPECT_NE(rendered.out.find("veldra PAROLA --help"), std::string::npos) << rendered.out;
 }
 
 // A heading's anchor as the Markdown viewers make it: lower case, punctuation
