@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+SheetText textOf(const DrawingLabel& label, float height) {
+    return {LayerName::texts, {label.x, label.y}, label.text, height, label.align};
+}
+
 LabelBox labelBox(const DrawingLabel& label, float height) {
-    const float width = 0.6f * height * static_cast<float>(label.text.size());
-    float left = label.x;
-    if (label.align == DrawingLabel::Align::centre) left -= width / 2;
-    if (label.align == DrawingLabel::Align::right) left -= width;
-    return {left, label.y - 0.2f * height, left + width, label.y + height};
+    const SheetBox box = textBox(textOf(label, height));
+    return {box.left, box.bottom, box.right, box.top};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Where the texts of the labelled drawing go:
 //   DrawingLabel      a text: its insertion point, its alignment about that point
+//   textOf            the label as a text of the sheet, on TESTI
 //   LabelBox          the box a text covers on the drawing, and labelBox
 //   LabelRequest      a text where it would go first, which way it may move, and
 //                     which curves it keeps clear of
@@ -12,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "drawing/sheet.h"
+
 // x is the left edge, the centre or the right edge of the text's line; y its
 // baseline; both in drawing units.
 struct DrawingLabel {
-    enum class Align { left, centre, right };
+    using Align = TextAlign;
     float x = 0;
     float y = 0;
     std::string text;
@@ -29,9 +32,10 @@ struct LabelBox {
     }
 };
 
-// The box of a text of that height: the width a fair guess of a proportional
-// font's (six tenths of the height per character), from two tenths of the height
-// under the baseline to the height above it.
+// The label written at that height on TESTI.
+SheetText textOf(const DrawingLabel& label, float height);
+
+// The box of the label at that height: textBox of drawing/sheet.h.
 LabelBox labelBox(const DrawingLabel& label, float height);
 
 struct LabelRequest {

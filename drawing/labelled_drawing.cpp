@@ -65,14 +65,6 @@ void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam, double shift) {
     }
 }
 
-SheetBox boxOf(const DrawingLabel& label, float height) {
-    const LabelBox b = labelBox(label, height);
-    SheetBox box;
-    box.add({b.left, b.bottom});
-    box.add({b.right, b.top});
-    return box;
-}
-
 SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet) {
     struct Measure : CurveSink {
         SheetBox box;
@@ -91,7 +83,7 @@ SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet) {
         drawEnvelopeCurves(beam, measure);
         if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, measure);
     }
-    for (const DrawingLabel& label : sheet.labels) measure.box.include(boxOf(label, sheet.textHeight));
+    for (const DrawingLabel& label : sheet.labels) measure.box.include(textBox(textOf(label, sheet.textHeight)));
     measure.box.include(sheet.extras.bounds());
     return measure.box;
 }

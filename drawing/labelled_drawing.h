@@ -56,6 +56,3 @@ struct LabelledSheet {
 // What the drawing covers: its curves, the envelope (and the shifted one), the
 // labels and the extras. The DXF header's extents and the picture's page.
 SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet);
-
-// The box of a label of the sheet.
-SheetBox boxOf(const DrawingLabel& label, float height);

@@ -293,12 +293,7 @@ std::size_t writeLabelledDxf(ByteSink& out, const BeamData& beam, const Labelled
         if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, entities);
     }
     for (const SheetLine& l : sheet.extras.lines) entities.line(l.layer, l.from, l.to);
-    for (const DrawingLabel& label : sheet.labels) {
-        const TextAlign align = label.align == DrawingLabel::Align::left     ? TextAlign::left
-                                : label.align == DrawingLabel::Align::centre ? TextAlign::centre
-                                                                             : TextAlign::right;
-        writeText(out, {LayerName::texts, {label.x, label.y}, label.text, sheet.textHeight, align});
-    }
+    for (const DrawingLabel& label : sheet.labels) writeText(out, textOf(label, sheet.textHeight));
     for (const SheetText& t : sheet.extras.texts) writeText(out, t);
     writer.writeTrailer();
     return dropped;

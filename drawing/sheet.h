@@ -52,9 +52,9 @@ struct SheetBox {
     bool overlaps(const SheetBox& other) const;
 };
 
-// The box of a text as the labels reckon it (drawing/label_placement.h): six
-// tenths of the height a character (UTF-8 counted by character), from two tenths
-// of the height under the baseline to the height above it.
+// The box of a text, the labels' too (drawing/label_placement.h): six tenths of
+// the height a character (a fair guess of a proportional font's; UTF-8 counted by
+// character), from two tenths of the height under the baseline to the height above.
 SheetBox textBox(const SheetText& text);
 
 struct Sheet {

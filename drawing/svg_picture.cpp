@@ -37,6 +37,15 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+const char* anchorOf(TextAlign align) {
+    switch (align) {
+        case TextAlign::left: return "start";
+        case TextAlign::centre: return "middle";
+        case TextAlign::right: return "end";
+    }
+    return "start";
+}
+
 struct Bounds {
     float left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
     void add(float x, float y) {
@@ -190,19 +199,16 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
     out.write("<g font-family=\"sans-serif\" font-size=\"" + svgNumber(height) + "\" fill=\"" +
               drawingLayer(LayerName::texts).svgColour + "\" class=\"TESTI\" xml:space=\"preserve\">\n");
     for (const DrawingLabel& label : labels) {
-        const char* anchor = label.align == DrawingLabel::Align::left     ? "start"
-                             : label.align == DrawingLabel::Align::centre ? "middle"
-                                                                          : "end";
-        out.write("<text x=\"" + svgNumber(label.x) + "\" y=\"" + svgNumber(-label.y) + "\" text-anchor=\"" + anchor +
+        out.write("<text x=\"" + svgNumber(label.x) + "\" y=\"" + svgNumber(-label.y) + "\" text-anchor=\"" +
+                  anchorOf(label.align) +
                   "\">" + escaped(label.text) + "</text>\n");
     }
     out.write("</g>\n<g font-family=\"sans-serif\" xml:space=\"preserve\">\n");
     for (const SheetText& t : sheet.extras.texts) {
         const DrawingLayer& layer = drawingLayer(t.layer);
-        const char* anchor = t.align == TextAlign::left ? "start" : t.align == TextAlign::centre ? "middle" : "end";
         out.write("<text class=\"" + std::string(layer.name) + "\" fill=\"" + layer.svgColour + "\" font-size=\"" +
                   svgNumber(t.height) + "\" x=\"" + svgNumber(t.at.x) + "\" y=\"" + svgNumber(-t.at.y) +
-                  "\" text-anchor=\"" + anchor + "\">" + escaped(t.text) + "</text>\n");
+                  "\" text-anchor=\"" + anchorOf(t.align) + "\">" + escaped(t.text) + "</text>\n");
     }
     out.write("</g>\n</svg>\n");
     return dropped;

@@ -139,4 +139,28 @@ TEST(LabelPlacement, ACurveCrossesABoxWhereItPassesThroughItsInside) {
     EXPECT_GT(outside, 100);
 }
 
+// A label's box is as wide as its characters, not its bytes: "−12,50 kN·m" is 11
+// characters (60 + 6 units at this height) in 14 bytes of UTF-8, laid about its
+// point as aligned; and it is the box the sheet's texts reckon with.
+TEST(LabelPlacement, ABoxIsSixTenthsOfTheHeightACharacter) {
+    using Align = DrawingLabel::Align;
+    const std::string words = "\u221212,50 kN\u00b7m";
+    ASSERT_EQ(words.size(), 14u);
+    const struct {
+        Align align;
+        float left;
+    } cases[] = {{Align::left, 100}, {Align::centre, 100 - 33}, {Align::right, 100 - 66}};
+    for (const auto& c : cases) {
+        const DrawingLabel label = text(100, 50, c.align, words);
+        const LabelBox box = labelBox(label, height);
+        EXPECT_FLOAT_EQ(box.left, c.left);
+        EXPECT_FLOAT_EQ(box.right, c.left + 66);
+        EXPECT_FLOAT_EQ(box.bottom, 48);
+        EXPECT_FLOAT_EQ(box.top, 60);
+        const SheetBox sheet = textBox(textOf(label, height));
+        EXPECT_EQ(sheet.left, box.left);
+        EXPECT_EQ(sheet.right, box.right);
+    }
+}
+
 }  // namespace

@@ -255,12 +255,7 @@ TEST(LabelledSheet, ASymbolAtEveryHeldSupportEachSupportValueOnceTextsApart) {
         const LabelledSheet labelled = labelledSheet(beam, envelope, {"PROVA.cad", ends, 0.4, {"una riga"}});
         // Every text of the sheet, the labels at their height.
         Sheet sheet = labelled.extras;
-        for (const DrawingLabel& l : labelled.labels) {
-            const TextAlign align = l.align == DrawingLabel::Align::left     ? TextAlign::left
-                                    : l.align == DrawingLabel::Align::centre ? TextAlign::centre
-                                                                             : TextAlign::right;
-            sheet.texts.push_back({LayerName::texts, {l.x, l.y}, l.text, labelled.textHeight, align});
-        }
+        for (const DrawingLabel& l : labelled.labels) sheet.texts.push_back(textOf(l, labelled.textHeight));
 
         std::vector<float> supportX = {0};
         for (float l : lengths) supportX.push_back(supportX.back() + 100 * l);
