@@ -45,11 +45,25 @@ public:
     std::size_t chunkBytes() const { return chunkBytes_; }
     char* bytesOf(std::size_t chunk) { return storage_.data() + chunk * chunkBytes_; }
 
-    // The next batch to make; false when there is none or the work was stopped.
-    bool takeBatch(std::size_t& batch) {
-        std::lock_guard lock(mutex_);
+    // A writer thread: the next batch to make, with a free chunk for its text, both
+    // waited for; false when there is none or the work was stopped. A batch is taken
+    // only with a chunk in hand: a batch that waits is left to the calling thread.
+    bool takeBatch(std::size_t& batch, std::size_t& chunk, std::condition_variable& wake) {
+        std::unique_lock lock(mutex_);
+        const auto mayTake = [&] {
+            return stopped_ || nextBatch_ >= batches_ || free_.size() > 1 || (!free_.empty() && nextBatch_ == head_);
+        };
+        if (!mayTake()) {
+            waiting_.push_back({noBatch, &wake});
+            wake.wait(lock, mayTake);
+            std::erase_if(waiting_, [&](const Waiting& w) { return w.wake == &wake; });
+        }
         if (stopped_ || nextBatch_ >= batches_) return false;
         batch = nextBatch_++;
+        chunk = free_.back();
+        free_.pop_back();
+        if (nextBatch_ >= batches_) wakeEveryWaiting();
+        wakeOneWaiting();
         return true;
     }
 
@@ -59,6 +73,7 @@ public:
         std::lock_guard lock(mutex_);
         if (stopped_ || nextBatch_ != head_) return false;
         ++nextBatch_;
+        if (nextBatch_ >= batches_) wakeEveryWaiting();
         return true;
     }
     // The head batch the calling thread took is written: the next one is the head.
@@ -139,7 +154,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!failure_) failure_ = failure;
         stopped_ = true;
-        for (const Waiting& w : waiting_) w.wake->notify_one();
+        wakeEveryWaiting();
         pieceReady_.notify_all();
     }
     std::exception_ptr failure() {
@@ -149,9 +164,13 @@ public:
 
 private:
     struct Waiting {
-        std::size_t batch;
+        std::size_t batch;  // noBatch for a thread waiting to take a new one
         std::condition_variable* wake;
     };
+    static constexpr std::size_t noBatch = static_cast<std::size_t>(-1);
+    void wakeEveryWaiting() {
+        for (const Waiting& w : waiting_) w.wake->notify_one();
+    }
     // Wakes the thread of the head batch when it waits and a chunk is free, otherwise
     // the one of the earliest batch when a chunk is left over for it. Called with
     // the lock held.
@@ -192,10 +211,13 @@ namespace {
 class ChunkSink final : public ByteSink {
 public:
     explicit ChunkSink(ChunkPool& pool) : pool_(pool) {}
-    void startBatch(std::size_t batch) {
-        batch_ = batch;
+    // The next batch for this thread, with its first chunk; false when there is none.
+    bool takeBatch(std::size_t& batch) {
+        if (!pool_.takeBatch(batch_, chunk_, wake_)) return false;
+        batch = batch_;
+        bytes_ = pool_.bytesOf(chunk_);
         used_ = 0;
-        bytes_ = nullptr;
+        return true;
     }
     // One LINE entity, formatted in place when the chunk has room for the longest.
     void writeLine(DxfWriter& writer, float& x1, float& y1, float& x2, float& y2) {
@@ -305,8 +327,7 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
             auto sink = [&w](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
                 w.sink.writeLine(w.writer, x1, y1, x2, y2);
             };
-            for (std::size_t k; chunks.takeBatch(k);) {
-                w.sink.startBatch(k);
+            for (std::size_t k; w.sink.takeBatch(k);) {
                 std::size_t batchDropped = 0;
                 for (std::size_t p = starts[k]; p < batchEnd(k); ++p)
                     batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
