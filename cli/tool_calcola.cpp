@@ -150,15 +150,13 @@ int compute(const ComputeJob& job) {
         sheet = labelledSheet(conditions, envelopeOf(conditions), request);
         outputs.push_back({cad, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(conditions)); }});
     } else {
-        if (job.shift > 0)
-            throw UsageError("--traslazione: l'inviluppo traslato dei carichi concentrati e parziali non è ancora "
-                             "disegnato; vale per le travi di soli carichi uniformi");
         conditions = layoutRecordOf(file, combined, critical, spans);
         // The labels keep clear of the curves; the hatching lies between them and the axis.
         BeamData unhatched = conditions;
         unhatched.options.hatched = "N";
         sheet = labelledSheet(unhatched, labelledValues(envelope), request);
         const std::size_t dropped = drawLoadedCurves(conditions, spans, recording);
+        if (job.shift > 0) drawLoadedShiftedEnvelope(conditions, spans, job.shift, recording);
         sheet.curves = [&, dropped](CurveSink& sink) {
             recording.replay(sink);
             return dropped;

@@ -174,6 +174,75 @@ std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vect
     return dropped;
 }
 
+void drawLoadedShiftedEnvelope(const BeamData& record, const std::vector<std::vector<LoadedSpan>>& spans, double a1,
+                               CurveSink& sink) {
+    DiagramLayout layout;
+    if (!diagramLayout(record, layout) || spans.empty() || !(a1 > 0)) return;
+    const int n = layout.spans;
+    // Where each span starts along the beam, m, and every condition's pieces of M.
+    std::vector<double> begins;
+    double total = 0;
+    for (int s = 1; s <= n; ++s) {
+        begins.push_back(total);
+        total += record.spanLength[s];
+    }
+    std::vector<std::vector<std::vector<MomentPiece>>> pieces;  // [condition][span - 1]
+    for (const auto& condition : spans) {
+        std::vector<std::vector<MomentPiece>> row;
+        for (const LoadedSpan& span : condition) row.push_back(momentPieces(span));
+        pieces.push_back(std::move(row));
+    }
+    // The greatest (or least) M of any condition over [from, to] along the beam.
+    const auto windowExtreme = [&](double from, double to, bool greatest) {
+        double best = greatest ? -HUGE_VAL : HUGE_VAL;
+        const auto take = [&](double v) { best = greatest ? std::max(best, v) : std::min(best, v); };
+        for (int s = 0; s < n; ++s) {
+            const double u0 = std::max(from, begins[at(s)]) - begins[at(s)];
+            const double u1 = std::min(to, begins[at(s)] + record.spanLength[s + 1]) - begins[at(s)];
+            if (u0 > u1) continue;
+            for (const auto& condition : pieces)
+                for (const MomentPiece& p : condition[at(s)]) {
+                    const double a = std::max(u0, p.from), b = std::min(u1, p.to);
+                    if (a > b) continue;
+                    take(p.moment.at(a));
+                    take(p.moment.at(b));
+                    if (p.moment.c2 != 0) {
+                        const double vertex = -p.moment.c1 / (2 * p.moment.c2);
+                        if (vertex > a && vertex < b) take(p.moment.at(vertex));
+                    }
+                }
+        }
+        return best;
+    };
+    std::size_t dropped = 0;
+    for (int s = 1; s <= n; ++s) {
+        const float length = record.spanLength[s];
+        const SpanLoading all = allLoads(spans, s);
+        std::vector<double> xs = {0};
+        const std::vector<double> samples = loadedSamples(layout, all, length);
+        xs.insert(xs.end(), samples.begin(), samples.end());
+        // Where the shifted line may bend: a1 from every support and breakpoint of
+        // the beam that falls on this span.
+        for (int t = 1; t <= n; ++t)
+            for (double b : breakpoints(allLoads(spans, t), record.spanLength[t]))
+                for (double shifted : {begins[at(t - 1)] + b - a1, begins[at(t - 1)] + b + a1}) {
+                    const double u = shifted - begins[at(s - 1)];
+                    if (u > 0 && u < length) xs.push_back(u);
+                }
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        const double start = drawnSpanStart(layout, s);
+        for (bool greatest : {true, false}) {
+            Polyline branch(sink, LayerName::shifted, dropped);
+            for (double u : xs) {
+                const double x = begins[at(s - 1)] + u;
+                branch.to(pointX(static_cast<float>(u), static_cast<float>(start)),
+                          momentY(layout, windowExtreme(x - a1, x + a1, greatest)));
+            }
+        }
+    }
+}
+
 void CurveRecording::line(LayerName layer, SheetPoint from, SheetPoint to) {
     items_.push_back({layer, false, points_.size(), 2});
     points_.push_back(from);

@@ -34,6 +34,17 @@
 std::size_t drawLoadedCurves(const BeamData& layoutRecord, const std::vector<std::vector<LoadedSpan>>& spans,
                              CurveSink& sink);
 
+// The moment envelope shifted by a1 (> 0) of the same curves, as drawShiftedEnvelope
+// draws the record's (drawing/shifted_envelope.h): at every abscissa x of the beam
+// the greatest moment of any condition over [x - a1, x + a1] clipped to the beam
+// (the sagging branch) and the least (the hogging one), worked exactly on the pieces
+// of M(x) between the breakpoints of the loads (each a parabola: its extreme over
+// an interval is at an end or at its vertex). Both branches on TRASLATO, one
+// polyline per span and branch, the sagging one first; a vertex at x = 0, at every
+// abscissa of the curves, and a1 from every support and from every breakpoint.
+void drawLoadedShiftedEnvelope(const BeamData& layoutRecord, const std::vector<std::vector<LoadedSpan>>& spans,
+                               double a1, CurveSink& sink);
+
 // The abscissae of a span's curves after x = 0, in metres, up to its length: the
 // bare drawing's samples with every breakpoint of the loading put in its place.
 std::vector<double> loadedSamples(const DiagramLayout& layout, const SpanLoading& loading, float length);

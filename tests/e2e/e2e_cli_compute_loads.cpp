@@ -403,4 +403,44 @@ TEST(ComputeLoads, TheDxfHasAVertexUnderEveryPointLoad) {
         EXPECT_NE(readWholeFile(out).find("momento "), std::string::npos) << readWholeFile(out);
     }
 }
+// --traslazione A1 with point and partial loads: every vertex of TRASLATO is the
+// greatest (sagging branch) or least (hogging branch) moment of the drawn envelope
+// within A1 of it, bracketed by the envelope's vertices within A1 less and more one
+// sampling step (5 cm), with the curvature between two samples allowed for; two
+// polylines a span.
+TEST(ComputeLoads, TheShiftedEnvelopeIsTheEnvelopesExtremeWithinA1) {
+    if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const Beam b = randomBeam(random);
+        TempDir dir;
+        // The shear axis far below, so the moment envelope is told by its place.
+        writeWholeFile(dir.file("B.toml"), beamFileOf(b) + "[disegno]\ndistanza_assi = 5000\ntratteggio = false\n");
+        const ProcessResult run = veldra(dir, {"calcola", "B.toml", "--traslazione", "0,4"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        writeWholeFile(dir.file("check.py"),
+                       "import ezdxf,sys\n"
+                       "d=ezdxf.readfile(sys.argv[1])\n"
+                       "spans=int(sys.argv[2]); A=40.0; h=5.0; tol=0.35\n"
+                       "env=[]; shifted=[]\n"
+                       "for l in d.modelspace().query('POLYLINE'):\n"
+                       "  pts=[(v.dxf.location[0],v.dxf.location[1]) for v in l.vertices]\n"
+                       "  if l.dxf.layer=='INVILUPPO' and min(y for _,y in pts)>-2000: env+=pts\n"
+                       "  if l.dxf.layer=='TRASLATO': shifted.append(pts)\n"
+                       "bad=0\n"
+                       "for line in shifted:\n"
+                       "  for x,y in line:\n"
+                       "    inner=[v for u,v in env if abs(u-x)<=A-h]; outer=[v for u,v in env if abs(u-x)<=A+h]\n"
+                       "    sag=min(outer)-tol<=y<=min(inner)+tol; hog=max(inner)-tol<=y<=max(outer)+tol\n"
+                       "    if not (sag or hog): bad+=1; print(x,y,min(inner),min(outer),max(inner),max(outer))\n"
+                       "print('traslato',len(shifted))\n"
+                       "sys.exit(1 if bad or len(shifted)!=2*spans else 0)\n");
+        const std::string out = dir.file("out.txt");
+        const int status = std::system((std::string(python) + " " + dir.file("check.py") + " " + dir.file("B.DXF") + " " +
+                                        std::to_string(b.length.size()) + " > " + out + " 2>&1")
+                                           .c_str());
+        EXPECT_EQ(status, 0) << readWholeFile(out);
+    }
+}
 }  // namespace
