@@ -65,6 +65,14 @@ void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam, double shift) {
     }
 }
 
+std::size_t drawSheetCurves(const BeamData& beam, const LabelledSheet& sheet, CurveSink& sink) {
+    if (sheet.curves) return sheet.curves(sink);
+    const std::size_t dropped = drawDiagramCurves(beam, sink);
+    drawEnvelopeCurves(beam, sink);
+    if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, sink);
+    return dropped;
+}
+
 SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet) {
     struct Measure : CurveSink {
         SheetBox box;
@@ -76,13 +84,7 @@ SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet) {
         void vertex(SheetPoint p) override { box.add(p); }
         void end() override {}
     } measure;
-    if (sheet.curves) {
-        sheet.curves(measure);
-    } else {
-        drawDiagramCurves(beam, measure);
-        drawEnvelopeCurves(beam, measure);
-        if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, measure);
-    }
+    drawSheetCurves(beam, sheet, measure);
     for (const DrawingLabel& label : sheet.labels) measure.box.include(textBox(textOf(label, sheet.textHeight)));
     measure.box.include(sheet.extras.bounds());
     return measure.box;

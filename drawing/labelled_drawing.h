@@ -8,6 +8,7 @@
 //   LabelledSheet                                    what the drawing writes besides
 //                                                    the curves: its placed texts, the
 //                                                    supports, dimensions and title
+//   drawSheetCurves                                  the curves a sheet draws
 //   drawingBounds                                    all of it, for the view and page
 //   drawing/sheet.h                                  the layers, lines and texts
 //   drawing/sheet_curves.h                           the curves as polylines
@@ -52,6 +53,11 @@ struct LabelledSheet {
     // segments or points were left out because a coordinate would not be finite.
     std::function<std::size_t(CurveSink&)> curves;
 };
+
+// The sheet's curves as polylines and lines: its tool's own, or else the record's
+// diagrams, its envelope and, with a1 > 0, the shifted envelope. Returns how many
+// segments or points were left out because a coordinate would not be finite.
+std::size_t drawSheetCurves(const BeamData& beam, const LabelledSheet& sheet, CurveSink& sink);
 
 // What the drawing covers: its curves, the envelope (and the shifted one), the
 // labels and the extras. The DXF header's extents and the picture's page.

@@ -9,7 +9,6 @@
 #include "base/number_text.h"
 #include "drawing/dxf_writer.h"
 #include "drawing/sheet_curves.h"
-#include "drawing/shifted_envelope.h"
 
 namespace {
 void putGroup(ByteSink& out, int code, std::string_view value) {
@@ -284,14 +283,7 @@ std::size_t writeLabelledDxf(ByteSink& out, const BeamData& beam, const Labelled
             text.clear();
         }
     } entities(out, writer, heads);
-    std::size_t dropped = 0;
-    if (sheet.curves) {
-        dropped = sheet.curves(entities);
-    } else {
-        dropped = drawDiagramCurves(beam, entities);
-        drawEnvelopeCurves(beam, entities);
-        if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, entities);
-    }
+    const std::size_t dropped = drawSheetCurves(beam, sheet, entities);
     for (const SheetLine& l : sheet.extras.lines) entities.line(l.layer, l.from, l.to);
     for (const DrawingLabel& label : sheet.labels) writeText(out, textOf(label, sheet.textHeight));
     for (const SheetText& t : sheet.extras.texts) writeText(out, t);
