@@ -9,6 +9,42 @@
 #include "drawing/sheet_parts.h"
 
 namespace {
+// A tool's own curves offered to the labels: those of MOMENTO and TRASLATO to the
+// moment's set, of TAGLIO to the shear's, the axes, the hatching and the envelope
+// to the set of the axis they lie nearer.
+void offerCurves(CurvesNearLabels& near, const DiagramLayout& layout,
+                 const std::function<std::size_t(CurveSink&)>& curves) {
+    struct Offer : CurveSink {
+        CurvesNearLabels& near;
+        const DiagramLayout& layout;
+        LayerName layer = LayerName::axes;
+        SheetPoint last;
+        bool any = false;
+        Offer(CurvesNearLabels& n, const DiagramLayout& l) : near(n), layout(l) {}
+        int setOf(LayerName l, float y) const {
+            if (l == LayerName::moment || l == LayerName::shifted) return static_cast<int>(CurveSet::moment);
+            if (l == LayerName::shear) return static_cast<int>(CurveSet::shear);
+            const bool moment =
+                !layout.drawShear || std::fabs(y - layout.momentAxisY) <= std::fabs(y - layout.shearAxisY);
+            return static_cast<int>(moment ? CurveSet::moment : CurveSet::shear);
+        }
+        void line(LayerName l, SheetPoint from, SheetPoint to) override {
+            near.add(setOf(l, (from.y + to.y) / 2), from.x, from.y, to.x, to.y);
+        }
+        void begin(LayerName l) override {
+            layer = l;
+            any = false;
+        }
+        void vertex(SheetPoint p) override {
+            if (any) near.add(setOf(layer, (last.y + p.y) / 2), last.x, last.y, p.x, p.y);
+            last = p;
+            any = true;
+        }
+        void end() override {}
+    } offer(near, layout);
+    curves(offer);
+}
+
 // The drawing holds its points in single; a text writes the value of the results,
 // as the tables do, so the sheet and the table never differ in the last decimal.
 float single(double v) { return static_cast<float>(v); }
@@ -171,7 +207,12 @@ LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope, cons
     std::vector<LabelRequest> requests;
     for (const ResultLabel& label : sheetLabels(beam, envelope)) requests.push_back(label.request);
     CurvesNearLabels curves(requests, h);
-    addCurvesOf(curves, beam, request.shift);
+    if (request.curves) {
+        sheet.curves = request.curves;
+        offerCurves(curves, layout, request.curves);
+    } else {
+        addCurvesOf(curves, beam, request.shift);
+    }
     sheet.labels = placeLabels(requests, h, &curves);
 
     // The dimensions and the support numbers under all of it.

@@ -17,6 +17,8 @@
 // It lives with the tools because it joins two layers that may not see each
 // other: the results are above the drawing.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,9 @@ struct SheetRequest {
     BeamEnds ends;                    // how the beam's two ends are held
     double shift = 0;                 // a1 in metres; 0: no shifted envelope
     std::vector<std::string> legend;  // lines under the title
+    // A tool's own curves in place of the record's (LabelledSheet::curves): the
+    // labels keep clear of them, the dimensions go under them, the sheet draws them.
+    std::function<std::size_t(CurveSink&)> curves;
 };
 
 // The labelled drawing's sheet: the sheet labels placed apart from one another and

@@ -73,8 +73,8 @@ std::vector<std::vector<double>> conditionLoads(const CombinedBeam& beam, const 
 
 // The record the sheet's layout and labels take: the beam's spans and drawing
 // options, one condition per critical arrangement with its uniform part and its end
-// moments (the labels keep clear of those curves); spans gets every condition's
-// loaded spans, which the curves are drawn from.
+// moments; spans gets every condition's loaded spans, which the curves are drawn
+// from.
 BeamData layoutRecordOf(const FileBeam& file, const CombinedBeam& combined,
                         const std::vector<CriticalArrangement>& critical, std::vector<std::vector<LoadedSpan>>& spans) {
     BeamData record = recordOf(file);
@@ -151,16 +151,14 @@ int compute(const ComputeJob& job) {
         outputs.push_back({cad, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(conditions)); }});
     } else {
         conditions = layoutRecordOf(file, combined, critical, spans);
-        // The labels keep clear of the curves; the hatching lies between them and the axis.
-        BeamData unhatched = conditions;
-        unhatched.options.hatched = "N";
-        sheet = labelledSheet(unhatched, labelledValues(envelope), request);
         const std::size_t dropped = drawLoadedCurves(conditions, spans, recording);
         if (job.shift > 0) drawLoadedShiftedEnvelope(conditions, spans, job.shift, recording);
-        sheet.curves = [&, dropped](CurveSink& sink) {
+        SheetRequest loaded = request;
+        loaded.curves = [&, dropped](CurveSink& sink) {
             recording.replay(sink);
             return dropped;
         };
+        sheet = labelledSheet(conditions, labelledValues(envelope), loaded);
     }
     outputs.insert(outputs.begin(),
                    {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, conditions, sheet)); }),
