@@ -5,11 +5,14 @@
 // row 21 is in the manual as the screen writes it; the man page renders without a
 // warning and carries the program's version; the manual's links lead somewhere;
 // every example run it shows ("$ veldra ...") prints what it shows; its table of
-// the beam file's keys holds every key the beam file has, and no other.
+// the beam file's keys holds every key the beam file has, and no other; its
+// pictures of the five screens are what the program shows.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cctype>
 #include <filesystem>
 #include <regex>
@@ -21,6 +24,7 @@
 #include "beam/beam_file.h"
 #include "files/file_errors.h"
 #include "screens/file_error_messages.h"
+#include "tests/e2e/tmux_harness.h"
 #include "tests/support/outside_programs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"
@@ -353,6 +357,61 @@ TEST(Manual, ItsTableOfTheBeamFilesKeysHoldsEveryKeyAndNoOther) {
     ASSERT_TRUE(keys.count("nome") && keys.count("[[azione.concentrato]]") && keys.count("tratteggio"))
         << "the keys were not read from the beam file's text";
     EXPECT_EQ(keysOfTheManual(manual()), keys) << "the keys of \"### Le chiavi\" in docs/manuale.md";
+}
+
+// The picture of each screen in the manual: the first fenced block after its
+// heading "### Schermata N: ...", its lines as they stand (right blanks aside).
+std::vector<std::string> screenPicture(const std::string& text, int screenNumber) {
+    const std::string heading = "### Schermata " + std::to_string(screenNumber) + ":";
+    std::vector<std::string> picture;
+    bool after = false;
+    bool fenced = false;
+    for (const std::string& line : linesOf(text)) {
+        if (line.rfind(heading, 0) == 0) after = true;
+        else if (after && !fenced && line.rfind("#", 0) == 0) break;
+        if (!after || line.rfind("```", 0) != 0) {
+            if (fenced) picture.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+            continue;
+        }
+        if (fenced) break;
+        fenced = true;
+    }
+    return picture;
+}
+
+// Whether the picture stands on consecutive rows of the screen, waiting a while
+// for the screen to be drawn.
+bool screenShows(const e2e::Session& session, const std::vector<std::string>& picture) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::vector<std::string> rows = session.screen();
+        for (std::string& row : rows) row = row.substr(0, row.find_last_not_of(' ') + 1);
+        for (std::size_t first = 0; first + picture.size() <= rows.size(); ++first)
+            if (std::equal(picture.begin(), picture.end(), rows.begin() + static_cast<std::ptrdiff_t>(first)))
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(Manual, ItsPicturesOfTheScreensAreWhatTheProgramShows) {
+    const std::string text = manual();
+    e2e::Session session;
+    fs::copy_file(sourceDir / "esempi" / "ESEMPIO.cad", session.directory() / "ESEMPIO.cad");
+    ASSERT_TRUE(session.waitForText(5, 12, e2e::startTitle)) << session.describe();
+    // The start screen as it comes up, then the example beam read from its file.
+    // Text in quotes is typed, the rest are key names.
+    const std::vector<std::vector<std::string>> keysAfter = {
+        {"'S'", "Enter", "'ESEMPIO'", "Enter", "'N'", "NPage"}, {"NPage"}, {"NPage"}, {"NPage", "NPage"}, {}};
+    for (int screenNumber = 1; screenNumber <= 5; ++screenNumber) {
+        const std::vector<std::string> picture = screenPicture(text, screenNumber);
+        ASSERT_FALSE(picture.empty()) << "no picture of screen " << screenNumber << " in docs/manuale.md";
+        EXPECT_TRUE(screenShows(session, picture))
+            << "the picture of screen " << screenNumber << " in docs/manuale.md\n" << session.describe();
+        for (const std::string& key : keysAfter[static_cast<std::size_t>(screenNumber - 1)]) {
+            if (key.front() == '\'') session.type(key.substr(1, key.size() - 2));
+            else session.press(key);
+        }
+    }
 }
 
 TEST(ManPage, RendersWithoutAWarningAndNamesTheVersion) {
