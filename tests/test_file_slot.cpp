@@ -76,6 +76,7 @@ TEST(FileSlot, ReadsEveryByteThenEndOfFile) {
 
 // A full disk at the close: the standard report, after "veldra: ", and the file closed.
 TEST(FileSlot, FailedFinalWriteStillClosesTheFile) {
+    if (!fullDisksHere) GTEST_SKIP() << noFullDiskHere;
     TempDir dir;
     const std::string name = fullDeviceLink(dir.path() / "F.DXF");
     FileSlot slot;
@@ -92,6 +93,7 @@ TEST(FileSlot, FailedFinalWriteStillClosesTheFile) {
 }
 
 TEST(FileSlot, FailedBlockWriteLosesTheWaitingBytes) {
+    if (!fullDisksHere) GTEST_SKIP() << noFullDiskHere;
     TempDir dir;
     FileSlot slot;
     slot.createForWriting(fullDeviceLink(dir.path() / "F.DXF"));
