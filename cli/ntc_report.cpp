@@ -100,13 +100,8 @@ std::vector<std::vector<std::string>> envelopeRows(const Envelope& e, const std:
 const std::vector<std::string> envelopeHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Condizione"};
 
 std::string envelopeCsv(const std::vector<std::vector<std::string>>& rows) {
-    std::string out;
-    const auto line = [&](const std::vector<std::string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? ";" : "") + cells[i];
-        out += "\r\n";
-    };
-    line(envelopeHeadings);
-    for (const auto& row : rows) line(row);
+    std::string out = csvLine(envelopeHeadings);
+    for (const auto& row : rows) out += csvLine(row);
     return out;
 }
 

@@ -38,3 +38,9 @@ std::string tableText(const TextTable& table) {
 }
 
 std::string twoDecimals(double value) { return decimalCommaText(value, 2); }
+
+std::string csvLine(const std::vector<std::string>& cells) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i > 0 ? ";" : "") + cells[i];
+    return line + "\r\n";
+}

@@ -19,6 +19,10 @@ struct TextTable {
 // The lines of the table, each ending in "\n", without trailing blanks.
 std::string tableText(const TextTable& table);
 
+// One line of a CSV file for Italian spreadsheets: the cells joined by ";", then
+// CRLF.
+std::string csvLine(const std::vector<std::string>& cells);
+
 // A value for people: two decimals, a decimal comma, an exact half away from zero
 // (base/number_text.h, decimalCommaText).
 std::string twoDecimals(double value);

@@ -81,10 +81,7 @@ std::string resultsCsv(const ResultTexts& texts) {
     std::string out =
         "Riga;Campata;Appoggio;Condizione;L [m];Q [kN/m];MS [kNm];MD [kNm];Mmax [kNm];x Mmax [m];VS [kN];VD [kN];"
         "Mmin appoggio [kNm]\r\n";
-    const auto row = [&](const std::vector<std::string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? ";" : "") + cells[i];
-        out += "\r\n";
-    };
+    const auto row = [&](const std::vector<std::string>& cells) { out += csvLine(cells); };
     for (const auto& t : texts.spans)
         row({"campata", t[0], "", t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], ""});
     for (const auto& t : texts.spanEnvelope)
