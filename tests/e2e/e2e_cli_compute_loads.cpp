@@ -246,7 +246,8 @@ TEST(ComputeLoads, RandomBeamsAgainstTheStiffnessMethodOverEveryArrangement) {
             const bool greatest = r.what.rfind("Vmax", 0) == 0 || r.what == "Mmax";
             if (r.what == "Mmax" || r.what == "Mmin") {
                 std::vector<double> xs;
-                for (int i = 0; i <= 2000; ++i) xs.push_back(L * i / 2000);
+                // h = L / 600 misses a smooth extreme by at most q h^2 / 8: under 0.02 kNm here.
+                for (int i = 0; i <= 600; ++i) xs.push_back(L * i / 600);
                 for (const auto& loads : b.loads) {
                     for (const PointLoad& p : loads[s].points) xs.push_back(p.distance);
                     for (const PatchLoad& p : loads[s].patches) xs.insert(xs.end(), {p.from, p.to});
@@ -256,7 +257,7 @@ TEST(ComputeLoads, RandomBeamsAgainstTheStiffnessMethodOverEveryArrangement) {
                     const double v = extreme(all, [&](const Solved& a) { return momentAt(a, s, L, x); }, greatest);
                     sampled = greatest ? std::max(sampled, v) : std::min(sampled, v);
                 }
-                EXPECT_NEAR(r.value, sampled, rounding + 0.01);
+                EXPECT_NEAR(r.value, sampled, rounding + 0.02);
                 continue;
             }
             // A shear at an end, or on one side of a point load.

@@ -9,7 +9,7 @@ if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${installed}")
 endif()
 
-file(GLOB samples RELATIVE ${SOURCE}/esempi ${SOURCE}/esempi/*.cad)
+file(GLOB samples RELATIVE ${SOURCE}/esempi ${SOURCE}/esempi/*.cad ${SOURCE}/esempi/*.toml)
 set(expected bin/veldra share/doc/veldra/manuale.md share/man/man1/veldra.1)
 foreach(sample ${samples})
   list(APPEND expected share/doc/veldra/esempi/${sample})

@@ -11,7 +11,7 @@ import io
 import zipfile
 
 source, deb, win = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
-samples = sorted(p.name for p in (source / "esempi").glob("*.cad"))
+samples = sorted(p.name for p in (source / "esempi").iterdir() if p.suffix in (".cad", ".toml"))
 faults = []
 
 
