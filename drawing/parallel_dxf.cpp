@@ -4,10 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -321,7 +321,18 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
     ChunkPool chunks(starts.size(), pool);
 
     std::atomic<std::size_t> dropped = 0;
-    const auto work = [&] {
+    // Each thread starts the next one before it works, so the threads start side by
+    // side with the writing, not one after another before it. A thread the system
+    // cannot start (no memory left for its stack) leaves the work to those that did;
+    // without the first, the failure goes up.
+    std::vector<std::thread> workers(threads);
+    std::function<void(unsigned)> work = [&](unsigned t) {
+        if (t + 1 < threads) {
+            try {
+                workers[t + 1] = std::thread(work, t + 1);
+            } catch (...) {
+            }
+        }
         try {
             PartWriter w(chunks);
             auto sink = [&w](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
@@ -340,22 +351,13 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
             chunks.stop(std::current_exception());
         }
     };
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
+    // In order: a thread has started the next one, or failed to, before it ends.
     const auto joinAll = [&] {
-        for (std::thread& worker : workers) worker.join();
+        for (std::thread& worker : workers)
+            if (worker.joinable()) worker.join();
     };
     try {
-        // A thread the system cannot start (no memory left for its stack) leaves the
-        // work to the threads that did start; with none, the failure goes up.
-        for (unsigned t = 0; t < threads; ++t) {
-            try {
-                workers.emplace_back(work);
-            } catch (const std::system_error&) {
-                if (workers.empty()) throw;
-                break;
-            }
-        }
+        workers[0] = std::thread(work, 0u);
         // The calling thread makes a batch itself, straight into out, when it comes
         // to one no thread has taken: while the threads start, or when the machine
         // is so busy that they lag behind, the writing does not wait for them.
