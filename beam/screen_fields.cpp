@@ -4,11 +4,20 @@
 #include "base/typed_number.h"
 
 namespace {
+// Where a field is, put into words only for a refusal: a record holds thousands of
+// fields, and the drawing waits for them to be taken.
+struct Place {
+    const char* field;
+    int span = 0;
+    int condition = 0;
+};
+
 // Takes one number; false with the refusal when its field would not let go.
-bool take(float& value, const std::string& text, int cells, const std::string& place, std::string& refusal) {
+bool take(float& value, const std::string& text, int cells, const Place& place, std::string& refusal) {
     const TakenNumber taken = takeNumberText(text, cells);
     if (!taken.letGo) {
-        refusal = "il testo \"" + text + "\" " + place + " non \u00e8 un numero che il suo campo accetti";
+        refusal = "il testo \"" + text + "\" " + report::fieldPlace(place.field, place.span, place.condition) +
+                  " non \u00e8 un numero che il suo campo accetti";
         return false;
     }
     value = taken.value;
@@ -27,38 +36,38 @@ bool takeAnswer(std::string& answer) {
 
 std::string takeAsTheScreens(BeamData& beam) {
     std::string refusal;
-    if (!take(beam.spanCount, beam.spanCountText, fieldCells::count, report::fieldPlace("numero delle campate"),
+    if (!take(beam.spanCount, beam.spanCountText, fieldCells::count, Place{"numero delle campate"},
               refusal) ||
         !take(beam.conditionCount, beam.conditionCountText, fieldCells::count,
-              report::fieldPlace("numero delle condizioni di carico"), refusal))
+              Place{"numero delle condizioni di carico"}, refusal))
         return refusal;
     if (!isWholeCount(beam.spanCount, 1, maxSpans) || !isWholeCount(beam.conditionCount, 1, maxConditions)) return "";
     const int spans = static_cast<int>(beam.spanCount);
     const int conditions = static_cast<int>(beam.conditionCount);
     for (int s = 1; s <= spans; ++s)
-        if (!take(beam.spanLength[s], beam.spanLengthText[s], fieldCells::length, report::fieldPlace("lunghezza", s),
+        if (!take(beam.spanLength[s], beam.spanLengthText[s], fieldCells::length, Place{"lunghezza", s},
                   refusal))
             return refusal;
     for (int c = 1; c <= conditions; ++c)
         for (int s = 1; s <= spans; ++s) {
             SpanLoad& load = beam.loads(s, c);
-            if (!take(load.q, load.qText, fieldCells::load, report::fieldPlace("Q", s, c), refusal) ||
-                !take(load.ms, load.msText, fieldCells::load, report::fieldPlace("MS", s, c), refusal) ||
-                !take(load.md, load.mdText, fieldCells::load, report::fieldPlace("MD", s, c), refusal))
+            if (!take(load.q, load.qText, fieldCells::load, Place{"Q", s, c}, refusal) ||
+                !take(load.ms, load.msText, fieldCells::load, Place{"MS", s, c}, refusal) ||
+                !take(load.md, load.mdText, fieldCells::load, Place{"MD", s, c}, refusal))
                 return refusal;
         }
     DrawingOptions& o = beam.options;
     if (!takeAnswer(o.drawShear))
         return "la risposta \"" + o.drawShear + "\" " + report::fieldPlace("diagramma del taglio") +
                " non \u00e8 S n\u00e9 N";
-    if (!take(o.momentScale, o.momentScaleText, fieldCells::option, report::fieldPlace("scala dei momenti"), refusal) ||
-        !take(o.lengthScale, o.lengthScaleText, fieldCells::option, report::fieldPlace("scala delle lunghezze"),
+    if (!take(o.momentScale, o.momentScaleText, fieldCells::option, Place{"scala dei momenti"}, refusal) ||
+        !take(o.lengthScale, o.lengthScaleText, fieldCells::option, Place{"scala delle lunghezze"},
               refusal))
         return refusal;
     // Without the shear diagram its two fields are hidden and keep their values.
     if (o.drawShear == "S" &&
-        (!take(o.shearScale, o.shearScaleText, fieldCells::option, report::fieldPlace("scala dei tagli"), refusal) ||
-         !take(o.axisDistance, o.axisDistanceText, fieldCells::option, report::fieldPlace("distanza degli assi"),
+        (!take(o.shearScale, o.shearScaleText, fieldCells::option, Place{"scala dei tagli"}, refusal) ||
+         !take(o.axisDistance, o.axisDistanceText, fieldCells::option, Place{"distanza degli assi"},
                refusal)))
         return refusal;
     return "";
