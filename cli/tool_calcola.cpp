@@ -33,22 +33,7 @@ struct ComputeJob {
     double shift = 0;  // --traslazione, m; 0: none
 };
 
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
-// The lines of a text, without their line ends.
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::string beamFilePath(const std::string& word) {
     const std::string name = givenFileName(word, "TRAVE");
@@ -132,7 +117,7 @@ int compute(const ComputeJob& job) {
                              std::to_string(dropped) + " segmenti");
     };
     const std::string legend = combinationLegend(combined, critical);
-    const SheetRequest request{fileNameOf(job.input), input.beam.ends, job.shift, linesOf(legend)};
+    const SheetRequest request{fileNameOf(job.input), input.beam.ends, job.shift, textLines(legend)};
     std::vector<ToolOutput> outputs;
     BeamData conditions;
     LabelledSheet sheet;
@@ -198,12 +183,7 @@ const ToolDefinition<ComputeJob> definition = {
         {"--ridistribuzione", "D", redistributionHelp,
          [](ComputeJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
         {"--traslazione", "A1", "come in veldra disegna: l'inviluppo dei momenti traslato di A1 metri",
-         [](ComputeJob& j, const std::string& v) {
-             const double a1 = parseOptionNumber(v, "--traslazione");
-             if (!(a1 > 0) || !std::isfinite(a1))
-                 throw UsageError("--traslazione vuole una lunghezza in metri maggiore di zero, non \"" + v + "\"");
-             j.shift = a1;
-         }},
+         [](ComputeJob& j, const std::string& v) { j.shift = parseShift(v); }},
     },
     "Legge la trave di TRAVE.toml (campate, estremi, rigidezze, azioni con carichi\n"
     "uniformi, concentrati e distribuiti su un tratto, opzioni di disegno), la\n"

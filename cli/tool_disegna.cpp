@@ -68,24 +68,11 @@ std::vector<NamedOutput> givenOutputs(const DrawJob& job) {
 
 // The lines of the legend file, without their line ends; trailing empty lines dropped.
 std::vector<std::string> legendLines(const std::string& path) {
-    const std::string text = readSmallFileAt(path, "una legenda");
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
+    std::vector<std::string> lines = textLines(readSmallFileAt(path, "una legenda"));
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
 
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 int draw(const DrawJob& job) {
     if (!job.labelled && !job.picture && (job.ends || job.shift > 0 || job.legend))
@@ -149,12 +136,7 @@ const ToolDefinition<DrawJob> definition = {
         {"--traslazione", "A1",
          "anche l'inviluppo dei momenti traslato di A1 metri (> 0) dalla parte\n"
          "sfavorevole, sul layer TRASLATO",
-         [](DrawJob& j, const std::string& v) {
-             const double a1 = parseOptionNumber(v, "--traslazione");
-             if (!(a1 > 0) || !std::isfinite(a1))
-                 throw UsageError("--traslazione vuole una lunghezza in metri maggiore di zero, non \"" + v + "\"");
-             j.shift = a1;
-         }},
+         [](DrawJob& j, const std::string& v) { j.shift = parseShift(v); }},
         {"--legenda", "FILE", "righe di testo da scrivere sotto il titolo (la legenda di combina)",
          [](DrawJob& j, const std::string& v) { j.legend = givenFileName(v, "--legenda"); }},
     },

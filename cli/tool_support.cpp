@@ -185,3 +185,28 @@ std::vector<double> parseNumberList(const std::string& text, const std::string& 
     }
     return numbers;
 }
+
+double parseShift(const std::string& text) {
+    const double a1 = parseOptionNumber(text, "--traslazione");
+    if (!(a1 > 0) || !std::isfinite(a1))
+        throw UsageError("--traslazione vuole una lunghezza in metri maggiore di zero, non \"" + text + "\"");
+    return a1;
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<std::string> textLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}

@@ -86,3 +86,12 @@ int runTool(const std::string& tool, const std::function<int()>& work);
 double parseOptionNumber(const std::string& text, const std::string& what);
 // A list of numbers separated by ";" or "," (a decimal comma needs ";").
 std::vector<double> parseNumberList(const std::string& text, const std::string& what);
+
+// --traslazione A1: a length in metres greater than zero, or a usage error.
+double parseShift(const std::string& text);
+
+// The last part of a path, after its last "/": the file's own name.
+std::string fileNameOf(const std::string& path);
+
+// The lines of a text without their line ends ("\n", or "\r\n").
+std::vector<std::string> textLines(const std::string& text);
