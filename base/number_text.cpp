@@ -459,3 +459,10 @@ std::string decimalCommaText(double value, int decimals) {
         if (c == '.') c = ',';
     return result;
 }
+
+std::size_t characterCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}

@@ -3,6 +3,7 @@
 // data file and in a field goes through here. Nothing depends on the locale.
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -45,3 +46,7 @@ std::string fixedDecimalText(double value, int decimals);
 
 // The same with a decimal comma, as Italian tables and drawings write it: "-163,38".
 std::string decimalCommaText(double value, int decimals);
+
+// The characters of UTF-8 text, its bytes less the continuation bytes: a column
+// each on the terminal, six tenths of the height each in a drawing's text box.
+std::size_t characterCount(std::string_view utf8);

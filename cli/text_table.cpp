@@ -4,28 +4,20 @@
 
 #include "base/number_text.h"
 
-namespace {
-// Columns on the terminal: the bytes that start a UTF-8 character.
-std::size_t columns(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-}  // namespace
-
 std::string tableText(const TextTable& table) {
     std::vector<std::size_t> width(table.headings.size());
     for (std::size_t i = 0; i < width.size(); ++i) {
-        width[i] = columns(table.headings[i]);
+        width[i] = characterCount(table.headings[i]);
         if (i < table.leastWidths.size()) width[i] = std::max(width[i], table.leastWidths[i]);
     }
     for (const auto& row : table.rows)
-        for (std::size_t i = 0; i < row.size() && i < width.size(); ++i) width[i] = std::max(width[i], columns(row[i]));
+        for (std::size_t i = 0; i < row.size() && i < width.size(); ++i) width[i] = std::max(width[i], characterCount(row[i]));
     std::string out;
     const auto line = [&](const std::vector<std::string>& cells) {
         std::string text;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) text += "  ";
-            const std::string pad(width[i] - columns(cells[i]), ' ');
+            const std::string pad(width[i] - characterCount(cells[i]), ' ');
             const bool left = (table.lastIsWords && i + 1 == cells.size()) || (table.firstIsWords && i == 0);
             text += left ? cells[i] + pad : pad + cells[i];
         }

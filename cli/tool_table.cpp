@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/number_text.h"
 #include "base/report_words.h"
 #include "files/process.h"
 
@@ -22,14 +23,6 @@ bool looksLikeOption(const std::string& word) {
     if (word.size() < 2 || word[0] != '-') return false;
     const unsigned char next = static_cast<unsigned char>(word[1]);
     return !(std::isdigit(next) || next == '.' || next == ',');
-}
-
-// Columns on the terminal: the bytes that start a UTF-8 character.
-std::size_t columns(const std::string& text) {
-    std::size_t n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 std::vector<std::string> wordsOf(const std::string& text) {
@@ -51,10 +44,10 @@ std::vector<std::string> wordsOf(const std::string& text) {
 // blanks in when the next word would pass the help's width.
 std::string wrapped(const std::string& first, const std::vector<std::string>& words, std::size_t indent) {
     std::string text = first;
-    std::size_t used = columns(first);
+    std::size_t used = characterCount(first);
     bool lineEmpty = first.empty();
     for (const std::string& word : words) {
-        if (!lineEmpty && used + 1 + columns(word) > helpWidth) {
+        if (!lineEmpty && used + 1 + characterCount(word) > helpWidth) {
             text += "\n" + std::string(indent, ' ');
             used = indent;
             lineEmpty = true;
@@ -64,7 +57,7 @@ std::string wrapped(const std::string& first, const std::vector<std::string>& wo
             ++used;
         }
         text += word;
-        used += columns(word);
+        used += characterCount(word);
         lineEmpty = false;
     }
     return text + "\n";
@@ -129,11 +122,11 @@ std::string usageText(const char* word, const char* operand, const std::vector<O
     const std::string lead = std::string("Uso: veldra ") + word + " ";
     std::vector<std::string> synopsis = {operand};
     for (const OptionShape& o : options) synopsis.push_back(o.required ? optionWords(o) : "[" + optionWords(o) + "]");
-    std::string text = wrapped(lead + synopsis[0], {synopsis.begin() + 1, synopsis.end()}, columns(lead));
+    std::string text = wrapped(lead + synopsis[0], {synopsis.begin() + 1, synopsis.end()}, characterCount(lead));
     text += std::string("\n") + about + "\n";
     if (!options.empty()) {
         std::size_t column = 0;
-        for (const OptionShape& o : options) column = std::max(column, columns(optionWords(o)));
+        for (const OptionShape& o : options) column = std::max(column, characterCount(optionWords(o)));
         column = std::min(column + 4, widestHelpColumn);  // two blanks before the option, two at least after it
         text += "Opzioni:\n";
         for (const OptionShape& o : options) {
@@ -141,9 +134,9 @@ std::string usageText(const char* word, const char* operand, const std::vector<O
             const std::vector<std::string> help = wordsOf(o.help);
             // The first word of the help joins the option's line at its column, or
             // starts the next line there.
-            const bool below = columns(first) + 2 > column;
+            const bool below = characterCount(first) + 2 > column;
             if (below) text += first + "\n";
-            const std::string start = (below ? "" : first) + std::string(column - 1 - (below ? 0 : columns(first)), ' ');
+            const std::string start = (below ? "" : first) + std::string(column - 1 - (below ? 0 : characterCount(first)), ' ');
             text += wrapped(start, help, column);
         }
         text += "\n";

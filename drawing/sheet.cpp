@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/number_text.h"
+
 namespace {
 constexpr std::array<DrawingLayer, drawingLayerCount> layers = {{
     {"ASSI", 8, "#606060"},
@@ -15,12 +17,6 @@ constexpr std::array<DrawingLayer, drawingLayerCount> layers = {{
     {"QUOTE", 4, "#007f8f"},
     {"TRASLATO", 6, "#b020a0"},
 }};
-
-// Characters, not bytes: a continuation byte of UTF-8 starts no character.
-std::size_t characters(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 }  // namespace
 
 const DrawingLayer& drawingLayer(LayerName layer) { return layers[static_cast<std::size_t>(layer)]; }
@@ -49,7 +45,7 @@ bool SheetBox::overlaps(const SheetBox& o) const {
 }
 
 SheetBox textBox(const SheetText& text) {
-    const float width = 0.6f * text.height * static_cast<float>(characters(text.text));
+    const float width = 0.6f * text.height * static_cast<float>(characterCount(text.text));
     float left = text.at.x;
     if (text.align == TextAlign::centre) left -= width / 2;
     if (text.align == TextAlign::right) left -= width;

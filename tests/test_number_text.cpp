@@ -380,3 +380,22 @@ TEST(FixedDecimalText, MatchesTheExactDecimalReference) {
 }
 
 }  // namespace
+
+// A character of one to four bytes counts once; a continuation byte alone counts
+// nothing.
+TEST(CharacterCount, CountsCharactersNotBytes) {
+    const struct {
+        const char* text;
+        std::size_t characters;
+    } cases[] = {
+        {"", 0},
+        {"Mmin", 4},
+        {"\u03c80 0,7", 6},                // ψ: two bytes
+        {"G1 \u00d71,3", 7},               // ×: two bytes
+        {"\u20ac \u2212 \u221212,50", 10},   // €, −: three bytes
+        {"\U0001D400", 1},                 // four bytes
+        {"\x80\xbf", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(characterCount(c.text), c.characters) << c.text;
+}
+
