@@ -6,6 +6,15 @@
 // worst arrangement at any point is found term by term: each term takes whichever
 // of its two factors is worse there. With several variable actions each leads in
 // turn and the worst leader counts. No arrangement is searched.
+//   BeamActions, EnvelopeRules      the beam, its actions' loads, the rules
+//   combineActions, CombinedBeam    the unit effects, solved once
+//   Arrangement, supportMomentsUnder, spanUnder
+//                                   one choice of factors, and the beam under it
+//   exactEnvelope, ExactEnvelope    the envelope with the arrangement of each value
+//   envelopeAt, envelopeAlong       the envelope at points of a span, for a drawing
+//   criticalArrangements            the arrangements to write as load conditions
+//   envelopeOfConditions            the envelope's values named by those conditions
+//   pointLoadShears                 the shear envelope on both sides of point loads
 //
 // Spans count from 1 in the functions' arguments and from 0 in the vectors (span s
 // at [s - 1]); supports from 0 (the left end) to n (the right end).
