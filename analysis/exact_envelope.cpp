@@ -138,12 +138,7 @@ SpanTerms spanTerms(const CombinedBeam& beam, int span) {
     for (std::size_t i = 0; i + 1 < out.x.size(); ++i) {
         const double mid = (out.x[i] + out.x[i + 1]) / 2;
         std::vector<Quadratic> row;
-        for (const LoadedSpan& s : onSpan) {
-            Quadratic m = simpleMomentPiece(s.loading, length, mid);
-            m.c0 += s.ms;
-            m.c1 += (s.md - s.ms) / length;
-            row.push_back(m);
-        }
+        for (const LoadedSpan& s : onSpan) row.push_back(momentPiece(s, mid));
         out.termMoment.push_back(std::move(row));
     }
     return out;

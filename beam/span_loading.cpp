@@ -180,14 +180,16 @@ double shearRightOf(const LoadedSpan& span, double x) {
     return simpleShearRightOf(span.loading, span.length, x) + chordSlope(span);
 }
 
+Quadratic momentPiece(const LoadedSpan& span, double mid) {
+    Quadratic m = simpleMomentPiece(span.loading, span.length, mid);
+    m.c0 += span.ms;
+    m.c1 += chordSlope(span);
+    return m;
+}
+
 std::vector<MomentPiece> momentPieces(const LoadedSpan& span) {
     const std::vector<double> x = breakpoints(span.loading, span.length);
     std::vector<MomentPiece> pieces;
-    for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-        Quadratic m = simpleMomentPiece(span.loading, span.length, (x[i] + x[i + 1]) / 2);
-        m.c0 += span.ms;
-        m.c1 += chordSlope(span);
-        pieces.push_back({x[i], x[i + 1], m});
-    }
+    for (std::size_t i = 0; i + 1 < x.size(); ++i) pieces.push_back({x[i], x[i + 1], momentPiece(span, (x[i] + x[i + 1]) / 2)});
     return pieces;
 }

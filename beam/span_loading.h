@@ -91,6 +91,10 @@ double momentAt(const LoadedSpan& span, double x);
 double shearLeftOf(const LoadedSpan& span, double x);
 double shearRightOf(const LoadedSpan& span, double x);
 
+// M(x) as a quadratic on the piece whose midpoint is mid, between neighbouring
+// breakpoints of this loading or of any loading that holds it (a finer cut).
+Quadratic momentPiece(const LoadedSpan& span, double mid);
+
 // M(x) as a quadratic on each piece between neighbouring breakpoints.
 struct MomentPiece {
     double from = 0;
