@@ -75,6 +75,16 @@ void hatch(CurveSink& sink, const DiagramLayout& layout, float length, double st
 }
 }  // namespace
 
+namespace {
+// x = 0 and the span's samples.
+std::vector<double> fromTheStart(const DiagramLayout& layout, const SpanLoading& loading, float length) {
+    std::vector<double> xs = {0};
+    const std::vector<double> samples = loadedSamples(layout, loading, length);
+    xs.insert(xs.end(), samples.begin(), samples.end());
+    return xs;
+}
+}  // namespace
+
 std::vector<double> loadedSamples(const DiagramLayout& layout, const SpanLoading& loading, float length) {
     std::vector<double> xs;
     MomentSamples samples(layout, length);
@@ -144,9 +154,7 @@ std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vect
     for (int s = 1; s <= n; ++s) {
         const float length = record.spanLength[s];
         const SpanLoading all = allLoads(spans, s);
-        std::vector<double> xs = {0};
-        const std::vector<double> samples = loadedSamples(layout, all, length);
-        xs.insert(xs.end(), samples.begin(), samples.end());
+        std::vector<double> xs = fromTheStart(layout, all, length);
         const auto extreme = [&](const std::function<double(const LoadedSpan&)>& value, bool greatest) {
             double best = value(spans.front()[at(s - 1)]);
             for (const auto& condition : spans) {
@@ -218,9 +226,7 @@ void drawLoadedShiftedEnvelope(const BeamData& record, const std::vector<std::ve
     for (int s = 1; s <= n; ++s) {
         const float length = record.spanLength[s];
         const SpanLoading all = allLoads(spans, s);
-        std::vector<double> xs = {0};
-        const std::vector<double> samples = loadedSamples(layout, all, length);
-        xs.insert(xs.end(), samples.begin(), samples.end());
+        std::vector<double> xs = fromTheStart(layout, all, length);
         // Where the shifted line may bend: a1 from every support and breakpoint of
         // the beam that falls on this span.
         for (int t = 1; t <= n; ++t)
