@@ -47,19 +47,12 @@ void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam, double shift) {
     evaluateDiagrams(beam, offer);
     evaluateEnvelope(beam, offer);
     if (shift > 0) {
-        struct Shifted : CurveSink {
+        struct Shifted : SegmentSinkOfCurves {
             CurvesNearLabels& curves;
-            SheetPoint last;
-            bool any = false;
             explicit Shifted(CurvesNearLabels& c) : curves(c) {}
-            void line(LayerName, SheetPoint, SheetPoint) override {}
-            void begin(LayerName) override { any = false; }
-            void vertex(SheetPoint p) override {
-                if (any) curves.add(static_cast<int>(CurveSet::moment), last.x, last.y, p.x, p.y);
-                last = p;
-                any = true;
+            void segment(LayerName, SheetPoint from, SheetPoint to) override {
+                curves.add(static_cast<int>(CurveSet::moment), from.x, from.y, to.x, to.y);
             }
-            void end() override {}
         } shifted(curves);
         drawShiftedEnvelope(beam, shift, shifted);
     }

@@ -19,6 +19,29 @@ public:
     virtual void end() = 0;
 };
 
+// A sink for those who draw segments (the picture, the curves the texts keep clear
+// of): a line is one segment, a polyline its segments one after another.
+class SegmentSinkOfCurves : public CurveSink {
+public:
+    virtual void segment(LayerName layer, SheetPoint from, SheetPoint to) = 0;
+    void line(LayerName layer, SheetPoint from, SheetPoint to) override { segment(layer, from, to); }
+    void begin(LayerName layer) override {
+        layer_ = layer;
+        started_ = false;
+    }
+    void vertex(SheetPoint p) override {
+        if (started_) segment(layer_, last_, p);
+        last_ = p;
+        started_ = true;
+    }
+    void end() override {}
+
+private:
+    LayerName layer_ = LayerName::axes;
+    SheetPoint last_;
+    bool started_ = false;
+};
+
 // A polyline handed over to a sink as its points come: begun at its second point,
 // a point equal to the last not repeated, ended when asked (or when it goes); a
 // chain of one point is no polyline and nothing is handed over.

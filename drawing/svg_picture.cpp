@@ -167,23 +167,12 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
         paths.segment(layerOf(kind), x1, y1, x2, y2);
     };
     // The shifted envelope, a tool's own curves and the sheet's lines, at the same resolution.
-    struct Lines : CurveSink {
+    struct Lines : SegmentSinkOfCurves {
         SvgPaths& paths;
-        LayerName layer = LayerName::shifted;
-        SheetPoint last;
-        bool any = false;
         explicit Lines(SvgPaths& p) : paths(p) {}
-        void line(LayerName l, SheetPoint from, SheetPoint to) override { paths.segment(l, from.x, from.y, to.x, to.y); }
-        void begin(LayerName l) override {
-            layer = l;
-            any = false;
+        void segment(LayerName layer, SheetPoint from, SheetPoint to) override {
+            paths.segment(layer, from.x, from.y, to.x, to.y);
         }
-        void vertex(SheetPoint p) override {
-            if (any) paths.segment(layer, last.x, last.y, p.x, p.y);
-            last = p;
-            any = true;
-        }
-        void end() override {}
     } lines(paths);
     std::size_t dropped = 0;
     if (sheet.curves) {
