@@ -50,22 +50,6 @@ std::string governedWords(const CriticalArrangement& c) {
     return text;
 }
 
-std::string legendOf(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical) {
-    const std::vector<Action>& actions = beam.input.actions;
-    const bool severalVariable =
-        std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }) > 1;
-    std::string text = "Condizioni scritte: il fattore di ogni azione, campata per campata.\n";
-    for (std::size_t w = 0; w < critical.size(); ++w) {
-        const Arrangement& a = critical[w].arrangement;
-        std::string line = "  " + std::to_string(w + 1) + " (" + governedWords(critical[w]) + "): ";
-        for (std::size_t i = 0; i < actions.size(); ++i)
-            line += (i == 0 ? "" : " | ") +
-                    actionFactorWords(actions[i], a.factor[i], severalVariable && static_cast<int>(i) == a.leader);
-        text += line + "\n";
-    }
-    return text;
-}
-
 std::string conditionText(const Extreme& e) { return e.condition == 0 ? "" : std::to_string(e.condition); }
 
 // Grandezza, Appoggio, Campata, x [m], Valore, Condizione.
@@ -98,12 +82,6 @@ std::vector<std::vector<std::string>> envelopeRows(const Envelope& e, const std:
 }
 
 const std::vector<std::string> envelopeHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Condizione"};
-
-std::string envelopeCsv(const std::vector<std::vector<std::string>>& rows) {
-    std::string out = csvLine(envelopeHeadings);
-    for (const auto& row : rows) out += csvLine(row);
-    return out;
-}
 
 std::string stateWords(const CombinationRules& rules) {
     switch (rules.state) {
@@ -152,9 +130,23 @@ std::string envelopeTableText(const Envelope& envelope, const std::vector<PointS
 }
 
 std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points) {
-    return envelopeCsv(envelopeRows(envelope, points));
+    std::string out = csvLine(envelopeHeadings);
+    for (const auto& row : envelopeRows(envelope, points)) out += csvLine(row);
+    return out;
 }
 
-std::string combinationLegend(const CombinedBeam& beam, const std::vector<CriticalArrangement>& conditions) {
-    return legendOf(beam, conditions);
+std::string combinationLegend(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical) {
+    const std::vector<Action>& actions = beam.input.actions;
+    const bool severalVariable =
+        std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }) > 1;
+    std::string text = "Condizioni scritte: il fattore di ogni azione, campata per campata.\n";
+    for (std::size_t w = 0; w < critical.size(); ++w) {
+        const Arrangement& a = critical[w].arrangement;
+        std::string line = "  " + std::to_string(w + 1) + " (" + governedWords(critical[w]) + "): ";
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            line += (i == 0 ? "" : " | ") +
+                    actionFactorWords(actions[i], a.factor[i], severalVariable && static_cast<int>(i) == a.leader);
+        text += line + "\n";
+    }
+    return text;
 }
