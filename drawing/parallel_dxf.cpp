@@ -302,19 +302,22 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
     head.writeHeader();
     DiagramLayout layout;
     const std::vector<DiagramPart> parts = diagramLayout(beam, layout) ? diagramParts(beam, layout) : std::vector<DiagramPart>{};
-    if (threads == 1) {
+    // A LINE entity is some 50 bytes: a batch fills about one chunk.
+    constexpr double bytesPerEntity = 50;
+    const std::vector<std::size_t> starts =
+        batchStarts(beam, layout, parts, std::max(1.0, static_cast<double>(inFlight.chunkBytes) / bytesPerEntity));
+    const auto batchEnd = [&](std::size_t batch) { return batch + 1 < starts.size() ? starts[batch + 1] : parts.size(); };
+    // No more threads than batches the calling thread leaves them: a small drawing
+    // is made by the calling thread alone, without starting any.
+    if (threads == 1 || starts.size() <= 1) {
         auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { head.writeLine(x1, y1, x2, y2); };
         std::size_t dropped = 0;
         for (const DiagramPart& part : parts) dropped += evaluateDiagramPart(beam, layout, part, sink);
         head.writeTrailer();
         return dropped;
     }
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, starts.size() - 1));
 
-    // A LINE entity is some 50 bytes: a batch fills about one chunk.
-    constexpr double bytesPerEntity = 50;
-    const std::vector<std::size_t> starts =
-        batchStarts(beam, layout, parts, std::max(1.0, static_cast<double>(inFlight.chunkBytes) / bytesPerEntity));
-    const auto batchEnd = [&](std::size_t batch) { return batch + 1 < starts.size() ? starts[batch + 1] : parts.size(); };
     DxfInFlight pool = inFlight;
     pool.chunkBytes = std::max<std::size_t>(pool.chunkBytes, 1);
     if (pool.chunks == 0) pool.chunks = 4 * static_cast<std::size_t>(threads);
