@@ -5,6 +5,7 @@
 
 #include "analysis/field_number.h"
 #include "beam/beam_gate.h"
+#include "beam/span_state.h"
 #include "base/number_text.h"
 
 namespace {
@@ -232,4 +233,28 @@ std::string writeSolvedConditions(const BeamData& input, const std::vector<std::
             load.qText = field->text;
         }
     return solveLoadConditions(out, ends, stiffness, redistribution);
+}
+
+BeamEnds endsFromMoments(const BeamData& beam) {
+    BeamEnds ends;
+    if (!hasUsableCounts(beam)) return ends;
+    const auto endOf = [&](int span, bool left) {
+        const double length = beam.spanLength[span];
+        bool loaded = false, freeEnd = length > 0;
+        for (int c = 1; c <= conditionCountOf(beam); ++c) {
+            const SpanLoad& load = beam.loads(span, c);
+            // Moments are written with at most two decimals into six cells.
+            if (std::fabs(left ? load.ms : load.md) >= 0.005) return BeamEnd::fixed;
+            if (!(length > 0)) continue;
+            const SpanState s = spanState(beam, span, c);
+            const double shear = left ? leftShear(s) : shearAt(s, length);
+            // Six cells keep a large moment to 0.5 at worst: the shear it leaves at a free end.
+            if (std::fabs(shear) > 0.5 / length + 1e-4 * std::fabs(s.q) * length) freeEnd = false;
+            if (s.q != 0) loaded = true;
+        }
+        return freeEnd && loaded ? BeamEnd::cantilever : BeamEnd::pinned;
+    };
+    ends.left = endOf(1, true);
+    ends.right = endOf(spanCountOf(beam), false);
+    return ends;
 }

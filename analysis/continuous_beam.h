@@ -72,6 +72,13 @@ bool isRedistributableSupport(int support, int spans, BeamEnds ends);
 std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness = {},
                                 double redistribution = 1);
 
+// How the ends of a data file's beam are held, read from its solved moments: an end
+// moment other than zero in some condition is a fixed end; an end of moment zero
+// whose shear is zero in every condition while the span carries a load is the
+// free end of a cantilever; any other end is pinned, and so are both ends of a
+// record past no gate of beam/beam_gate.h.
+BeamEnds endsFromMoments(const BeamData& beam);
+
 // The input's span count, lengths, drawing options and file names with new load
 // conditions, q[c - 1][s - 1] on span s in condition c: each q by the load field
 // rule, then MS and MD solved by solveLoadConditions. Refused, the condition named

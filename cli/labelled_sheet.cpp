@@ -247,28 +247,3 @@ LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope, cons
     sheet.labels.push_back({left, scalesY, title, DrawingLabel::Align::left});
     return sheet;
 }
-
-BeamEnds endsFromMoments(const BeamData& beam) {
-    BeamEnds ends;
-    DiagramLayout layout;
-    if (!diagramLayout(beam, layout) || layout.conditions == 0) return ends;
-    const auto endOf = [&](int span, bool left) {
-        const double length = beam.spanLength[span];
-        bool loaded = false, freeEnd = length > 0;
-        for (int c = 1; c <= layout.conditions; ++c) {
-            const SpanLoad& load = beam.loads(span, c);
-            // Moments are written with at most two decimals into six cells.
-            if (std::fabs(left ? load.ms : load.md) >= 0.005) return BeamEnd::fixed;
-            if (!(length > 0)) continue;
-            const SpanState s = spanState(beam, span, c);
-            const double shear = left ? leftShear(s) : shearAt(s, length);
-            // Six cells keep a large moment to 0.5 at worst: the shear it leaves at a free end.
-            if (std::fabs(shear) > 0.5 / length + 1e-4 * std::fabs(s.q) * length) freeEnd = false;
-            if (s.q != 0) loaded = true;
-        }
-        return freeEnd && loaded ? BeamEnd::cantilever : BeamEnd::pinned;
-    };
-    ends.left = endOf(1, true);
-    ends.right = endOf(layout.spans, false);
-    return ends;
-}

@@ -12,7 +12,6 @@
 //                  the shifted envelope, the legend's lines
 //   labelledSheet  the placed texts, the supports, the span dimensions with the
 //                  support numbers, the title block
-//   endsFromMoments how a data file's beam is held, read from its moments
 //   valueText      "-163,38 kNm"
 // It lives with the tools because it joins two layers that may not see each
 // other: the results are above the drawing.
@@ -70,12 +69,6 @@ struct SheetRequest {
 // and the support numbers; above it all the title: the name, the line of the
 // scales (the last label) and the legend.
 LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope, const SheetRequest& request = {});
-
-// How the ends of a data file's beam are held, read from its moments: an end
-// moment other than zero in some condition is a fixed end; an end of moment zero
-// whose shear is zero in every condition while the span carries a load is the
-// free end of a cantilever; any other end is pinned.
-BeamEnds endsFromMoments(const BeamData& beam);
 
 // Two decimals, a decimal comma, the unit.
 std::string valueText(double value, const char* unit);

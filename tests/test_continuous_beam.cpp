@@ -13,6 +13,7 @@
 
 #include "analysis/continuous_beam.h"
 #include "base/number_text.h"
+#include "tests/support/beam_samples.h"
 #include "tests/reference/stiffness_beam.h"
 #include "tests/support/random_loading.h"
 
@@ -575,5 +576,51 @@ TEST(ContinuousBeamLoads, RefusesALoadOffItsSpan) {
 }
 
 }  // namespace loads
+
+// ---- How the ends are held, read back from the solved moments --------------------
+
+std::string nameOf(BeamEnd end) { return std::string(italianName(end)); }
+
+TEST(EndsFromMoments, ReadsBackHowTheSolvedBeamIsHeld) {
+    const BeamEnd all[] = {BeamEnd::pinned, BeamEnd::fixed, BeamEnd::cantilever};
+    // Three spans, the variable load off the end spans in the second condition, and
+    // large loads whose moments are kept to one decimal in six cells.
+    const std::vector<std::vector<std::vector<float>>> loadings = {
+        {{20, 25, 18}, {13, 40, 13}},
+        {{80, 60, 95}},
+    };
+    for (const auto& q : loadings)
+        for (BeamEnd left : all)
+            for (BeamEnd right : all) {
+                SCOPED_TRACE(nameOf(left) + "," + nameOf(right) + ", q " + std::to_string(q[0][0]));
+                BeamData beam = beamOf({4.5f, 6, 2.5f}, q);
+                ASSERT_EQ(solveLoadConditions(beam, {left, right}), "");
+                const BeamEnds read = endsFromMoments(beam);
+                EXPECT_EQ(read.left, left);
+                EXPECT_EQ(read.right, right);
+            }
+}
+
+TEST(EndsFromMoments, TypedBeamsThatSayNothingArePinned) {
+    struct Case {
+        const char* name;
+        float q, ms, md;  // the one span
+        BeamEnd left, right;
+    };
+    const Case cases[] = {
+        {"simply supported", 10, 0, 0, BeamEnd::pinned, BeamEnd::pinned},
+        {"no load at all: nothing tells a free end", 0, 0, 0, BeamEnd::pinned, BeamEnd::pinned},
+        {"an end moment is a fixed end", 10, -20, 0, BeamEnd::fixed, BeamEnd::pinned},
+        {"a moment under half a hundredth is none", 10, 0, -0.004f, BeamEnd::pinned, BeamEnd::pinned},
+    };
+    for (const Case& c : cases) {
+        BeamData beam = beamOf({5}, {{c.q}});
+        beam.loads(1, 1).ms = c.ms;
+        beam.loads(1, 1).md = c.md;
+        const BeamEnds read = endsFromMoments(beam);
+        EXPECT_EQ(read.left, c.left) << c.name;
+        EXPECT_EQ(read.right, c.right) << c.name;
+    }
+}
 
 }  // namespace
