@@ -1,7 +1,8 @@
 #pragma once
 // The labelled drawing of a beam from its results: the texts of the sheet, worked
 // out from the envelope (analysis/span_results.h) and placed by the drawing
-// (drawing/label_placement.h); used by `veldra disegna --etichette`.
+// (drawing/label_placement.h); used by `veldra disegna --etichette` and by
+// `veldra calcola`.
 //   ResultLabel    one value of the envelope to write: which, the point of the
 //                  diagram it names, its text where it goes first
 //   resultLabels   every such value of a beam
