@@ -11,11 +11,20 @@ void storeOutput(BeamJob& job, const std::string& name) {
     job.output = dataFilePath(name, "-o");
 }
 
+std::vector<std::string> commaWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        words.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) return words;
+        start = comma + 1;
+    }
+}
+
 BeamEnds parseEnds(const std::string& text) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
-        throw UsageError("--estremi vuole due parole, SX,DX: appoggio, incastro o sbalzo");
-    const std::string words[2] = {text.substr(0, comma), text.substr(comma + 1)};
+    const std::vector<std::string> words = commaWords(text);
+    if (words.size() != 2) throw UsageError("--estremi vuole due parole, SX,DX: appoggio, incastro o sbalzo");
     BeamEnds ends;
     BeamEnd* sides[2] = {&ends.left, &ends.right};
     for (int i = 0; i < 2; ++i)

@@ -22,6 +22,8 @@ void storeInput(BeamJob& job, const std::string& name);
 std::string surplusName(const std::string& extra);
 void storeOutput(BeamJob& job, const std::string& name);
 void storeEnds(BeamJob& job, const std::string& text);
+// The words of a value split at its commas, empty ones kept: "G1,,Q" is three.
+std::vector<std::string> commaWords(const std::string& text);
 // SX,DX of --estremi: appoggio, incastro or sbalzo, in either case.
 BeamEnds parseEnds(const std::string& text);
 void storeStiffness(BeamJob& job, const std::string& text);

@@ -6,17 +6,6 @@
 #include "cli/tool_support.h"
 
 namespace {
-std::vector<std::string> listOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        words.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) return words;
-        start = comma + 1;
-    }
-}
-
 std::string categoryWords() {
     std::string words;
     for (const Category& c : categories()) words += (words.empty() ? "" : ", ") + std::string(c.word);
@@ -26,7 +15,7 @@ std::string categoryWords() {
 
 std::vector<Action> actionsFrom(const std::string& text) {
     std::vector<Action> actions;
-    for (const std::string& word : listOf(text)) {
+    for (const std::string& word : commaWords(text)) {
         const std::optional<Action> a = actionNamed(word);
         if (!a) throw UsageError("--azioni: \"" + word + "\" non è un'azione: G1, G2, Q, Q1, Q2, Q3");
         for (const Action& earlier : actions) {
@@ -58,7 +47,7 @@ std::vector<Action> conditionActions(const std::optional<std::vector<Action>>& g
 
 void storeCategories(NtcSettings& j, const std::string& text) {
     std::vector<Category> list;
-    for (const std::string& word : listOf(text)) {
+    for (const std::string& word : commaWords(text)) {
         const std::optional<Category> c = categoryNamed(word);
         if (!c) throw UsageError("--categorie: \"" + word + "\" non è una categoria: " + categoryWords());
         list.push_back(*c);
