@@ -103,6 +103,9 @@ TEST(CombineNtc, StatesAndRedistributionOnTheHandCase) {
     //   M = 25.3125^2 / 26 = 24.64 at 1.95 m.
     // slu with D = 0.8: -87.5 0.8 = -70; MB = -59.375 0.8 = -47.5, VA = 70 - 9.5 = 60.5,
     //   M = 60.5^2 / 56 = 65.36 at 2.16 m.
+    // slu with D at its bounds, both taken: 0.70: -87.5 0.7 = -61.25; MB = -59.375 0.7 =
+    //   -41.5625, VA = 70 - 8.3125 = 61.6875, M = 61.6875^2 / 56 = 67.95 at 2.20 m; 1: the
+    //   hand case itself.
     // slu, G1 one factor on the whole beam: for span 1 G1 1.3 on both spans (28 beside
     //   13): MB = -41 25 / 16 = -64.0625, VA = 70 - 12.8125 = 57.1875, M = 57.1875^2 / 56
     //   = 58.40 at 2.04 m, more than with G1 1.0 on both (53.17).
@@ -111,6 +114,8 @@ TEST(CombineNtc, StatesAndRedistributionOnTheHandCase) {
         {{"--stato", "frequente"}, "Mmin 1 -46,88 1", "Mmax 1 1,98 29,38 2"},
         {{"--stato", "quasi-permanente"}, "Mmin 1 -40,63 1", "Mmax 1 1,95 24,64 2"},
         {{"--ridistribuzione", "0,8"}, "Mmin 1 -70,00 1", "Mmax 1 2,16 65,36 2"},
+        {{"--ridistribuzione", "0,70"}, "Mmin 1 -61,25 1", "Mmax 1 2,20 67,95 2"},
+        {{"--ridistribuzione", "1"}, "Mmin 1 -87,50 1", "Mmax 1 2,08 60,33 2"},
         {{"--permanenti", "uniforme"}, "Mmin 1 -87,50 1", "Mmax 1 2,04 58,40 2"},
     };
     for (const StateCase& c : cases) {
