@@ -1,8 +1,11 @@
 #pragma once
-// The one table printer of the tools: columns under their headings, two blanks
-// apart, numbers right-aligned; each column as wide as its widest cell, or wider
-// when asked. Numbers for people have two decimals and the decimal comma (the files
-// keep the point).
+// How the tools lay out their results:
+//   TextTable, tableText  the one table printer: columns under their headings, two
+//                         blanks apart, numbers right-aligned; each column as wide
+//                         as its widest cell, or wider when asked
+//   csvLine               one line of a CSV file for Italian spreadsheets
+//   twoDecimals           a number for people: two decimals and the decimal comma
+//                         (the data files keep the point)
 
 #include <cstddef>
 #include <string>
