@@ -260,8 +260,11 @@ TEST(SheetCurves, EachDiagramIsOnePolylineThroughTheBareDrawingsPoints) {
         EXPECT_EQ(moment, spans * conditions);
         EXPECT_EQ(shear, shearSpans * conditions);
         // Every bare segment of some length is drawn, as often as the bare drawing has it.
-        for (const auto& [segment, count] : bare)
-            if (!(segment.a == segment.b)) EXPECT_EQ(drawn[segment], count) << segment.a.x << " " << segment.a.y;
+        for (const auto& [segment, count] : bare) {
+            if (!(segment.a == segment.b)) {
+                EXPECT_EQ(drawn[segment], count) << segment.a.x << " " << segment.a.y;
+            }
+        }
     }
 }
 
