@@ -1,6 +1,5 @@
 #include "analysis/continuous_beam.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "analysis/field_number.h"
@@ -78,12 +77,7 @@ std::string_view italianName(BeamEnd end) {
 
 bool parseBeamEnd(std::string_view word, BeamEnd& end) {
     for (BeamEnd candidate : {BeamEnd::pinned, BeamEnd::fixed, BeamEnd::cantilever}) {
-        const std::string_view name = italianName(candidate);
-        if (word.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < word.size(); ++i)
-            same = same && std::tolower(static_cast<unsigned char>(word[i])) == name[i];
-        if (same) {
+        if (sameWordInEitherCase(word, italianName(candidate))) {
             end = candidate;
             return true;
         }

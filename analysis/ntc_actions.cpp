@@ -1,16 +1,8 @@
 #include "analysis/ntc_actions.h"
 
-#include <cctype>
+#include "base/number_text.h"
 
 namespace {
-bool sameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Tab. 2.6.I, column A1 (STR).
 constexpr FactorPair structuralPermanentUltimate{1.0, 1.3};
 constexpr FactorPair nonStructuralPermanentUltimate{0.8, 1.5};
@@ -36,17 +28,17 @@ const std::vector<Category>& categories() {
 
 std::optional<Category> categoryNamed(std::string_view word) {
     for (const Category& c : categories())
-        if (sameWord(word, c.word)) return c;
+        if (sameWordInEitherCase(word, c.word)) return c;
     return std::nullopt;
 }
 
 bool isVariable(const Action& action) { return action.kind == ActionKind::variable; }
 
 std::optional<Action> actionNamed(std::string_view name) {
-    if (sameWord(name, "G1")) return Action{"G1", ActionKind::structuralPermanent, {}, {}};
-    if (sameWord(name, "G2")) return Action{"G2", ActionKind::nonStructuralPermanent, {}, {}};
+    if (sameWordInEitherCase(name, "G1")) return Action{"G1", ActionKind::structuralPermanent, {}, {}};
+    if (sameWordInEitherCase(name, "G2")) return Action{"G2", ActionKind::nonStructuralPermanent, {}, {}};
     for (std::string_view q : {"Q", "Q1", "Q2", "Q3"})
-        if (sameWord(name, q)) return Action{std::string(q), ActionKind::variable, {}, {}};
+        if (sameWordInEitherCase(name, q)) return Action{std::string(q), ActionKind::variable, {}, {}};
     return std::nullopt;
 }
 
@@ -63,7 +55,7 @@ std::string_view italianName(LimitState state) {
 std::optional<LimitState> limitStateNamed(std::string_view word) {
     for (LimitState s : {LimitState::ultimate, LimitState::characteristic, LimitState::frequent,
                          LimitState::quasiPermanent})
-        if (sameWord(word, italianName(s))) return s;
+        if (sameWordInEitherCase(word, italianName(s))) return s;
     return std::nullopt;
 }
 

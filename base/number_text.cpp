@@ -1,6 +1,7 @@
 #include "base/number_text.h"
 
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -465,4 +466,12 @@ std::size_t characterCount(std::string_view utf8) {
     for (const char c : utf8)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
+}
+
+bool sameWordInEitherCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }

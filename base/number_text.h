@@ -50,3 +50,7 @@ std::string decimalCommaText(double value, int decimals);
 // The characters of UTF-8 text, its bytes less the continuation bytes: a column
 // each on the terminal, six tenths of the height each in a drawing's text box.
 std::size_t characterCount(std::string_view utf8);
+
+// Whether two words are the same but for the case of their ASCII letters, as the
+// tools take the words of their options ("Incastro", "g1", "RARA").
+bool sameWordInEitherCase(std::string_view a, std::string_view b);

@@ -379,6 +379,22 @@ TEST(FixedDecimalText, MatchesTheExactDecimalReference) {
     }
 }
 
+// The words of the options in any case of their letters, and nothing else: not a
+// word of another length, not a letter of another word.
+TEST(SameWordInEitherCase, IgnoresOnlyTheCaseOfLetters) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"incastro", "incastro", true}, {"Incastro", "incastro", true}, {"RARA", "rara", true},
+        {"g1", "G1", true},             {"neve-1000", "NEVE-1000", true}, {"", "", true},
+        {"G1", "G2", false},            {"sbalzo", "sbalzo ", false},     {"Q", "Q1", false},
+        {"appoggio", "appoggia", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sameWordInEitherCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
 }  // namespace
 
 // A character of one to four bytes counts once; a continuation byte alone counts
