@@ -89,15 +89,14 @@ std::string resultsCsv(const ResultTexts& texts) {
     for (const auto& t : texts.supportEnvelope)
         row({"inviluppo appoggio", "", t[0], t[2], "", "", "", "", "", "", "", "", t[1]});
     // The shear envelope at each end of a span: the left end's in VS, the right end's in VD.
-    for (const char* kind : {"massimo", "minimo"})
+    for (const bool greatest : {true, false})
         for (std::size_t i = 0; i < texts.shearEnvelope.size(); ++i) {
             const auto& t = texts.shearEnvelope[i];
-            const bool greatest = std::string(kind) == "massimo";
-            const std::string& value = greatest ? t[2] : t[4];
-            const std::string& condition = greatest ? t[3] : t[5];
-            const bool left = i % 2 == 0;
-            row({std::string("inviluppo taglio ") + kind, t[0], "", condition, "", "", "", "", "", "", left ? value : "",
-                 left ? "" : value, ""});
+            const std::string& value = t[greatest ? 2 : 4];
+            const std::string& condition = t[greatest ? 3 : 5];
+            const bool left = i % 2 == 0;  // the rows go left end, right end, span by span
+            row({greatest ? "inviluppo taglio massimo" : "inviluppo taglio minimo", t[0], "", condition, "", "", "",
+                 "", "", "", left ? value : "", left ? "" : value, ""});
         }
     return out;
 }
