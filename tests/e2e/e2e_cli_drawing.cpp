@@ -155,6 +155,9 @@ TEST(DrawTool, TheBareDrawingIsTheOneTheInteractiveStageWrites) {
 // Two spans of 100 km in a data file of 137 bytes make a drawing of 478 MB; the
 // text waiting to be written stays a few megabytes whatever the size of the drawing.
 TEST(DrawTool, AHugeDrawingIsWrittenInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime holds memory of its own, and their build draws 478 MB slowly";
+#endif
     BeamData beam = exampleBeam();
     beam.spanLength[1] = beam.spanLength[2] = 1e5f;
     beam.spanLengthText[1] = beam.spanLengthText[2] = "100000";
