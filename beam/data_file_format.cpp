@@ -1,7 +1,6 @@
 #include "beam/data_file_format.h"
 
 #include <cmath>
-#include <optional>
 #include <type_traits>
 
 #include "base/number_text.h"
@@ -104,10 +103,22 @@ constexpr int carriageReturn = '\r';
 constexpr int lineFeed = '\n';
 constexpr int doubleQuote = '"';
 
+// Bytes held in memory, handed out without a call through std::function: the
+// tools read every data file this way, and a call per byte was most of the reading.
+class HeldBytes {
+public:
+    explicit HeldBytes(std::string_view bytes) : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    int operator()() { return next_ != end_ ? static_cast<unsigned char>(*next_++) : -1; }
+
+private:
+    const char* next_;
+    const char* end_;
+};
+
+template <class Source>
 class FieldReader {
 public:
-    FieldReader(ByteSource source, std::string fileName)
-        : source_(std::move(source)), fileName_(std::move(fileName)) {}
+    FieldReader(Source source, std::string fileName) : source_(std::move(source)), fileName_(std::move(fileName)) {}
 
     float number(const FieldName& name) {
         beginField(name, true);
@@ -141,18 +152,18 @@ private:
     // No data file holds more bytes than largestDataFile: reading stops there
     // instead of gathering an endless text.
     int peek() {
-        if (!lookahead_) {
+        if (lookahead_ == noLookahead) {
             lookahead_ = source_();
-            if (*lookahead_ != endOfFile && ++bytesRead_ > largestDataFile)
+            if (lookahead_ != endOfFile && ++bytesRead_ > largestDataFile)
                 throw FatalError(fileName_ + ": il file supera " + std::to_string(largestDataFile) +
                                  " byte: non \u00e8 un file di dati");
         }
-        return *lookahead_;
+        return lookahead_;
     }
 
     int take() {
         const int c = peek();
-        lookahead_.reset();
+        lookahead_ = noLookahead;
         return c;
     }
 
@@ -182,16 +193,18 @@ private:
                          describe(name));
     }
 
-    ByteSource source_;
+    static constexpr int noLookahead = -2;
+
+    Source source_;
     std::string fileName_;
-    std::optional<int> lookahead_;
+    int lookahead_ = noLookahead;
     std::size_t bytesRead_ = 0;
     int fieldNumber_ = 0;
 };
 
 // Reads every field one group visits, in order.
-template <class VisitGroup>
-void readGroup(FieldReader& in, VisitGroup&& visitGroup) {
+template <class Source, class VisitGroup>
+void readGroup(FieldReader<Source>& in, VisitGroup&& visitGroup) {
     visitGroup([&](const FieldName& place, auto& value) {
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, float>)
             value = in.number(place);
@@ -213,14 +226,11 @@ std::string dataFileBytes(const BeamData& beam) {
 }
 
 void readDataGroups(const ByteSource& source, const std::string& fileName, BeamData& beam, const GroupStep& runStep) {
-    FieldReader in(source, fileName);
+    FieldReader<const ByteSource&> in(source, fileName);
     forEachGroup(beam, [&](auto&& visitGroup) { runStep([&] { readGroup(in, visitGroup); }); });
 }
 
 void readDataBytes(std::string_view bytes, const std::string& fileName, BeamData& beam) {
-    std::size_t next = 0;
-    const ByteSource source = [&]() -> int {
-        return next < bytes.size() ? static_cast<unsigned char>(bytes[next++]) : -1;
-    };
-    readDataGroups(source, fileName, beam, [](const std::function<void()>& readGroup) { readGroup(); });
+    FieldReader<HeldBytes> in(HeldBytes(bytes), fileName);
+    forEachGroup(beam, [&](auto&& visitGroup) { readGroup(in, visitGroup); });
 }
