@@ -1,5 +1,8 @@
 #include "beam/screen_fields.h"
 
+#include <cstddef>
+
+#include "base/number_text.h"
 #include "base/report_words.h"
 #include "base/typed_number.h"
 
@@ -12,8 +15,35 @@ struct Place {
     int condition = 0;
 };
 
+// A text the field shows whole and lets go as it is: digits, at most one point and
+// a minus sign only in front. The files the program writes hold only these; its
+// value is the one takeNumberText gives, without the cells and texts it builds.
+bool isPlainNumber(const std::string& text, int cells) {
+    if (static_cast<std::ptrdiff_t>(text.size()) > cells) return false;
+    int points = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (++points > 1) return false;
+        } else if (!(c >= '0' && c <= '9') && !(c == '-' && i == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+float plainNumberValue(const std::string& text) {
+    float value = 0.0f;
+    if (text.find_first_of("0123456789") == std::string::npos || !parseSingle(text, value)) return 0.0f;
+    return value;
+}
+
 // Takes one number; false with the refusal when its field would not let go.
 bool take(float& value, const std::string& text, int cells, const Place& place, std::string& refusal) {
+    if (isPlainNumber(text, cells)) {
+        value = plainNumberValue(text);
+        return true;
+    }
     const TakenNumber taken = takeNumberText(text, cells);
     if (!taken.letGo) {
         refusal = "il testo \"" + text + "\" " + report::fieldPlace(place.field, place.span, place.condition) +
