@@ -342,9 +342,10 @@ TEST(ToolFaults, MemoryRunningOutIsReportedInItalian) {
     writeWholeFile(dir.file("ENORME.cad"), hugeBeam());
     writeWholeFile(dir.file("OUT.DXF"), "earlier drawing");
     // The drawing's memory does not grow with the drawing: it runs out only under
-    // a limit that leaves no room for the pool its text waits in (12 MB) or for
-    // the stack of any of its threads (20 MB), and either is said in Italian.
-    for (const char* limit : {"ulimit -v 12000;", "ulimit -v 20000;"}) {
+    // a limit that leaves no room for the pool its text waits in (12 MB, or for the
+    // tool before it) or for the stack of any of its threads (16 MB; the program
+    // holds its own C++ runtime, so 20 MB is enough), and either is said in Italian.
+    for (const char* limit : {"ulimit -v 12000;", "ulimit -v 16000;"}) {
         SCOPED_TRACE(limit);
         const ProcessResult run = veldraUnder(dir, std::string(limit) + " ulimit -f 400000;", {"disegna", "ENORME", "-o", "OUT.DXF"});
         EXPECT_EQ(run.status, 1) << run.err;
