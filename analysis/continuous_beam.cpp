@@ -4,7 +4,7 @@
 
 #include "analysis/field_number.h"
 #include "beam/beam_gate.h"
-#include "beam/span_state.h"
+#include "analysis/span_state.h"
 #include "base/number_text.h"
 
 namespace {

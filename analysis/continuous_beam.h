@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "beam/span_loading.h"
+#include "analysis/span_loading.h"
 #include "beam/beam_data.h"
 
 // How one end of the beam is held.
@@ -54,7 +54,7 @@ struct BeamSolution {
 BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load);
 
 // The same under any loading of each span (loads[s - 1] on span s); also refused
-// when a load does not stand on its span (beam/span_loading.h).
+// when a load does not stand on its span (analysis/span_loading.h).
 BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads);
 
 // A support whose moment a redistribution may change: an interior support that is

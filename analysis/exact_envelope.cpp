@@ -419,6 +419,17 @@ std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, 
     return out;
 }
 
+std::vector<std::vector<LoadedSpan>> spansUnderEach(const CombinedBeam& beam,
+                                                    const std::vector<CriticalArrangement>& arrangements) {
+    std::vector<std::vector<LoadedSpan>> out;
+    for (const CriticalArrangement& a : arrangements) {
+        std::vector<LoadedSpan> row;
+        for (int s = 1; s <= spanCount(beam); ++s) row.push_back(spanUnder(beam, a.arrangement, s));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 Envelope envelopeOfConditions(const CombinedBeam& beam, const ExactEnvelope& envelope,
                               const std::vector<CriticalArrangement>& conditions) {
     Envelope e = envelope.values;
@@ -453,6 +464,56 @@ std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
             nameCondition(p.rightLeast, right, written.size());
             out.push_back(p);
         }
+    }
+    return out;
+}
+
+namespace {
+// One branch of the envelope on one piece of a span: between the roots of the terms'
+// values each term keeps its worse factor, so each leader's envelope there is one
+// quadratic, and the branch is the greatest (least) of the leaders'.
+void branchOnPiece(const CombinedBeam& beam, const std::vector<Quadratic>& term, double from, double to,
+                   bool greatest, EnvelopeBranch& out) {
+    std::vector<double> cut = {from, to};
+    for (const Quadratic& q : term) addRootsInside(q, from, to, cut);
+    std::sort(cut.begin(), cut.end());
+    cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+    std::vector<Quadratic> leaders(beam.leaders.size());
+    for (std::size_t i = 0; i + 1 < cut.size(); ++i) {
+        const double mid = (cut[i] + cut[i + 1]) / 2;
+        for (std::size_t l = 0; l < beam.leaders.size(); ++l) {
+            const std::vector<FactorPair>& pairs = beam.termFactors[l];
+            Quadratic sum;
+            for (std::size_t t = 0; t < term.size(); ++t) {
+                const double f = worseFactor(pairs[t], term[t].at(mid), greatest);
+                sum.c0 += f * term[t].c0;
+                sum.c1 += f * term[t].c1;
+                sum.c2 += f * term[t].c2;
+            }
+            leaders[l] = sum;
+        }
+        upperEnvelope(leaders, cut[i], cut[i + 1], greatest, out);
+    }
+}
+}  // namespace
+
+std::vector<SpanEnvelopeCurves> envelopeBranchesOf(const CombinedBeam& beam) {
+    std::vector<SpanEnvelopeCurves> out;
+    const int n = spanCount(beam);
+    for (int s = 1; s <= n; ++s) {
+        const SpanTerms terms = spanTerms(beam, s);
+        SpanEnvelopeCurves curves;
+        for (std::size_t piece = 0; piece < terms.termMoment.size(); ++piece) {
+            const double from = terms.x[piece], to = terms.x[piece + 1];
+            const std::vector<Quadratic>& moment = terms.termMoment[piece];
+            std::vector<Quadratic> shear;
+            for (const Quadratic& q : moment) shear.push_back({q.c1, 2 * q.c2, 0});
+            branchOnPiece(beam, moment, from, to, true, curves.greatestMoment);
+            branchOnPiece(beam, moment, from, to, false, curves.leastMoment);
+            branchOnPiece(beam, shear, from, to, true, curves.greatestShear);
+            branchOnPiece(beam, shear, from, to, false, curves.leastShear);
+        }
+        out.push_back(std::move(curves));
     }
     return out;
 }

@@ -13,8 +13,10 @@
 //   exactEnvelope, ExactEnvelope    the envelope with the arrangement of each value
 //   envelopeAt, envelopeAlong       the envelope at points of a span, for a drawing
 //   criticalArrangements            the arrangements to write as load conditions
+//   spansUnderEach                  the beam under each of those arrangements, to draw
 //   envelopeOfConditions            the envelope's values named by those conditions
 //   pointLoadShears                 the shear envelope on both sides of point loads
+//   envelopeBranchesOf              the envelope along every span as exact pieces, to draw
 //
 // Spans count from 1 in the functions' arguments and from 0 in the vectors (span s
 // at [s - 1]); supports from 0 (the left end) to n (the right end).
@@ -23,9 +25,10 @@
 #include <vector>
 
 #include "analysis/continuous_beam.h"
+#include "analysis/envelope_curves.h"
 #include "analysis/ntc_actions.h"
 #include "analysis/span_results.h"
-#include "beam/span_loading.h"
+#include "analysis/span_loading.h"
 
 // The beam and what each action puts on each span.
 struct BeamActions {
@@ -102,7 +105,7 @@ ExactEnvelope exactEnvelope(const CombinedBeam& beam);
 
 // The envelope at x on span s: the greatest and least M(x), and of the shear just
 // left and just right of x (at the span's ends both mean the shear inside the span,
-// as in beam/span_loading.h).
+// as in analysis/span_loading.h).
 struct EnvelopeAt {
     double momentMax = 0;
     double momentMin = 0;
@@ -126,6 +129,10 @@ struct CriticalArrangement {
 };
 std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, const ExactEnvelope& envelope);
 
+// Span s under arrangement w at [w][s - 1].
+std::vector<std::vector<LoadedSpan>> spansUnderEach(const CombinedBeam& beam,
+                                                    const std::vector<CriticalArrangement>& arrangements);
+
 // The envelope's values, each with the first of the conditions (from 1, in order)
 // whose arrangement gives it there, 0 when none does: worked out from the
 // arrangements' factors, not from loads rounded into a file.
@@ -146,3 +153,9 @@ struct PointShearEnvelope {
 };
 std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
                                                 const std::vector<CriticalArrangement>& conditions);
+
+// The envelope along every span as pieces (analysis/envelope_curves.h): the greatest
+// and least moment and shear of every arrangement at every abscissa, cut at every
+// load, at every root of a term's effect (where a factor flips) and wherever one
+// leader overtakes another.
+std::vector<SpanEnvelopeCurves> envelopeBranchesOf(const CombinedBeam& beam);

@@ -7,7 +7,7 @@
 //                 every span its greatest and least moment with their abscissae, and
 //                 at both ends the least moment and the greatest and least shear;
 //                 each with the condition that gives it
-// M(x) and V(x) are those of beam/span_state.h. Signs as everywhere: moments
+// M(x) and V(x) are those of analysis/span_state.h. Signs as everywhere: moments
 // positive when they stretch the lower fibres, q positive downwards.
 
 #include <optional>
@@ -16,7 +16,7 @@
 
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
-#include "beam/span_state.h"
+#include "analysis/span_state.h"
 
 struct SpanExtremes {
     double largestMoment = 0;

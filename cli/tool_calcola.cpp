@@ -17,12 +17,11 @@
 #include "beam/data_file_format.h"
 #include "cli/beam_file_job.h"
 #include "cli/beam_job.h"
-#include "cli/labelled_sheet.h"
 #include "cli/ntc_options.h"
 #include "cli/ntc_report.h"
 #include "cli/tool_table.h"
+#include "drawing/labelled_sheet.h"
 #include "drawing/layered_dxf.h"
-#include "drawing/loaded_curves.h"
 #include "drawing/svg_picture.h"
 
 namespace {
@@ -56,40 +55,13 @@ std::vector<std::vector<double>> conditionLoads(const CombinedBeam& beam, const 
     return q;
 }
 
-// The record the sheet's layout and labels take: the beam's spans and drawing
-// options, one condition per critical arrangement with its uniform part and its end
-// moments; spans gets every condition's loaded spans, which the curves are drawn
-// from.
-BeamData layoutRecordOf(const FileBeam& file, const CombinedBeam& combined,
-                        const std::vector<CriticalArrangement>& critical, std::vector<std::vector<LoadedSpan>>& spans) {
+// The record the sheet's layout takes: the beam's spans and drawing options, one
+// condition per critical arrangement.
+BeamData layoutRecordOf(const FileBeam& file, std::size_t conditions) {
     BeamData record = recordOf(file);
-    record.conditionCount = static_cast<float>(critical.size());
-    record.conditionCountText = std::to_string(critical.size());
-    const int n = static_cast<int>(file.file.length.size());
-    for (std::size_t w = 0; w < critical.size(); ++w) {
-        std::vector<LoadedSpan> row;
-        for (int s = 1; s <= n; ++s) {
-            row.push_back(spanUnder(combined, critical[w].arrangement, s));
-            SpanLoad& load = record.loads(s, static_cast<int>(w) + 1);
-            load.q = static_cast<float>(row.back().loading.uniform);
-            load.ms = static_cast<float>(row.back().ms);
-            load.md = static_cast<float>(row.back().md);
-        }
-        spans.push_back(std::move(row));
-    }
+    record.conditionCount = static_cast<float>(conditions);
+    record.conditionCountText = std::to_string(conditions);
     return record;
-}
-
-// The envelope as the sheet's labels write it: the shears with no condition, so
-// each text is the exact value (a condition would send the label to the bare
-// drawing's shear line, which knows only the uniform part).
-Envelope labelledValues(Envelope e) {
-    for (SpanEnvelope& span : e.span)
-        for (SpanEndEnvelope* end : {&span.left, &span.right}) {
-            if (end->greatestShear) end->greatestShear->condition = 0;
-            if (end->leastShear) end->leastShear->condition = 0;
-        }
-    return e;
 }
 
 int compute(const ComputeJob& job) {
@@ -117,12 +89,9 @@ int compute(const ComputeJob& job) {
                              std::to_string(dropped) + " segmenti");
     };
     const std::string legend = combinationLegend(combined, critical);
-    const SheetRequest request{fileNameOf(job.input), input.beam.ends, job.shift, textLines(legend)};
+    const SheetRequest request{fileNameOf(job.input), input.beam.ends, textLines(legend)};
     std::vector<ToolOutput> outputs;
     BeamData conditions;
-    LabelledSheet sheet;
-    std::vector<std::vector<LoadedSpan>> spans;
-    CurveRecording recording;
     if (file.uniformOnly) {
         if (critical.size() > static_cast<std::size_t>(maxConditions))
             throw WorkFailed(job.input + ": le disposizioni critiche sono " + std::to_string(critical.size()) +
@@ -132,22 +101,17 @@ int compute(const ComputeJob& job) {
                                                               rules.redistribution, "condizione di carico", conditions);
             !refusal.empty())
             throw WorkFailed(job.input + ": " + refusal);
-        sheet = labelledSheet(conditions, envelopeOf(conditions), request);
         outputs.push_back({cad, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(conditions)); }});
-    } else {
-        conditions = layoutRecordOf(file, combined, critical, spans);
-        const std::size_t dropped = drawLoadedCurves(conditions, spans, recording);
-        if (job.shift > 0) drawLoadedShiftedEnvelope(conditions, spans, job.shift, recording);
-        SheetRequest loaded = request;
-        loaded.curves = [&, dropped](CurveSink& sink) {
-            recording.replay(sink);
-            return dropped;
-        };
-        sheet = labelledSheet(conditions, labelledValues(envelope), loaded);
     }
+    // The sheet is the engine's: the critical arrangements' diagrams, the exact
+    // envelope of every arrangement, the values of the CSV.
+    const BeamData layout = layoutRecordOf(file, critical.size());
+    const LabelledSheet sheet = labelledSheet(
+        layout, {sheetCurvesOf(spansUnderEach(combined, critical), envelopeBranchesOf(combined), job.shift), envelope},
+        request);
     outputs.insert(outputs.begin(),
-                   {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, conditions, sheet)); }),
-                    remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, conditions, sheet)); }),
+                   {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, layout, sheet)); }),
+                    remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, layout, sheet)); }),
                     remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); })});
     writeAllOrNone(outputs);
 

@@ -11,9 +11,9 @@
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
 #include "cli/beam_job.h"
-#include "cli/labelled_sheet.h"
 #include "cli/tool_support.h"
 #include "cli/tool_table.h"
+#include "drawing/labelled_sheet.h"
 #include "drawing/layered_dxf.h"
 #include "drawing/parallel_dxf.h"
 #include "drawing/svg_picture.h"
@@ -74,6 +74,8 @@ std::vector<std::string> legendLines(const std::string& path) {
 }
 
 
+const char* const fileConditionsEnvelope = "Inviluppo delle condizioni di carico del file";
+
 int draw(const DrawJob& job) {
     if (!job.labelled && !job.picture && (job.ends || job.shift > 0 || job.legend))
         throw UsageError("--estremi, --traslazione e --legenda valgono per il disegno con --etichette o --svg");
@@ -98,9 +100,12 @@ int draw(const DrawJob& job) {
     };
     LabelledSheet sheet;
     if (job.labelled || job.picture) {
-        SheetRequest request{fileNameOf(job.input), job.ends.value_or(endsFromMoments(beam)), job.shift, {}};
-        if (job.legend) request.legend = legendLines(*job.legend);
-        sheet = labelledSheet(beam, envelopeOf(beam), request);
+        // The envelope of the file's conditions, said so in the title: never that of
+        // the combinations. Its values are those tabella prints of the same file.
+        SheetRequest request{fileNameOf(job.input), job.ends.value_or(endsFromMoments(beam)), {fileConditionsEnvelope}};
+        if (job.legend)
+            for (std::string& line : legendLines(*job.legend)) request.legend.push_back(std::move(line));
+        sheet = labelledSheetOfConditions(beam, job.shift, request);
     }
     std::vector<ToolOutput> outputs;
     if (job.picture) outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, beam, sheet)); }));

@@ -8,7 +8,7 @@
 #include "analysis/span_results.h"
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
-#include "beam/span_state.h"
+#include "analysis/span_state.h"
 #include "cli/result_rows.h"
 #include "cli/text_table.h"
 #include "cli/tool_support.h"

@@ -11,7 +11,7 @@
 
 #include "base/number_text.h"
 #include "beam/beam_data.h"
-#include "beam/span_state.h"
+#include "analysis/span_state.h"
 
 // What a segment is part of, for a drawing that puts each kind on its own layer.
 enum class SegmentKind : unsigned char {
@@ -96,7 +96,7 @@ struct DiagramLayout {
 bool diagramLayout(const BeamData& beam, DiagramLayout& layout);
 
 // One span under one load condition as the drawing holds it: in single, with V(0)
-// worked out once in double (beam/span_state.h has the closed forms).
+// worked out once in double (analysis/span_state.h has the closed forms).
 struct SpanValues {
     float length;
     float q;

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "drawing/envelope.h"
+#include "drawing/loaded_curves.h"
 #include "drawing/sheet_curves.h"
-#include "drawing/shifted_envelope.h"
 
 LayerName layerOf(SegmentKind kind) {
     switch (kind) {
@@ -24,46 +23,27 @@ LayerName layerOf(SegmentKind kind) {
 
 float labelHeight(const BeamData& beam) { return 0.25f * std::fabs(beam.options.lengthScale); }
 
-void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam, double shift) {
+void offerCurves(CurvesNearLabels& near, const BeamData& layoutRecord, const SheetCurves& curves) {
     DiagramLayout layout;
-    if (!diagramLayout(beam, layout)) return;
-    auto offer = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
-        roundSegment(x1, y1, x2, y2);
-        bool moment = false;
-        switch (kind) {
-            case SegmentKind::axis: moment = y1 == layout.momentAxisY; break;
-            case SegmentKind::momentCurve:
-            case SegmentKind::momentHatching:
-            case SegmentKind::momentClosing:
-            case SegmentKind::largestMoment:
-            case SegmentKind::smallestMoment: moment = true; break;
-            case SegmentKind::shearLine:
-            case SegmentKind::shearHatching:
-            case SegmentKind::largestShear:
-            case SegmentKind::smallestShear: break;
-        }
-        curves.add(static_cast<int>(moment ? CurveSet::moment : CurveSet::shear), x1, y1, x2, y2);
-    };
-    evaluateDiagrams(beam, offer);
-    evaluateEnvelope(beam, offer);
-    if (shift > 0) {
-        struct Shifted : SegmentSinkOfCurves {
-            CurvesNearLabels& curves;
-            explicit Shifted(CurvesNearLabels& c) : curves(c) {}
-            void segment(LayerName, SheetPoint from, SheetPoint to) override {
-                curves.add(static_cast<int>(CurveSet::moment), from.x, from.y, to.x, to.y);
+    if (!diagramLayout(layoutRecord, layout)) return;
+    struct Offer : SegmentSinkOfCurves {
+        CurvesNearLabels& near;
+        const DiagramLayout& layout;
+        Offer(CurvesNearLabels& n, const DiagramLayout& l) : near(n), layout(l) {}
+        void segment(LayerName l, SheetPoint from, SheetPoint to) override {
+            bool moment = l == LayerName::moment || l == LayerName::shifted;
+            if (l != LayerName::moment && l != LayerName::shifted && l != LayerName::shear) {
+                const float y = (from.y + to.y) / 2;
+                moment = !layout.drawShear || std::fabs(y - layout.momentAxisY) <= std::fabs(y - layout.shearAxisY);
             }
-        } shifted(curves);
-        drawShiftedEnvelope(beam, shift, shifted);
-    }
+            near.add(static_cast<int>(moment ? CurveSet::moment : CurveSet::shear), from.x, from.y, to.x, to.y);
+        }
+    } offer(near, layout);
+    drawLoadedCurves(layoutRecord, curves, offer);
 }
 
 std::size_t drawSheetCurves(const BeamData& beam, const LabelledSheet& sheet, CurveSink& sink) {
-    if (sheet.curves) return sheet.curves(sink);
-    const std::size_t dropped = drawDiagramCurves(beam, sink);
-    drawEnvelopeCurves(beam, sink);
-    if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, sink);
-    return dropped;
+    return drawLoadedCurves(beam, sheet.curves, sink);
 }
 
 SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet) {

@@ -4,7 +4,7 @@
 // and the texts of a sheet written beside the lines they belong to. What is in it:
 //   DrawingLayer, LayerName, drawingLayer, layerOf   the layers and their colours
 //   labelHeight                                      the height of the texts
-//   CurveSet, addCurvesOf                            the curves the texts keep clear of
+//   CurveSet, offerCurves                            the curves the texts keep clear of
 //   LabelledSheet                                    what the drawing writes besides
 //                                                    the curves: its placed texts, the
 //                                                    supports, dimensions and title
@@ -16,12 +16,12 @@
 //   drawing/layered_dxf.h                            DXF R12 with its tables and layers
 //   drawing/svg_picture.h                            the same drawing as an SVG picture
 // The drawing draws what it is given: the values of the texts come from the results
-// (analysis/), put together above this layer (cli/labelled_sheet.h).
+// (analysis/), put together above this layer (drawing/labelled_sheet.h).
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
+#include "analysis/envelope_curves.h"
 #include "beam/beam_data.h"
 #include "drawing/diagram.h"
 #include "drawing/label_placement.h"
@@ -37,26 +37,20 @@ float labelHeight(const BeamData& beam);
 // The sets of curves a text keeps clear of: each diagram's axis, curves, closing
 // lines, hatching and envelope lines.
 enum class CurveSet { moment = 0, shear = 1 };
-// Offers every segment of the beam's drawing and envelope, as written, to its set;
-// with a1 > 0 the envelope shifted by a1 too, to the moment's.
-void addCurvesOf(CurvesNearLabels& curves, const BeamData& beam, double shift = 0);
+// Offers every segment of the sheet's curves to the set of its diagram: MOMENTO and
+// TRASLATO to the moment's, TAGLIO to the shear's, the axes, the hatching and the
+// envelope to the set of the axis they lie nearer.
+void offerCurves(CurvesNearLabels& near, const BeamData& layoutRecord, const SheetCurves& curves);
 
 struct LabelledSheet {
     float textHeight = 0;
     std::vector<DrawingLabel> labels;  // on TESTI, placed, in the order they are written
     Sheet extras;                      // the supports, the dimensions, the title's other lines
-    double shift = 0;                  // a1 of the shifted envelope (TRASLATO), m; 0: none
-    // Who draws the curves, the envelope among them: when empty, the record's own
-    // (the bare drawing's diagrams of its uniform loads, drawDiagramCurves,
-    // drawEnvelopeCurves and the shifted envelope); a tool whose spans carry point
-    // and partial loads gives its own (drawing/loaded_curves.h). Returns how many
-    // segments or points were left out because a coordinate would not be finite.
-    std::function<std::size_t(CurveSink&)> curves;
+    SheetCurves curves;                // the diagrams, the envelope, the shifted envelope
 };
 
-// The sheet's curves as polylines and lines: its tool's own, or else the record's
-// diagrams, its envelope and, with a1 > 0, the shifted envelope. Returns how many
-// segments or points were left out because a coordinate would not be finite.
+// The sheet's curves as polylines and lines (drawing/loaded_curves.h). Returns how
+// many points were left out because a coordinate would not be finite.
 std::size_t drawSheetCurves(const BeamData& beam, const LabelledSheet& sheet, CurveSink& sink);
 
 // What the drawing covers: its curves, the envelope (and the shifted one), the

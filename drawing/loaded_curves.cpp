@@ -23,6 +23,7 @@ public:
         }
         chain_.to({roundToThousandths(fx), roundToThousandths(fy)});
     }
+    void end() { chain_.end(); }
 
 private:
     CurveChain chain_;
@@ -47,10 +48,6 @@ SpanLoading allLoads(const std::vector<std::vector<LoadedSpan>>& spans, int span
     return all;
 }
 
-bool isPoint(const SpanLoading& loading, double x) {
-    return std::any_of(loading.points.begin(), loading.points.end(),
-                       [&](const PointLoad& p) { return p.distance == x && p.force != 0; });
-}
 
 // One hatching line at every spacing along the span, from the axis to the farthest
 // curve on either side: the lines of every condition at that place laid over one
@@ -75,29 +72,32 @@ void hatch(CurveSink& sink, const DiagramLayout& layout, float length, double st
 }
 }  // namespace
 
-namespace {
-// x = 0 and the span's samples.
-std::vector<double> fromTheStart(const DiagramLayout& layout, const SpanLoading& loading, float length) {
-    std::vector<double> xs = {0};
-    const std::vector<double> samples = loadedSamples(layout, loading, length);
-    xs.insert(xs.end(), samples.begin(), samples.end());
-    return xs;
-}
-}  // namespace
 
-std::vector<double> loadedSamples(const DiagramLayout& layout, const SpanLoading& loading, float length) {
-    std::vector<double> xs;
-    MomentSamples samples(layout, length);
-    for (float x; samples.next(x);) xs.push_back(x);
+void forEachSample(const DiagramLayout& layout, const SpanLoading& loading, float length,
+                   const std::function<void(double)>& take) {
+    // The samples come in order; each breakpoint goes in before the first sample past
+    // it, once. Nothing is kept: a span of a thousand kilometres has millions.
     const std::vector<double> bends = breakpoints(loading, length);
-    xs.insert(xs.end(), bends.begin() + 1, bends.end() - 1);
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    return xs;
+    std::size_t next = 1;  // bends[0] is 0
+    double last = 0;
+    bool any = false;
+    const auto give = [&](double x) {
+        if (any && x == last) return;
+        take(x);
+        last = x;
+        any = true;
+    };
+    MomentSamples samples(layout, length);
+    for (float x; samples.next(x);) {
+        while (next + 1 < bends.size() && bends[next] < x) give(bends[next++]);
+        give(x);
+    }
+    while (next + 1 < bends.size()) give(bends[next++]);
 }
 
-std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vector<LoadedSpan>>& spans, CurveSink& sink) {
+std::size_t drawLoadedCurves(const BeamData& record, const SheetCurves& curves, CurveSink& sink) {
     DiagramLayout layout;
+    const std::vector<std::vector<LoadedSpan>>& spans = curves.conditions;
     if (!diagramLayout(record, layout) || spans.empty()) return 0;
     std::size_t dropped = 0;
     const int n = layout.spans;
@@ -110,16 +110,18 @@ std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vect
     line(sink, LayerName::axes, 0, layout.momentAxisY, beamEnd, layout.momentAxisY, dropped);
     for (int s = 1; s <= n; ++s) {
         const float length = record.spanLength[s];
-        const std::vector<double> xs = loadedSamples(layout, allLoads(spans, s), length);
+        const SpanLoading all = allLoads(spans, s);
         for (const auto& condition : spans) {
             const LoadedSpan& span = condition[at(s - 1)];
             {
                 Polyline curve(sink, LayerName::moment, dropped);
                 curve.to(X(s, 0), layout.momentAxisY);
                 curve.to(X(s, 0), mY(span.ms));
-                for (double x : xs) curve.to(X(s, x), mY(momentAt(span, x)));
+                if (length > 0)
+                    forEachSample(layout, all, length, [&](double x) { curve.to(X(s, x), mY(momentAt(span, x))); });
                 curve.to(X(s, length), mY(span.md));
                 curve.to(X(s, length), layout.momentAxisY);
+                curve.end();
             }
         }
         if (layout.hatched)
@@ -143,6 +145,7 @@ std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vect
                         if (i + 1 < bends.size()) shear.to(X(s, x), vY(shearRightOf(span, x)));
                     }
                     shear.to(X(s, length), layout.shearAxisY);
+                    shear.end();
                 }
             }
             if (layout.hatched)
@@ -150,129 +153,25 @@ std::size_t drawLoadedCurves(const BeamData& record, const std::vector<std::vect
                       [&](const LoadedSpan& span, double x) { return vY(shearRightOf(span, x)); }, dropped);
         }
     }
-    // The envelope: the greatest and least over the conditions at every abscissa.
-    for (int s = 1; s <= n; ++s) {
-        const float length = record.spanLength[s];
-        const SpanLoading all = allLoads(spans, s);
-        std::vector<double> xs = fromTheStart(layout, all, length);
-        const auto extreme = [&](const std::function<double(const LoadedSpan&)>& value, bool greatest) {
-            double best = value(spans.front()[at(s - 1)]);
-            for (const auto& condition : spans) {
-                const double v = value(condition[at(s - 1)]);
-                best = greatest ? std::max(best, v) : std::min(best, v);
-            }
-            return best;
+    // The envelope and the shifted envelope, as the engine worked them out.
+    for (int s = 1; s <= n && at(s - 1) < curves.envelope.size(); ++s) {
+        const SpanEnvelopePolylines& e = curves.envelope[at(s - 1)];
+        const auto draw = [&](const std::vector<CurvePoint>& points, LayerName layer, bool moment) {
+            Polyline line(sink, layer, dropped);
+            for (const CurvePoint& p : points) line.to(X(s, p.x), moment ? mY(p.value) : vY(p.value));
+            line.end();
         };
-        for (bool greatest : {true, false}) {
-            Polyline envelope(sink, LayerName::envelope, dropped);
-            for (double x : xs)
-                envelope.to(X(s, x), mY(extreme([&](const LoadedSpan& span) { return momentAt(span, x); }, greatest)));
+        draw(e.greatestMoment, LayerName::envelope, true);
+        draw(e.leastMoment, LayerName::envelope, true);
+        if (layout.drawShear) {
+            draw(e.greatestShear, LayerName::envelope, false);
+            draw(e.leastShear, LayerName::envelope, false);
         }
-        if (!layout.drawShear || length == 0) continue;
-        for (bool greatest : {true, false}) {
-            Polyline envelope(sink, LayerName::envelope, dropped);
-            for (double x : xs) {
-                if (x > 0)
-                    envelope.to(X(s, x), vY(extreme([&](const LoadedSpan& span) { return shearLeftOf(span, x); }, greatest)));
-                if (x < length && (x == 0 || isPoint(all, x)))
-                    envelope.to(X(s, x), vY(extreme([&](const LoadedSpan& span) { return shearRightOf(span, x); }, greatest)));
-            }
+        if (curves.shift > 0 && at(s - 1) < curves.shifted.size()) {
+            draw(curves.shifted[at(s - 1)].sagging, LayerName::shifted, true);
+            draw(curves.shifted[at(s - 1)].hogging, LayerName::shifted, true);
         }
     }
     return dropped;
 }
 
-void drawLoadedShiftedEnvelope(const BeamData& record, const std::vector<std::vector<LoadedSpan>>& spans, double a1,
-                               CurveSink& sink) {
-    DiagramLayout layout;
-    if (!diagramLayout(record, layout) || spans.empty() || !(a1 > 0)) return;
-    const int n = layout.spans;
-    // Where each span starts along the beam, m, and every condition's pieces of M.
-    std::vector<double> begins;
-    double total = 0;
-    for (int s = 1; s <= n; ++s) {
-        begins.push_back(total);
-        total += record.spanLength[s];
-    }
-    std::vector<std::vector<std::vector<MomentPiece>>> pieces;  // [condition][span - 1]
-    for (const auto& condition : spans) {
-        std::vector<std::vector<MomentPiece>> row;
-        for (const LoadedSpan& span : condition) row.push_back(momentPieces(span));
-        pieces.push_back(std::move(row));
-    }
-    // The greatest (or least) M of any condition over [from, to] along the beam.
-    const auto windowExtreme = [&](double from, double to, bool greatest) {
-        double best = greatest ? -HUGE_VAL : HUGE_VAL;
-        const auto take = [&](double v) { best = greatest ? std::max(best, v) : std::min(best, v); };
-        for (int s = 0; s < n; ++s) {
-            const double u0 = std::max(from, begins[at(s)]) - begins[at(s)];
-            const double u1 = std::min(to, begins[at(s)] + record.spanLength[s + 1]) - begins[at(s)];
-            if (u0 > u1) continue;
-            for (const auto& condition : pieces)
-                for (const MomentPiece& p : condition[at(s)]) {
-                    const double a = std::max(u0, p.from), b = std::min(u1, p.to);
-                    if (a > b) continue;
-                    take(p.moment.at(a));
-                    take(p.moment.at(b));
-                    if (p.moment.c2 != 0) {
-                        const double vertex = -p.moment.c1 / (2 * p.moment.c2);
-                        if (vertex > a && vertex < b) take(p.moment.at(vertex));
-                    }
-                }
-        }
-        return best;
-    };
-    std::size_t dropped = 0;
-    for (int s = 1; s <= n; ++s) {
-        const float length = record.spanLength[s];
-        const SpanLoading all = allLoads(spans, s);
-        std::vector<double> xs = fromTheStart(layout, all, length);
-        // Where the shifted line may bend: a1 from every support and breakpoint of
-        // the beam that falls on this span.
-        for (int t = 1; t <= n; ++t)
-            for (double b : breakpoints(allLoads(spans, t), record.spanLength[t]))
-                for (double shifted : {begins[at(t - 1)] + b - a1, begins[at(t - 1)] + b + a1}) {
-                    const double u = shifted - begins[at(s - 1)];
-                    if (u > 0 && u < length) xs.push_back(u);
-                }
-        std::sort(xs.begin(), xs.end());
-        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-        const double start = drawnSpanStart(layout, s);
-        for (bool greatest : {true, false}) {
-            Polyline branch(sink, LayerName::shifted, dropped);
-            for (double u : xs) {
-                const double x = begins[at(s - 1)] + u;
-                branch.to(pointX(static_cast<float>(u), static_cast<float>(start)),
-                          momentY(layout, windowExtreme(x - a1, x + a1, greatest)));
-            }
-        }
-    }
-}
-
-void CurveRecording::line(LayerName layer, SheetPoint from, SheetPoint to) {
-    items_.push_back({layer, false, points_.size(), 2});
-    points_.push_back(from);
-    points_.push_back(to);
-}
-
-void CurveRecording::begin(LayerName layer) { items_.push_back({layer, true, points_.size(), 0}); }
-
-void CurveRecording::vertex(SheetPoint p) {
-    points_.push_back(p);
-    ++items_.back().count;
-}
-
-void CurveRecording::end() {}
-
-void CurveRecording::replay(CurveSink& sink) const {
-    for (const Item& item : items_) {
-        const SheetPoint* p = points_.data() + item.first;
-        if (!item.polyline) {
-            sink.line(item.layer, p[0], p[1]);
-            continue;
-        }
-        sink.begin(item.layer);
-        for (std::size_t i = 0; i < item.count; ++i) sink.vertex(p[i]);
-        sink.end();
-    }
-}

@@ -1,12 +1,9 @@
 #pragma once
-// The curves of the labelled drawing as a CAD user picks them: each diagram of a
-// span and condition one polyline through the bare drawing's points (rounded as
-// its writer rounds them), the axes and the hatching lines. Handed over as they are
-// made, a polyline vertex by vertex: nothing is kept, whatever the beam.
+// Where the curves of the labelled drawing go as a CAD user picks them: lines, and
+// polylines handed over vertex by vertex (drawing/loaded_curves.h draws them).
 
 #include <cstddef>
 
-#include "beam/beam_data.h"
 #include "drawing/sheet.h"
 
 class CurveSink {
@@ -43,12 +40,12 @@ private:
 };
 
 // A polyline handed over to a sink as its points come: begun at its second point,
-// a point equal to the last not repeated, ended when asked (or when it goes); a
-// chain of one point is no polyline and nothing is handed over.
+// a point equal to the last not repeated, ended when asked; a chain of one point is
+// no polyline and nothing is handed over. Ending writes (the sink may be a file), so
+// it is never left to a destructor, which may not throw.
 class CurveChain {
 public:
     CurveChain(CurveSink& sink, LayerName layer) : sink_(sink), layer_(layer) {}
-    ~CurveChain() { end(); }
     CurveChain(const CurveChain&) = delete;
     CurveChain& operator=(const CurveChain&) = delete;
     void to(SheetPoint p) {
@@ -75,15 +72,3 @@ private:
     SheetPoint first_, last_;
     int count_ = 0;
 };
-
-// The axes (ASSI) and the hatching (TRATTEGGIO) as lines; the moment diagram of
-// every span and condition as one polyline on MOMENTO, from the axis at the span's
-// start up its closing line, along the curve and down the closing line at its end;
-// with the shear diagram, each span's shear line with its two end lines as one
-// polyline on TAGLIO. Returns how many segments were left out because a coordinate
-// would not be finite (as the bare drawing leaves them out).
-std::size_t drawDiagramCurves(const BeamData& beam, CurveSink& sink);
-
-// The envelope lines (drawing/envelope.h) on INVILUPPO, each line of a span one
-// polyline.
-void drawEnvelopeCurves(const BeamData& beam, CurveSink& sink);

@@ -11,8 +11,6 @@
 
 #include "base/number_text.h"
 #include "drawing/diagram.h"
-#include "drawing/envelope.h"
-#include "drawing/shifted_envelope.h"
 
 // y grows downwards in SVG, so every ordinate changes sign.
 
@@ -162,11 +160,7 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
     out.write("<rect x=\"" + svgNumber(left) + "\" y=\"" + svgNumber(top) + "\" width=\"" + svgNumber(width) +
               "\" height=\"" + svgNumber(tall) + "\" fill=\"white\"/>\n");
     SvgPaths paths(out, width / 2000, unitsPerMm * resolutionMm);
-    auto draw = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
-        roundSegment(x1, y1, x2, y2);
-        paths.segment(layerOf(kind), x1, y1, x2, y2);
-    };
-    // The shifted envelope, a tool's own curves and the sheet's lines, at the same resolution.
+    // The curves and the sheet's lines, at the same resolution.
     struct Lines : SegmentSinkOfCurves {
         SvgPaths& paths;
         explicit Lines(SvgPaths& p) : paths(p) {}
@@ -174,14 +168,7 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
             paths.segment(layer, from.x, from.y, to.x, to.y);
         }
     } lines(paths);
-    std::size_t dropped = 0;
-    if (sheet.curves) {
-        dropped = sheet.curves(lines);
-    } else {
-        dropped = evaluateDiagrams(beam, draw);
-        evaluateEnvelope(beam, draw);
-        if (sheet.shift > 0) drawShiftedEnvelope(beam, sheet.shift, lines);
-    }
+    const std::size_t dropped = drawSheetCurves(beam, sheet, lines);
     for (const SheetLine& l : sheet.extras.lines) lines.line(l.layer, l.from, l.to);
     paths.close();
     // Spaces as written: the line of the scales keeps its gaps.

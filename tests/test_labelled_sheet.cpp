@@ -18,10 +18,10 @@
 #include "analysis/continuous_beam.h"
 #include "analysis/span_results.h"
 #include "beam/data_file_format.h"
-#include "cli/labelled_sheet.h"
+#include "drawing/labelled_sheet.h"
 #include "cli/ntc_report.h"
 #include "drawing/diagram.h"
-#include "drawing/envelope.h"
+#include "drawing/sheet_curves.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,20 +37,29 @@ BeamData sample(const std::string& name) {
 }
 
 struct Line {
-    SegmentKind kind;
+    bool moment;  // of the moment's diagram, or of the shear's
     float x1, y1, x2, y2;
 };
 
-// Every line of the drawing and of the envelope, as written.
-std::vector<Line> linesOf(const BeamData& beam) {
-    std::vector<Line> lines;
-    auto record = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
-        roundSegment(x1, y1, x2, y2);
-        lines.push_back({kind, x1, y1, x2, y2});
-    };
-    evaluateDiagrams(beam, record);
-    evaluateEnvelope(beam, record);
-    return lines;
+// Every line of the sheet's curves, as written, with the diagram it belongs to: the
+// axes, the hatching and the envelope that of the axis they lie nearer.
+std::vector<Line> linesOf(const BeamData& beam, const LabelledSheet& sheet) {
+    DiagramLayout layout;
+    EXPECT_TRUE(diagramLayout(beam, layout));
+    struct Collect : SegmentSinkOfCurves {
+        const DiagramLayout& layout;
+        std::vector<Line> lines;
+        explicit Collect(const DiagramLayout& l) : layout(l) {}
+        void segment(LayerName layer, SheetPoint from, SheetPoint to) override {
+            const float y = (from.y + to.y) / 2;
+            bool moment = layer == LayerName::moment || layer == LayerName::shifted;
+            if (layer != LayerName::moment && layer != LayerName::shifted && layer != LayerName::shear)
+                moment = !layout.drawShear || std::fabs(y - layout.momentAxisY) <= std::fabs(y - layout.shearAxisY);
+            lines.push_back({moment, from.x, from.y, to.x, to.y});
+        }
+    } collect(layout);
+    drawSheetCurves(beam, sheet, collect);
+    return collect.lines;
 }
 
 // The segment meets the box shrunk by a thousandth (a line along an edge does not
@@ -71,18 +80,6 @@ bool crosses(const LabelBox& b, const Line& l) {
     return below && above;
 }
 
-bool isMomentLine(const Line& l) {
-    switch (l.kind) {
-        case SegmentKind::axis: return l.y1 == 50;
-        case SegmentKind::momentCurve:
-        case SegmentKind::momentHatching:
-        case SegmentKind::momentClosing:
-        case SegmentKind::largestMoment:
-        case SegmentKind::smallestMoment: return true;
-        default: return false;
-    }
-}
-
 bool isMomentLabel(ResultLabel::Of of) {
     return of == ResultLabel::Of::greatestMoment || of == ResultLabel::Of::leftEndMoment ||
            of == ResultLabel::Of::rightEndMoment;
@@ -99,7 +96,7 @@ TEST(LabelledSheet, ThePictureSamplesTextsStayWhereAskedClearOfEveryLineAndOfEac
     const BeamData beam = sample("ESEMPIO");
     const Envelope envelope = envelopeOf(beam);
     const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
-    const LabelledSheet sheet = labelledSheet(beam, envelope);
+    const LabelledSheet sheet = labelledSheetOfConditions(beam, 0);
     // Three spans: the largest moment, two end moments and four end shears each.
     ASSERT_EQ(resultLabels(beam, envelope).size(), 21u);
     // Written: the least moment of each of the four supports once, the largest moment
@@ -108,7 +105,7 @@ TEST(LabelledSheet, ThePictureSamplesTextsStayWhereAskedClearOfEveryLineAndOfEac
     ASSERT_EQ(sheet.labels.size(), wanted.size() + 1);
     EXPECT_EQ(sheet.labels.back().text.rfind("Scala delle lunghezze 1:50", 0), 0u) << sheet.labels.back().text;
     expectNoTwoOverlap(sheet);
-    const std::vector<Line> lines = linesOf(beam);
+    const std::vector<Line> lines = linesOf(beam, sheet);
     for (std::size_t i = 0; i < sheet.labels.size(); ++i) {
         const DrawingLabel& placed = sheet.labels[i];
         const LabelBox box = labelBox(placed, sheet.textHeight);
@@ -140,8 +137,8 @@ TEST(LabelledSheet, AnEndMomentMovesOffTheCurveOfAnotherConditionThatRunsThrough
     beam.options.hatched = "N";
     const Envelope envelope = envelopeOf(beam);
     const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
-    const LabelledSheet sheet = labelledSheet(beam, envelope);
-    const std::vector<Line> lines = linesOf(beam);
+    const LabelledSheet sheet = labelledSheetOfConditions(beam, 0);
+    const std::vector<Line> lines = linesOf(beam, sheet);
     const float h = sheet.textHeight;
     std::size_t moved = 0;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
@@ -167,14 +164,14 @@ TEST(LabelledSheet, OverDiagramsThatOverlapEachTextKeepsClearOfItsOwnDiagram) {
     const BeamData beam = sample("TRAVE");  // the axes 3 cm apart
     const Envelope envelope = envelopeOf(beam);
     const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
-    const LabelledSheet sheet = labelledSheet(beam, envelope);
-    const std::vector<Line> lines = linesOf(beam);
+    const LabelledSheet sheet = labelledSheetOfConditions(beam, 0);
+    const std::vector<Line> lines = linesOf(beam, sheet);
     ASSERT_EQ(sheet.labels.size(), wanted.size() + 1);
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const LabelBox box = labelBox(sheet.labels[i], sheet.textHeight);
         const bool moment = isMomentLabel(wanted[i].of);
         for (const Line& l : lines) {
-            if (isMomentLine(l) != moment) continue;
+            if (l.moment != moment) continue;
             EXPECT_FALSE(crosses(box, l)) << sheet.labels[i].text << " crosses " << l.x1 << "," << l.y1 << " " << l.x2
                                           << "," << l.y2;
         }
@@ -208,7 +205,7 @@ TEST(LabelledSheet, ASymbolAtEveryHeldSupportEachSupportValueOnceTextsApart) {
         if (!solveLoadConditions(beam, ends).empty()) continue;  // a beam that would turn
         SCOPED_TRACE("trial " + std::to_string(trial));
         const Envelope envelope = envelopeOf(beam);
-        const LabelledSheet labelled = labelledSheet(beam, envelope, {"PROVA.cad", ends, 0.4, {"una riga"}});
+        const LabelledSheet labelled = labelledSheetOfConditions(beam, 0.4, {"PROVA.cad", ends, {"una riga"}});
         // Every text of the sheet, the labels at their height.
         Sheet sheet = labelled.extras;
         for (const DrawingLabel& l : labelled.labels) sheet.texts.push_back(textOf(l, labelled.textHeight));
@@ -236,7 +233,8 @@ TEST(LabelledSheet, ASymbolAtEveryHeldSupportEachSupportValueOnceTextsApart) {
                 EXPECT_FALSE(textBox(sheet.texts[i]).overlaps(textBox(sheet.texts[j])))
                     << sheet.texts[i].text << " over " << sheet.texts[j].text;
         EXPECT_TRUE(std::any_of(sheet.texts.begin(), sheet.texts.end(), [](const SheetText& t) { return t.text == "PROVA.cad"; }));
-        EXPECT_EQ(labelled.shift, 0.4);
+        EXPECT_EQ(labelled.curves.shift, 0.4);
+        EXPECT_EQ(labelled.curves.shifted.size(), lengths.size());
     }
 }
 
@@ -274,7 +272,7 @@ TEST(LabelledSheet, EveryValueWrittenIsOneOfTheTablesValues) {
             const std::size_t value = row.rfind(';', last - 1);
             values.insert(row.substr(value + 1, last - value - 1));
         }
-        for (const DrawingLabel& label : labelledSheet(beam, envelope).labels) {
+        for (const DrawingLabel& label : labelledSheetOfConditions(beam, 0).labels) {
             // The values, not the title or the dimensions: "-12,34 kNm", "5,60 kN".
             const std::size_t unit = label.text.rfind(" kN");
             if (unit == std::string::npos || label.text.find(' ') != unit) continue;

@@ -19,7 +19,8 @@
 #include "drawing/sheet.h"
 #include "drawing/sheet_curves.h"
 #include "drawing/sheet_parts.h"
-#include "drawing/shifted_envelope.h"
+#include "analysis/envelope_curves.h"
+#include "drawing/labelled_sheet.h"
 
 namespace {
 
@@ -213,6 +214,8 @@ struct Collected : CurveSink {
     }
 };
 
+// The sheet of a data file draws each condition as loaded spans, in double: its
+// points are the bare drawing's to the rounding of a coordinate.
 TEST(SheetCurves, EachDiagramIsOnePolylineThroughTheBareDrawingsPoints) {
     const BeamData beams[] = {
         beamOf({5, 4.5f}, {{{10, 0, -20}, {10, -20, 0}}, {{-5, 3, 7}, {30, 7, -40}}}, true),
@@ -220,103 +223,68 @@ TEST(SheetCurves, EachDiagramIsOnePolylineThroughTheBareDrawingsPoints) {
     };
     for (const BeamData& beam : beams) {
         // The bare drawing's segments, rounded as its writer rounds them.
-        std::map<Segment, int> bare;
         std::set<std::pair<float, float>> points;
-        auto record = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
+        auto record = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
             roundSegment(x1, y1, x2, y2);
-            ++bare[undirected({x1, y1}, {x2, y2})];
+            // The sheet hatches once at each place, to the farthest curve.
+            if (kind == SegmentKind::momentHatching || kind == SegmentKind::shearHatching) return;
             points.insert({x1, y1});
             points.insert({x2, y2});
         };
         evaluateDiagrams(beam, record);
         Collected sheet;
-        EXPECT_EQ(drawDiagramCurves(beam, sheet), 0u);
+        EXPECT_EQ(drawSheetCurves(beam, labelledSheetOfConditions(beam, 0), sheet), 0u);
         EXPECT_FALSE(sheet.open);
         const int spans = static_cast<int>(beam.spanCount), conditions = static_cast<int>(beam.conditionCount);
         int moment = 0, shear = 0, shearSpans = 0;
         for (int s = 1; s <= spans; ++s) shearSpans += beam.spanLength[s] != 0 ? 1 : 0;
-        std::map<Segment, int> drawn;
-        for (const SheetLine& l : sheet.lines) {
-            EXPECT_TRUE(l.layer == LayerName::axes || l.layer == LayerName::hatching);
-            ++drawn[undirected(l.from, l.to)];
-        }
+        for (const SheetLine& l : sheet.lines) EXPECT_TRUE(l.layer == LayerName::axes || l.layer == LayerName::hatching);
+        // The nearest point of the bare drawing, over both coordinates.
+        const auto nearest = [&](SheetPoint v) {
+            double best = HUGE_VAL;
+            for (const auto& [x, y] : points) best = std::min(best, static_cast<double>(std::max(std::fabs(x - v.x), std::fabs(y - v.y))));
+            return best;
+        };
         for (const Polyline& p : sheet.polylines) {
+            if (p.layer != LayerName::moment && p.layer != LayerName::shear) continue;
             moment += p.layer == LayerName::moment ? 1 : 0;
             shear += p.layer == LayerName::shear ? 1 : 0;
             const float axis = p.layer == LayerName::moment ? 50 : roundToThousandths(50 - 300.0f);
             EXPECT_EQ(p.points.front().y, axis) << "a diagram starts on its axis";
             EXPECT_EQ(p.points.back().y, axis) << "and ends on it";
-            for (const SheetPoint& v : p.points) EXPECT_TRUE(points.count({v.x, v.y})) << v.x << " " << v.y;
-            for (std::size_t i = 1; i < p.points.size(); ++i) {
-                const Segment s = undirected(p.points[i - 1], p.points[i]);
-                if (bare.count(s)) {
-                    ++drawn[s];
-                } else {
-                    // Only where a curve ends a rounding away from its closing line.
-                    EXPECT_LE(std::fabs(s.a.x - s.b.x) + std::fabs(s.a.y - s.b.y), 0.002f);
-                }
-            }
+            for (const SheetPoint& v : p.points) EXPECT_LE(nearest(v), 0.0021) << v.x << " " << v.y;
         }
         EXPECT_EQ(moment, spans * conditions);
         EXPECT_EQ(shear, shearSpans * conditions);
-        // Every bare segment of some length is drawn, as often as the bare drawing has it.
-        for (const auto& [segment, count] : bare) {
-            if (!(segment.a == segment.b)) {
-                EXPECT_EQ(drawn[segment], count) << segment.a.x << " " << segment.a.y;
-            }
+        // Every point of the bare drawing is drawn.
+        std::vector<SheetPoint> drawn;
+        for (const Polyline& p : sheet.polylines)
+            if (p.layer == LayerName::moment || p.layer == LayerName::shear) drawn.insert(drawn.end(), p.points.begin(), p.points.end());
+        for (const SheetLine& l : sheet.lines) drawn.insert(drawn.end(), {l.from, l.to});
+        for (const auto& [x, y] : points) {
+            double best = HUGE_VAL;
+            for (const SheetPoint& v : drawn) best = std::min(best, static_cast<double>(std::max(std::fabs(x - v.x), std::fabs(y - v.y))));
+            EXPECT_LE(best, 0.0021) << x << " " << y;
         }
     }
 }
 
 // ---- The shifted envelope ------------------------------------------------------
 
-TEST(ShiftedEnvelope, MatchesItsClosedFormsOnAPinnedSpanAndACantilever) {
-    const double q = 10, L = 6, a1 = 0.5;
-    // A pinned span: M(x) = q x (L - x) / 2.
-    const BeamData pinned = beamOf({6}, {{{10, 0, 0}}});
-    const auto m = [&](double x) { return q * x * (L - x) / 2; };
-    // A cantilever free at its left end, fixed at x = L: M(x) = -q x^2 / 2.
-    const BeamData cantilever = beamOf({6}, {{{10, 0, -180}}});
-    const auto c = [&](double x) { return -q * x * x / 2; };
-    for (double x : {0.0, 0.2, 1.0, 2.5, 2.7, 3.0, 3.4, 5.6, 6.0}) {
-        SCOPED_TRACE(x);
-        const double sagging = x < L / 2 - a1 ? m(x + a1) : x > L / 2 + a1 ? m(x - a1) : q * L * L / 8;
-        EXPECT_NEAR(shiftedMoment(pinned, x, a1, true), sagging, 1e-9);
-        // The least of the window: towards the nearer end, clipped to the beam.
-        EXPECT_NEAR(shiftedMoment(pinned, x, a1, false), std::min(m(std::max(0.0, x - a1)), m(std::min(L, x + a1))), 1e-9);
-        EXPECT_NEAR(shiftedMoment(cantilever, x, a1, false), c(std::min(L, x + a1)), 1e-9);
-        EXPECT_NEAR(shiftedMoment(cantilever, x, a1, true), c(std::max(0.0, x - a1)), 1e-9);
-    }
-}
-
-TEST(ShiftedEnvelope, TakesTheWorstConditionAcrossASupport) {
-    // Two spans of 4 m: condition 1 loads both (support -20), condition 2 span 1 only
-    // (support -12.5): M of span 1 x m from its start, of span 2 from support 1.
-    const BeamData beam = beamOf({4, 4}, {{{10, 0, -20}, {10, -20, 0}}, {{10, 0, -12.5f}, {0, -12.5f, 0}}});
-    const auto span1 = [](double x, double md) { return md * x / 4 + 10 * x * (4 - x) / 2; };
-    const auto span2 = [](double x, double ms, double q) { return ms * (4 - x) / 4 + q * x * (4 - x) / 2; };
-    const double a1 = 0.6;
-    // At the support the least over [3.4, 4.6] is the support moment itself.
-    EXPECT_NEAR(shiftedMoment(beam, 4, a1, false), -20, 1e-9);
-    // 0.3 m into span 2 the window reaches 0.3 m back into span 1: still the support.
-    EXPECT_NEAR(shiftedMoment(beam, 4.3, a1, false), -20, 1e-9);
-    // 1 m into span 2 the window is [0.4, 1.6] of span 2: its least at 0.4.
-    EXPECT_NEAR(shiftedMoment(beam, 5, a1, false), std::min(span2(0.4, -20, 10), span2(0.4, -12.5, 0)), 1e-9);
-    // The greatest over the window round span 1's peak, worked by a search.
-    double best = -HUGE_VAL;
-    for (int i = 0; i <= 120000; ++i) {
-        const double x = 1.0 + 1.2 * i / 120000;
-        best = std::max({best, span1(x, -20), span1(x, -12.5)});
-    }
-    EXPECT_NEAR(shiftedMoment(beam, 1.6, a1, true), best, 1e-6);
-}
-
 TEST(ShiftedEnvelope, TwoPolylinesPerSpanOnTheirOwnLayerAtTheShiftedValues) {
     const BeamData beam = beamOf({5, 0, 3}, {{{10, 0, -25}, {0, -25, -25}, {12, -25, 0}}, {{5, 0, -15}, {0, -15, -15}, {0, -15, 0}}});
     DiagramLayout layout;
     ASSERT_TRUE(diagramLayout(beam, layout));
+    const std::vector<SpanEnvelopeCurves> envelope = envelopeBranchesOf(loadedConditionsOf(beam));
+    const std::vector<double> lengths = {5, 0, 3};
+    const auto shiftedMoment = [&](double x, double a1, bool sagging) {
+        return a1 > 0 ? shiftedMomentAt(envelope, lengths, x, a1, sagging) : shiftedMomentAt(envelope, lengths, x, 1e-12, sagging);
+    };
+    Collected all;
+    drawSheetCurves(beam, labelledSheetOfConditions(beam, 0.4), all);
     Collected sheet;
-    drawShiftedEnvelope(beam, 0.4, sheet);
+    for (const Polyline& p : all.polylines)
+        if (p.layer == LayerName::shifted) sheet.polylines.push_back(p);
     ASSERT_EQ(sheet.polylines.size(), 4u) << "a span of length 0 has none";
     const double starts[] = {0, 0, 5, 5};
     for (std::size_t i = 0; i < sheet.polylines.size(); ++i) {
@@ -327,10 +295,10 @@ TEST(ShiftedEnvelope, TwoPolylinesPerSpanOnTheirOwnLayerAtTheShiftedValues) {
         EXPECT_NEAR(p.points.front().x, 100 * starts[i], 0.001);
         EXPECT_NEAR(p.points.back().x, spanEnd, 0.002);
         for (const SheetPoint& v : p.points) {
-            const double m = shiftedMoment(beam, v.x / 100.0, 0.4, sagging);
+            const double m = shiftedMoment(v.x / 100.0, 0.4, sagging);
             EXPECT_NEAR(v.y, 50 - 2.5 * m, 0.002) << v.x;
             // Shifted towards the unfavourable side: never better than unshifted.
-            const double unshifted = shiftedMoment(beam, v.x / 100.0, 0, sagging);
+            const double unshifted = shiftedMoment(v.x / 100.0, 0, sagging);
             EXPECT_TRUE(sagging ? m >= unshifted - 1e-9 : m <= unshifted + 1e-9) << v.x;
         }
     }
@@ -373,7 +341,7 @@ TEST(LabelledDxf, TheHeaderAndTheOpeningViewEncloseEveryEntity) {
     BeamData beam = beamOf({5, 4.5f}, {{{10, 0, -20}, {10, -20, 0}}, {{-5, 3, 7}, {30, 7, -40}}}, true);
     LabelledSheet sheet;
     sheet.textHeight = 12.5f;
-    sheet.shift = 0.5;
+    sheet.curves = sheetCurvesOf(loadedConditionsOf(beam), envelopeBranchesOf(loadedConditionsOf(beam)), 0.5);
     sheet.labels.push_back({-30, 120, "Scala delle lunghezze 1:50", DrawingLabel::Align::left});
     addSupportSymbol(sheet.extras, SupportSymbol::fixed, 0, 50, 12.5f, -1);
     sheet.extras.texts.push_back({LayerName::dimensions, {475, -700}, "9,50 m", 12.5f, TextAlign::centre});

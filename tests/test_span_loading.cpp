@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "beam/span_loading.h"
+#include "analysis/span_loading.h"
 #include "tests/support/random_loading.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "analysis/span_results.h"
 #include "beam/data_file_format.h"
-#include "cli/labelled_sheet.h"
+#include "drawing/labelled_sheet.h"
 #include "drawing/diagram.h"
-#include "drawing/envelope.h"
+#include "drawing/sheet_curves.h"
 #include "drawing/svg_picture.h"
 #include "files/byte_sink.h"
 
@@ -39,7 +39,7 @@ struct CountingSink final : ByteSink {
 
 std::string svgOf(const BeamData& beam, std::size_t& bytes, std::size_t keep = std::string::npos) {
     CountingSink sink(keep);
-    writeSvg(sink, beam, labelledSheet(beam, envelopeOf(beam)));
+    writeSvg(sink, beam, labelledSheetOfConditions(beam, 0));
     bytes = sink.bytes;
     return sink.kept;
 }
@@ -152,8 +152,22 @@ TEST(SvgPicture, EveryPointOfTheDrawingIsWithinATenthOfAMillimetreOfAPointDrawn)
             if (!near) ++far;
         }
     };
-    evaluateDiagrams(beam, check);
-    evaluateEnvelope(beam, check);
+    // The bare drawing's curves; its hatching the sheet draws once at each place, to
+    // the farthest curve: that and the envelope as the sheet draws them.
+    auto bare = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
+        if (kind != SegmentKind::momentHatching && kind != SegmentKind::shearHatching) check(kind, x1, y1, x2, y2);
+    };
+    evaluateDiagrams(beam, bare);
+    using Check = decltype(check);
+    struct Envelope : SegmentSinkOfCurves {
+        Check& take;
+        explicit Envelope(Check& c) : take(c) {}
+        void segment(LayerName layer, SheetPoint from, SheetPoint to) override {
+            if (layer == LayerName::envelope) take(SegmentKind::largestMoment, from.x, from.y, to.x, to.y);
+            if (layer == LayerName::hatching) take(SegmentKind::momentHatching, from.x, from.y, to.x, to.y);
+        }
+    } envelope(check);
+    drawSheetCurves(beam, labelledSheetOfConditions(beam, 0), envelope);
     EXPECT_EQ(far, 0u) << "of " << 2 * segments << " points";
     std::size_t momentPoints = 0;
     for (const auto& line : linesOf(svg, "MOMENTO")) momentPoints += line.size();
@@ -171,7 +185,10 @@ TEST(SvgPicture, AThousandKilometreBeamGivesOnePageOfSomeMegabytes) {
     // Without texts and hatching: the lines alone make the size, and the sanitizer
     // run stays short.
     CountingSink sink(64u << 20);
-    writeSvg(sink, beam, LabelledSheet{labelHeight(beam), {}});
+    LabelledSheet sheet{labelHeight(beam), {}};
+    const std::vector<std::vector<LoadedSpan>> conditions = loadedConditionsOf(beam);
+    sheet.curves = sheetCurvesOf(conditions, envelopeBranchesOf(conditions), 0);
+    writeSvg(sink, beam, sheet);
     const std::size_t bytes = sink.bytes;
     const std::string& svg = sink.kept;
     EXPECT_LE(bytes, 50u << 20);

@@ -93,8 +93,7 @@ TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
         << computed.out;
 
     // The sheet of the written conditions with the legend under the title, as
-    // disegna draws it; the title names the input, DATI.toml for calcola, so the
-    // data file's name has as many characters.
+    // disegna draws it.
     const std::size_t legend = computed.out.find("Condizioni scritte:");
     ASSERT_NE(legend, std::string::npos) << computed.out;
     writeWholeFile(dir.file("LEGENDA.txt"), computed.out.substr(legend));
@@ -111,8 +110,11 @@ TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
     };
     EXPECT_NE(readWholeFile(dir.file("FILO3.DXF")).find("DATI.toml"), std::string::npos);
     EXPECT_NE(readWholeFile(dir.file("FILO3.DXF")).find("TRASLATO"), std::string::npos);
-    EXPECT_EQ(titled("FILO3.DXF"), readWholeFile(dir.file("D.DXF")));
-    EXPECT_EQ(titled("FILO3.svg"), readWholeFile(dir.file("D.svg")));
+    // calcola draws the exact envelope of every arrangement; the data file's sheet
+    // the envelope of its written conditions, and says so.
+    EXPECT_NE(titled("FILO3.DXF"), readWholeFile(dir.file("D.DXF")));
+    EXPECT_EQ(readWholeFile(dir.file("FILO3.DXF")).find("Inviluppo delle condizioni di carico del file"), std::string::npos);
+    EXPECT_NE(readWholeFile(dir.file("D.DXF")).find("Inviluppo delle condizioni di carico del file"), std::string::npos);
 }
 
 TEST(ComputeBeamFile, TheExportedBeamFileReadsBackAsTheDataFilesBeam) {

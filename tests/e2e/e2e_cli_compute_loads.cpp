@@ -406,9 +406,9 @@ TEST(ComputeLoads, TheDxfHasAVertexUnderEveryPointLoad) {
 }
 // --traslazione A1 with point and partial loads: every vertex of TRASLATO is the
 // greatest (sagging branch) or least (hogging branch) moment of the drawn envelope
-// within A1 of it, bracketed by the envelope's vertices within A1 less and more one
-// sampling step (5 cm), with the curvature between two samples allowed for; two
-// polylines a span.
+// within A1 of it, the envelope's polylines read between their vertices, within the
+// chord error the sheet allows (half of one per cent of its largest moment) and the
+// rounding; two polylines a span.
 TEST(ComputeLoads, TheShiftedEnvelopeIsTheEnvelopesExtremeWithinA1) {
     if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
     std::mt19937 random(11);
@@ -423,18 +423,30 @@ TEST(ComputeLoads, TheShiftedEnvelopeIsTheEnvelopesExtremeWithinA1) {
         writeWholeFile(dir.file("check.py"),
                        "import ezdxf,sys\n"
                        "d=ezdxf.readfile(sys.argv[1])\n"
-                       "spans=int(sys.argv[2]); A=40.0; h=5.0; tol=0.35\n"
+                       "spans=int(sys.argv[2]); A=40.0\n"
                        "env=[]; shifted=[]\n"
                        "for l in d.modelspace().query('POLYLINE'):\n"
                        "  pts=[(v.dxf.location[0],v.dxf.location[1]) for v in l.vertices]\n"
-                       "  if l.dxf.layer=='INVILUPPO' and min(y for _,y in pts)>-2000: env+=pts\n"
+                       "  if l.dxf.layer=='INVILUPPO' and min(y for _,y in pts)>-2000: env.append(pts)\n"
                        "  if l.dxf.layer=='TRASLATO': shifted.append(pts)\n"
+                       "tol=0.01+0.006*max(abs(y-50) for p in env for _,y in p)\n"
+                       "def along(p,u):\n"
+                       "  out=[]\n"
+                       "  for (x0,y0),(x1,y1) in zip(p,p[1:]):\n"
+                       "    if x0<=u<=x1: out.append(y0 if x1==x0 else y0+(y1-y0)*(u-x0)/(x1-x0))\n"
+                       "  return out\n"
+                       "def window(x):\n"
+                       "  vs=[]\n"
+                       "  for p in env:\n"
+                       "    us=[x-A+i*0.5 for i in range(int(4*A)+1)]+[u for u,_ in p if abs(u-x)<=A]\n"
+                       "    for u in us: vs+=along(p,u)\n"
+                       "  return vs\n"
                        "bad=0\n"
                        "for line in shifted:\n"
                        "  for x,y in line:\n"
-                       "    inner=[v for u,v in env if abs(u-x)<=A-h]; outer=[v for u,v in env if abs(u-x)<=A+h]\n"
-                       "    sag=min(outer)-tol<=y<=min(inner)+tol; hog=max(inner)-tol<=y<=max(outer)+tol\n"
-                       "    if not (sag or hog): bad+=1; print(x,y,min(inner),min(outer),max(inner),max(outer))\n"
+                       "    vs=window(x)\n"
+                       "    sag=abs(y-min(vs))<=tol; hog=abs(y-max(vs))<=tol\n"
+                       "    if not (sag or hog): bad+=1; print(x,y,min(vs),max(vs),tol)\n"
                        "print('traslato',len(shifted))\n"
                        "sys.exit(1 if bad or len(shifted)!=2*spans else 0)\n");
         const std::string out = dir.file("out.txt");

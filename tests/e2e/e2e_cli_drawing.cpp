@@ -452,7 +452,9 @@ TEST(DrawTool, TheLegendGoesUnderTheTitleAsWritten) {
     writeWholeFile(dir.file("read.py"), script);
     const std::string out = dir.file("out.txt");
     ASSERT_EQ(std::system((std::string(python) + " " + dir.file("read.py") + " " + dir.file("LAB.DXF") + " > " + out).c_str()), 0);
-    EXPECT_EQ(readWholeFile(out), "DATI.cad\nScala delle lunghezze 1:50   Momenti: 1 cm = 20 kNm   Tagli: 1 cm = 20 kN\n" +
+    // What the envelope is first: the file's conditions, not the combinations'.
+    EXPECT_EQ(readWholeFile(out), "DATI.cad\nScala delle lunghezze 1:50   Momenti: 1 cm = 20 kNm   Tagli: 1 cm = 20 kN\n"
+                                  "Inviluppo delle condizioni di carico del file\n" +
                                       legend[0] + "\n" + legend[2]);
     EXPECT_NE(readWholeFile(dir.file("LAB.svg")).find(">" + legend[2] + "<"), std::string::npos);
     // Without the file: nothing written, the file named.

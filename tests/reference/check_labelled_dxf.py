@@ -208,12 +208,34 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
     for e in msp.query("LINE"):
         if e.dxf.layer in {"ASSI", "TRATTEGGIO"}:
             ours[undirected((e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y))] += 1
+    # The sheet works its curves in double, the bare drawing in single: a vertex is
+    # the bare drawing's point to the rounding of a coordinate, and is taken as it.
+    by_x = collections.defaultdict(list)
+    for p in bare_points:
+        by_x[p[0]].append(p)
+
+    def snapped(v):
+        best = None
+        for x in (v[0], round(v[0] - 0.001, 3), round(v[0] + 0.001, 3)):
+            for p in by_x.get(x, []):
+                d = max(abs(p[0] - v[0]), abs(p[1] - v[1]))
+                if d <= 0.0015 and (best is None or d < best[0]):
+                    best = (d, p)
+        return None if best is None else best[1]
+
+    ours = collections.Counter()
+    for e in msp.query("LINE"):
+        if e.dxf.layer in {"ASSI", "TRATTEGGIO"}:
+            a, b = undirected((e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y))
+            ours[undirected(snapped(a) or a, snapped(b) or b)] += 1
     joins = 0
-    for line in moment + shear:
-        for v in line:
-            if undirected(v, v)[0] not in bare_points:
+    for i, line in enumerate(moment + shear):
+        for j, v in enumerate(line):
+            p = snapped(undirected(v, v)[0])
+            if p is None:
                 problem("a curve vertex %s is no point of the bare drawing" % (v,))
                 return
+            line[j] = p
         for a, b in zip(line, line[1:]):
             segment = undirected(a, b)
             if bare_lines[segment] > ours[segment]:
@@ -225,7 +247,21 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
                 if abs(a[0] - b[0]) > 0.0015 or abs(a[1] - b[1]) > 0.0015:
                     problem("a curve segment %s-%s not in the bare drawing" % (a, b))
                     return
-    missing = [seg for seg in (bare_lines - ours) if seg[0] != seg[1]]
+    # The sheet hatches once at each place, from the axis to the farthest curve: a
+    # bare hatching line is drawn when one of the sheet's at its place covers it.
+    hatching = collections.defaultdict(list)
+    for e in msp.query("LINE"):
+        if e.dxf.layer == "TRATTEGGIO" and e.dxf.start.x == e.dxf.end.x:
+            hatching[e.dxf.start.x].append(sorted((e.dxf.start.y, e.dxf.end.y)))
+
+    def covered(seg):
+        (x0, y0), (x1, y1) = seg
+        if x0 != x1:
+            return False
+        low, high = sorted((y0, y1))
+        return any(a <= low + 0.0015 and high <= b + 0.0015 for a, b in hatching.get(x0, []))
+
+    missing = [seg for seg in (bare_lines - ours) if seg[0] != seg[1] and not covered(seg)]
     if missing or ours - bare_lines:
         problem("line geometry differs: %d bare lines missing, %d extra" % (len(missing), sum((ours - bare_lines).values())))
     if not polylines_of(doc, "INVILUPPO"):

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <random>
 
-#include "beam/span_loading.h"
+#include "analysis/span_loading.h"
 
 inline SpanLoading randomLoading(std::mt19937& random, double length, double low, double high) {
     std::uniform_real_distribution<double> unit(0, 1);

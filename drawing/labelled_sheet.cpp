@@ -1,50 +1,15 @@
-#include "cli/labelled_sheet.h"
+#include "drawing/labelled_sheet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "base/number_text.h"
 #include "drawing/diagram.h"
 #include "drawing/sheet_parts.h"
 
 namespace {
-// A tool's own curves offered to the labels: those of MOMENTO and TRASLATO to the
-// moment's set, of TAGLIO to the shear's, the axes, the hatching and the envelope
-// to the set of the axis they lie nearer.
-void offerCurves(CurvesNearLabels& near, const DiagramLayout& layout,
-                 const std::function<std::size_t(CurveSink&)>& curves) {
-    struct Offer : CurveSink {
-        CurvesNearLabels& near;
-        const DiagramLayout& layout;
-        LayerName layer = LayerName::axes;
-        SheetPoint last;
-        bool any = false;
-        Offer(CurvesNearLabels& n, const DiagramLayout& l) : near(n), layout(l) {}
-        int setOf(LayerName l, float y) const {
-            if (l == LayerName::moment || l == LayerName::shifted) return static_cast<int>(CurveSet::moment);
-            if (l == LayerName::shear) return static_cast<int>(CurveSet::shear);
-            const bool moment =
-                !layout.drawShear || std::fabs(y - layout.momentAxisY) <= std::fabs(y - layout.shearAxisY);
-            return static_cast<int>(moment ? CurveSet::moment : CurveSet::shear);
-        }
-        void line(LayerName l, SheetPoint from, SheetPoint to) override {
-            near.add(setOf(l, (from.y + to.y) / 2), from.x, from.y, to.x, to.y);
-        }
-        void begin(LayerName l) override {
-            layer = l;
-            any = false;
-        }
-        void vertex(SheetPoint p) override {
-            if (any) near.add(setOf(layer, (last.y + p.y) / 2), last.x, last.y, p.x, p.y);
-            last = p;
-            any = true;
-        }
-        void end() override {}
-    } offer(near, layout);
-    curves(offer);
-}
-
 // The drawing holds its points in single; a text writes the value of the results,
 // as the tables do, so the sheet and the table never differ in the last decimal.
 float single(double v) { return static_cast<float>(v); }
@@ -111,18 +76,9 @@ std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& enve
         endLabel(v.right.leastMoment, Of::rightEndMoment, -0.3f * h, Align::right);
 
         if (!layout.drawShear) continue;
-        // The end of the shear line as drawn: its ends are held in single, the right
-        // one worked from the left one.
-        const auto drawnEnd = [&](const Extreme& e, bool left) {
-            if (e.condition == 0) return single(e.value);
-            const SpanValues drawn = spanValues(beam, s, e.condition);
-            return left ? drawn.leftShear : drawn.rightShear;
-        };
         const auto shearLabel = [&](const std::optional<Extreme>& e, Of of, float dx, Align align, bool above) {
             if (!e) return;
-            const bool left = of == Of::greatestLeftShear || of == Of::leastLeftShear;
-            const float drawn = drawnEnd(*e, left);
-            ResultLabel label{of, s, pointX(single(e->at), start), shearY(layout, drawn), {}};
+            ResultLabel label{of, s, pointX(single(e->at), start), shearY(layout, e->value), {}};
             label.request.label = {label.pointX + dx,
                                    above ? std::max(label.pointY, layout.shearAxisY) + 0.5f * h
                                          : std::min(label.pointY, layout.shearAxisY) - 1.5f * h,
@@ -190,10 +146,11 @@ std::vector<ResultLabel> sheetLabels(const BeamData& beam, const Envelope& envel
     return written;
 }
 
-LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope, const SheetRequest& request) {
+LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const SheetRequest& request) {
     LabelledSheet sheet;
     sheet.textHeight = labelHeight(beam);
-    sheet.shift = request.shift;
+    sheet.curves = std::move(results.curves);
+    const Envelope& envelope = results.values;
     DiagramLayout layout;
     if (!diagramLayout(beam, layout)) return sheet;
     const float h = sheet.textHeight;
@@ -207,12 +164,7 @@ LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope, cons
     std::vector<LabelRequest> requests;
     for (const ResultLabel& label : sheetLabels(beam, envelope)) requests.push_back(label.request);
     CurvesNearLabels curves(requests, h);
-    if (request.curves) {
-        sheet.curves = request.curves;
-        offerCurves(curves, layout, request.curves);
-    } else {
-        addCurvesOf(curves, beam, request.shift);
-    }
+    offerCurves(curves, beam, sheet.curves);
     sheet.labels = placeLabels(requests, h, &curves);
 
     // The dimensions and the support numbers under all of it.
@@ -246,4 +198,10 @@ LabelledSheet labelledSheet(const BeamData& beam, const Envelope& envelope, cons
     if (layout.drawShear) title += "   Tagli: 1 cm = " + scaleText(o.shearScaleText, o.shearScale) + " kN";
     sheet.labels.push_back({left, scalesY, title, DrawingLabel::Align::left});
     return sheet;
+}
+
+LabelledSheet labelledSheetOfConditions(const BeamData& record, double shift, const SheetRequest& request) {
+    std::vector<std::vector<LoadedSpan>> conditions = loadedConditionsOf(record);
+    const std::vector<SpanEnvelopeCurves> envelope = envelopeBranchesOf(conditions);
+    return labelledSheet(record, {sheetCurvesOf(std::move(conditions), envelope, shift), envelopeOf(record)}, request);
 }

@@ -1,4 +1,4 @@
-#include "beam/span_loading.h"
+#include "analysis/span_loading.h"
 
 #include <algorithm>
 #include <cmath>
