@@ -196,14 +196,15 @@ std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector
     return {};
 }
 
-std::string writeSolvedConditions(const BeamData& input, const std::vector<std::vector<double>>& q, BeamEnds ends,
-                                  const std::vector<double>& stiffness, double redistribution,
-                                  const std::string& conditionWord, BeamData& out) {
-    out = BeamData{};
+namespace {
+// The input's spans, lengths, drawing options and file names, with room for new
+// load conditions.
+BeamData withoutConditions(const BeamData& input, std::size_t conditions) {
+    BeamData out;
     out.spanCount = input.spanCount;
     out.spanCountText = input.spanCountText;
-    out.conditionCount = static_cast<float>(q.size());
-    out.conditionCountText = std::to_string(q.size());
+    out.conditionCount = static_cast<float>(conditions);
+    out.conditionCountText = std::to_string(conditions);
     const int spans = static_cast<int>(input.spanCount);
     for (int s = 1; s <= spans; ++s) {
         out.spanLength[s] = input.spanLength[s];
@@ -214,19 +215,56 @@ std::string writeSolvedConditions(const BeamData& input, const std::vector<std::
     out.saveDataFile = input.saveDataFile;
     out.loadFileName = input.loadFileName;
     out.saveFileName = input.saveFileName;
+    return out;
+}
 
+// The nearest text a six-cell field holds, written with its twin, or why it does not fit.
+std::string putField(double value, const std::string& where, const char* name, const char* unit, float& to,
+                     std::string& text) {
+    const std::optional<FieldNumber> field = loadFieldNumber(value);
+    if (!field)
+        return where + ": " + name + " = " + decimalCommaText(value, 2) + " " + unit +
+               " non entra nei sei caratteri del suo campo";
+    to = field->value;
+    text = field->text;
+    return {};
+}
+}  // namespace
+
+std::string writeSolvedConditions(const BeamData& input, const std::vector<std::vector<double>>& q, BeamEnds ends,
+                                  const std::vector<double>& stiffness, double redistribution,
+                                  const std::string& conditionWord, BeamData& out) {
+    out = withoutConditions(input, q.size());
+    const int spans = static_cast<int>(input.spanCount);
     for (std::size_t c = 0; c < q.size(); ++c)
         for (int s = 1; s <= spans; ++s) {
-            const double value = q[c][static_cast<std::size_t>(s - 1)];
-            const std::optional<FieldNumber> field = loadFieldNumber(value);
-            if (!field)
-                return conditionWord + " " + std::to_string(c + 1) + ", campata " + std::to_string(s) + ": q = " +
-                       decimalCommaText(value, 2) + " kN/m non entra nei sei caratteri del suo campo";
             SpanLoad& load = out.loads(s, static_cast<int>(c) + 1);
-            load.q = field->value;
-            load.qText = field->text;
+            const std::string where = conditionWord + " " + std::to_string(c + 1) + ", campata " + std::to_string(s);
+            if (std::string refusal = putField(q[c][static_cast<std::size_t>(s - 1)], where, "q", "kN/m", load.q, load.qText);
+                !refusal.empty())
+                return refusal;
         }
     return solveLoadConditions(out, ends, stiffness, redistribution);
+}
+
+std::string writeConditionsOf(const BeamData& input, const std::vector<std::vector<LoadedSpan>>& spans,
+                              const std::string& conditionWord, BeamData& out) {
+    out = withoutConditions(input, spans.size());
+    // Every load first, then the moments, as a solve would meet them.
+    for (bool moments : {false, true})
+        for (std::size_t c = 0; c < spans.size(); ++c)
+            for (std::size_t s = 0; s < spans[c].size(); ++s) {
+                const LoadedSpan& span = spans[c][s];
+                SpanLoad& load = out.loads(static_cast<int>(s) + 1, static_cast<int>(c) + 1);
+                const std::string where = conditionWord + " " + std::to_string(c + 1) + ", campata " + std::to_string(s + 1);
+                const std::string refusal =
+                    !moments ? putField(span.loading.uniform, where, "q", "kN/m", load.q, load.qText)
+                             : putField(span.ms, where, "MS", "kNm", load.ms, load.msText);
+                if (!refusal.empty()) return refusal;
+                if (!moments) continue;
+                if (std::string md = putField(span.md, where, "MD", "kNm", load.md, load.mdText); !md.empty()) return md;
+            }
+    return {};
 }
 
 BeamEnds endsFromMoments(const BeamData& beam) {

@@ -87,3 +87,11 @@ BeamEnds endsFromMoments(const BeamData& beam);
 std::string writeSolvedConditions(const BeamData& input, const std::vector<std::vector<double>>& q, BeamEnds ends,
                                   const std::vector<double>& stiffness, double redistribution,
                                   const std::string& conditionWord, BeamData& out);
+
+// The input's spans and options with one load condition per row of solved spans,
+// spans[c - 1][s - 1] (uniform loads only): every q, MS and MD the nearest text its
+// six cells hold of the exact value, so each written condition gives the values of
+// the envelope it was written for to the field's precision. Refused, the condition
+// named as "<conditionWord> c", when a value does not fit its six cells.
+std::string writeConditionsOf(const BeamData& input, const std::vector<std::vector<LoadedSpan>>& spans,
+                              const std::string& conditionWord, BeamData& out);

@@ -3,9 +3,6 @@
 
 #include "beam/beam_gate.h"
 
-namespace {
-std::size_t at(int index) { return static_cast<std::size_t>(index); }
-}  // namespace
 
 NtcCombination combineNtc(const BeamData& input, const std::vector<Action>& actions, BeamEnds ends,
                           const std::vector<double>& stiffness, const EnvelopeRules& rules) {
@@ -36,15 +33,9 @@ NtcCombination combineNtc(const BeamData& input, const std::vector<Action>& acti
                     ": un file di dati tiene al più 57 condizioni di carico";
         return c;
     }
-    std::vector<std::vector<double>> q;
-    for (const CriticalArrangement& critical : c.critical) {
-        std::vector<double> row(at(spans), 0.0);
-        for (std::size_t a = 0; a < actions.size(); ++a)
-            for (int s = 1; s <= spans; ++s)
-                row[at(s - 1)] += critical.arrangement.factor[a][at(s - 1)] * beam.loads[a][at(s - 1)].uniform;
-        q.push_back(row);
-    }
-    c.refusal = writeSolvedConditions(input, q, ends, stiffness, rules.redistribution, "condizione di carico", c.beam);
+    // Each condition from the exact factored loads and the moments they give, not
+    // solved again from loads cut to their six cells.
+    c.refusal = writeConditionsOf(input, spansUnderEach(c.combined, c.critical), "condizione di carico", c.beam);
     c.envelope = envelopeOfConditions(c.combined, c.exact, c.critical);
     return c;
 }

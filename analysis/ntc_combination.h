@@ -23,9 +23,10 @@ struct NtcCombination {
     Envelope envelope;
 };
 
-// actions[c - 1] is the action of load condition c of the input. The written q is
-// the sum over actions of factor x q, by the load field rule; MS and MD are solved
-// from those q, the redistributable support moments times the redistribution.
+// actions[c - 1] is the action of load condition c of the input. Each written
+// condition is its arrangement's exact q (the sum over actions of factor x q) and the
+// exact MS and MD that q gives, the redistributable support moments times the
+// redistribution, each the nearest text its six cells hold (writeConditionsOf).
 // Refused when the counts are out of range, the actions do not match the load
 // conditions, the beam cannot be solved, a q or a moment does not fit its six
 // cells, or the critical arrangements are more than a data file holds (57).

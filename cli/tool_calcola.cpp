@@ -41,20 +41,6 @@ std::string beamFilePath(const std::string& word) {
     return hasEnding ? name : name + ending;
 }
 
-// The q of every written condition on every span: the sum over actions of factor
-// times the action's uniform load.
-std::vector<std::vector<double>> conditionLoads(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical) {
-    std::vector<std::vector<double>> q;
-    const std::size_t spans = beam.input.beam.length.size();
-    for (const CriticalArrangement& c : critical) {
-        std::vector<double> row(spans, 0.0);
-        for (std::size_t a = 0; a < beam.input.actions.size(); ++a)
-            for (std::size_t s = 0; s < spans; ++s) row[s] += c.arrangement.factor[a][s] * beam.input.loads[a][s].uniform;
-        q.push_back(row);
-    }
-    return q;
-}
-
 // The record the sheet's layout takes: the beam's spans and drawing options, one
 // condition per critical arrangement.
 BeamData layoutRecordOf(const FileBeam& file, std::size_t conditions) {
@@ -92,13 +78,12 @@ int compute(const ComputeJob& job) {
     const SheetRequest request{fileNameOf(job.input), input.beam.ends, textLines(legend)};
     std::vector<ToolOutput> outputs;
     BeamData conditions;
+    std::vector<std::vector<LoadedSpan>> spans = spansUnderEach(combined, critical);
     if (file.uniformOnly) {
         if (critical.size() > static_cast<std::size_t>(maxConditions))
             throw WorkFailed(job.input + ": le disposizioni critiche sono " + std::to_string(critical.size()) +
                              ": un file di dati tiene al più " + std::to_string(maxConditions) + " condizioni di carico");
-        if (const std::string refusal = writeSolvedConditions(recordOf(file), conditionLoads(combined, critical),
-                                                              input.beam.ends, input.beam.stiffness,
-                                                              rules.redistribution, "condizione di carico", conditions);
+        if (const std::string refusal = writeConditionsOf(recordOf(file), spans, "condizione di carico", conditions);
             !refusal.empty())
             throw WorkFailed(job.input + ": " + refusal);
         outputs.push_back({cad, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(conditions)); }});
@@ -107,7 +92,7 @@ int compute(const ComputeJob& job) {
     // envelope of every arrangement, the values of the CSV.
     const BeamData layout = layoutRecordOf(file, critical.size());
     const LabelledSheet sheet = labelledSheet(
-        layout, {sheetCurvesOf(spansUnderEach(combined, critical), envelopeBranchesOf(combined), job.shift), envelope},
+        layout, {sheetCurvesOf(std::move(spans), envelopeBranchesOf(combined), job.shift), envelope},
         request);
     outputs.insert(outputs.begin(),
                    {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, layout, sheet)); }),

@@ -213,3 +213,40 @@ TEST(NtcCombination, RandomBeamsWriteArrangementsWhoseExtremesAreTheEnvelope) {
 }
 
 }  // namespace
+
+// A written condition carries the exact values of its arrangement, each cut only by
+// its own six cells: the moment it was written for, read back from the file, is the
+// table's to the field's half hundredth. Solved again from loads cut to their texts
+// it missed by more (-99,21 written beside -99,22 in the table, on a beam like this).
+TEST(NtcCombination, AWrittenConditionGivesItsSupportsTableValueToTheField) {
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> length(3, 7), load(5, 30);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::vector<float> lengths;
+        for (int s = 0; s < 7; ++s) lengths.push_back(static_cast<float>(std::round(length(random) * 100) / 100));
+        std::vector<std::vector<float>> q(4);
+        for (auto& condition : q)
+            for (int s = 0; s < 7; ++s) condition.push_back(static_cast<float>(std::round(load(random) * 100) / 100));
+        const NtcCombination c = combineNtc(beamOf(lengths, q), actionsNamed({"G1", "G2", "Q1", "Q2"}, "B"),
+                                            {trial % 2 ? fixed : pinned, pinned}, {}, {});
+        ASSERT_EQ(c.refusal, "");
+        for (std::size_t w = 0; w < c.critical.size(); ++w)
+            for (int k : c.critical[w].supports) {
+                const int condition = static_cast<int>(w) + 1;
+                const SpanLoad& field = k >= 1 ? c.beam.loads(k, condition) : c.beam.loads(1, condition);
+                const double written = k >= 1 ? field.md : field.ms;
+                const std::string& text = k >= 1 ? field.mdText : field.msText;
+                // Half the last decimal the six cells kept (two at most).
+                const std::size_t point = text.find('.');
+                const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+                const double half = 0.5 * std::pow(10.0, -decimals);
+                EXPECT_LE(std::fabs(written - c.envelope.support[static_cast<std::size_t>(k)].value), half * (1 + 1e-3))
+                    << "support " << k << ", condition " << condition << ": " << text;
+                if (k >= 1 && k < 7) {
+                    EXPECT_EQ(c.beam.loads(k, condition).mdText, c.beam.loads(k + 1, condition).msText)
+                        << "one support, one moment: support " << k;
+                }
+            }
+    }
+}
