@@ -20,6 +20,9 @@
 #include "cli/result_rows.h"
 #include "cli/text_table.h"
 #include "cli/tool_table.h"
+#include "drawing/labelled_sheet.h"
+#include "drawing/layered_dxf.h"
+#include "drawing/svg_picture.h"
 
 namespace {
 struct CombineJob {
@@ -32,6 +35,9 @@ struct CombineJob {
     NtcSettings ntc;
     std::optional<std::vector<Action>> actions;
     std::optional<std::string> csv;
+    std::optional<std::string> dxf;      // --dxf: the sheet of the exact envelope
+    std::optional<std::string> picture;  // --svg: the same as a picture
+    double shift = 0;                    // --traslazione, m; 0: none
 };
 
 // --- the words of the options ----------------------------------------------------
@@ -143,13 +149,33 @@ int combineExactly(const CombineJob& job) {
     std::vector<ToolOutput> outputs = {
         {*beam.output, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(c.beam)); }}};
     if (job.csv) outputs.push_back(remakeable(*job.csv, [&](ByteSink& out) { out.write(envelopeCsvText(c.envelope)); }));
+    const std::string legend = combinationLegend(c.combined, c.critical);
+    LabelledSheet sheet;
+    if (job.dxf || job.picture) {
+        // The sheet of the exact envelope of every arrangement, as calcola draws it:
+        // the layout of the written file (its spans and the input's drawing options).
+        if (const std::string lack = drawingLackWords(c.beam); !lack.empty()) throw WorkFailed(beam.input + ": " + lack);
+        sheet = labelledSheet(c.beam,
+                              {sheetCurvesOf(spansUnderEach(c.combined, c.critical), envelopeBranchesOf(c.combined),
+                                             job.shift),
+                               c.envelope},
+                              {fileNameOf(beam.input), beam.ends, textLines(legend)});
+    }
+    const auto whole = [&](std::size_t dropped) {
+        if (dropped > 0)
+            throw WorkFailed(beam.input + ": valori troppo grandi per le scale: il disegno perderebbe " +
+                             std::to_string(dropped) + " segmenti");
+    };
+    if (job.dxf)
+        outputs.push_back(remakeable(*job.dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, c.beam, sheet)); }));
+    if (job.picture)
+        outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, c.beam, sheet)); }));
     writeAllOrNone(outputs);
 
     std::string text = *beam.output + ": " +
                        countWords(static_cast<int>(c.beam.conditionCount), "condizione di carico", "condizioni di carico") +
                        " da " + beam.input + ", una per disposizione critica.\n";
-    text += combinationSummary(rules, actions) + "\n" + envelopeTableText(c.envelope) + "\n" +
-            combinationLegend(c.combined, c.critical);
+    text += combinationSummary(rules, actions) + "\n" + envelopeTableText(c.envelope) + "\n" + legend;
     printText(text);
     return exitSuccess;
 }
@@ -161,9 +187,16 @@ int combine(const CombineJob& job) {
     if (job.simplified) {
         if (!job.ntc.given.empty()) throw UsageError(job.ntc.given.front() + " vale solo con le disposizioni esatte");
         if (job.csv) throw UsageError("--csv vale solo con le disposizioni esatte");
+        if (job.dxf || job.picture) throw UsageError("--dxf e --svg valgono solo con le disposizioni esatte");
+        if (job.shift > 0) throw UsageError("--traslazione vale solo con le disposizioni esatte");
         return combinePatterns(job);
     }
-    if (job.csv) refuseClashingOutputs(beam.input, {{"-o", *beam.output}, {"--csv", *job.csv}});
+    if (job.shift > 0 && !job.dxf && !job.picture) throw UsageError("--traslazione vale con --dxf o --svg");
+    std::vector<NamedOutput> named = {{"-o", *beam.output}};
+    if (job.csv) named.push_back({"--csv", *job.csv});
+    if (job.dxf) named.push_back({"--dxf", *job.dxf});
+    if (job.picture) named.push_back({"--svg", *job.picture});
+    if (named.size() > 1) refuseClashingOutputs(beam.input, named);
     return combineExactly(job);
 }
 
@@ -193,6 +226,12 @@ const ToolDefinition<CombineJob> definition = {
          [](CombineJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
         {"--csv", "FILE", "anche l'inviluppo in FILE: \";\", virgola decimale, UTF-8",
          [](CombineJob& j, const std::string& v) { j.csv = givenFileName(v, "--csv"); }},
+        {"--dxf", "FILE.DXF", "anche il disegno dell'inviluppo esatto, con le etichette, come in veldra calcola",
+         [](CombineJob& j, const std::string& v) { j.dxf = givenFileName(v, "--dxf"); }},
+        {"--svg", "FILE.svg", "anche lo stesso disegno come immagine SVG",
+         [](CombineJob& j, const std::string& v) { j.picture = givenFileName(v, "--svg"); }},
+        {"--traslazione", "A1", "con --dxf o --svg: l'inviluppo dei momenti traslato di A1 metri",
+         [](CombineJob& j, const std::string& v) { j.shift = parseShift(v); }},
         {"--disposizioni", "esatte|semplificate",
          "esatte (il solito): ogni disposizione dei fattori;\n"
          "semplificate: le disposizioni di prima, G nella condizione 1 e Q nella 2",
@@ -213,7 +252,8 @@ const ToolDefinition<CombineJob> definition = {
     "tra le disposizioni. ALTRO.cad riceve una condizione per disposizione critica\n"
     "(il minimo di ogni appoggio che prende momento, il massimo di ogni campata,\n"
     "senza ripetizioni), risolta come da veldra risolvi. Stampa l'inviluppo e la\n"
-    "legenda dei fattori. ALTRO non può essere NOME.\n"
+    "legenda dei fattori. Con --dxf e --svg disegna l'inviluppo esatto con le\n"
+    "etichette, come veldra calcola. ALTRO non può essere NOME.\n"
     "\n"
     "Prima il solito era un solo G e un solo Q, 1,3 G anche sulle campate scariche\n"
     "e le disposizioni semplificate (tutte, dispari, pari, coppie accanto agli\n"

@@ -37,19 +37,7 @@ struct DrawJob {
 // someone else never chooses where the drawing goes.
 std::string drawingRefusal(const BeamData& beam, DxfName name) {
     if (std::string refusal = recordRefusal(beam); !refusal.empty()) return refusal;
-    switch (drawingLack(beam.options, name)) {
-        case DrawingLack::none: return "";
-        case DrawingLack::momentScale: return "la scala dei momenti è zero";
-        case DrawingLack::shearScale: return "la scala dei tagli è zero";
-        case DrawingLack::lengthScale: return "la scala delle lunghezze è zero";
-        case DrawingLack::dxfNameEmpty: return "il nome del file DXF è vuoto";
-        case DrawingLack::dxfNameUnusable:
-            return "il nome del file DXF \"" + beam.options.dxfFileName +
-                   "\" non è un nome che il programma accetta senza -o: solo lettere e cifre, al massimo " +
-                   std::to_string(dxfNameWidth) +
-                   ", nella directory di lavoro (niente \"\\\", \"/\", unità o \"..\"): indicare il file con -o";
-    }
-    return "";
+    return drawingLackWords(beam, name);
 }
 
 // Without -o: the data file's DXF name, which the gate has held to a plain name

@@ -13,6 +13,7 @@
 #include "base/number_text.h"
 #include "base/program_end.h"
 #include "base/report_words.h"
+#include "base/typed_name.h"
 #include "beam/beam_gate.h"
 #include "beam/data_file_format.h"
 #include "beam/screen_fields.h"
@@ -209,4 +210,20 @@ std::vector<std::string> textLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+std::string drawingLackWords(const BeamData& beam, DxfName name) {
+    switch (drawingLack(beam.options, name)) {
+        case DrawingLack::none: return "";
+        case DrawingLack::momentScale: return "la scala dei momenti \u00e8 zero";
+        case DrawingLack::shearScale: return "la scala dei tagli \u00e8 zero";
+        case DrawingLack::lengthScale: return "la scala delle lunghezze \u00e8 zero";
+        case DrawingLack::dxfNameEmpty: return "il nome del file DXF \u00e8 vuoto";
+        case DrawingLack::dxfNameUnusable:
+            return "il nome del file DXF \"" + beam.options.dxfFileName +
+                   "\" non \u00e8 un nome che il programma accetta senza -o: solo lettere e cifre, al massimo " +
+                   std::to_string(dxfNameWidth) +
+                   ", nella directory di lavoro (niente \"\\\", \"/\", unit\u00e0 o \"..\"): indicare il file con -o";
+    }
+    return "";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "beam/beam_data.h"
+#include "beam/beam_gate.h"
 #include "files/byte_sink.h"
 #include "files/replacing_file.h"
 
@@ -86,6 +87,10 @@ int runTool(const std::string& tool, const std::function<int()>& work);
 double parseOptionNumber(const std::string& text, const std::string& what);
 // A list of numbers separated by ";" or "," (a decimal comma needs ";").
 std::vector<double> parseNumberList(const std::string& text, const std::string& what);
+
+// The option a drawing of the record lacks, in words, or "" when it can be drawn
+// (beam/beam_gate.h, drawingLack).
+std::string drawingLackWords(const BeamData& beam, DxfName name = DxfName::given);
 
 // --traslazione A1: a length in metres greater than zero, or a usage error.
 double parseShift(const std::string& text);

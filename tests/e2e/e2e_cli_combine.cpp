@@ -186,6 +186,11 @@ TEST(CombineNtc, RefusesAndWritesNothing) {
         {"a CSV file with the simplified patterns", two, {"--disposizioni", "semplificate", "--csv", "X.csv"}, 2,
          "--csv vale solo con le disposizioni esatte"},
         {"a CSV file where none can be", two, {"--csv", "manca/X.csv"}, 1, "manca/X.csv: percorso non trovato"},
+        {"a drawing with the simplified patterns", two, {"--disposizioni", "semplificate", "--dxf", "X.DXF"}, 2,
+         "--dxf e --svg valgono solo con le disposizioni esatte"},
+        {"a shift without a drawing", two, {"--traslazione", "0,5"}, 2, "--traslazione vale con --dxf o --svg"},
+        {"a drawing where none can be", two, {"--dxf", "manca/X.DXF"}, 1, "manca/X.DXF: percorso non trovato"},
+        {"a drawing over the data file written", two, {"--dxf", "ALTRO.cad"}, 2, "ALTRO.cad"},
         // 30 m spans at 1.3 10 + 1.5 5000 = 7513: MB = -7513 900 / 8 = -845212 kNm, seven cells.
         {"a moment too wide", " 2 ,2, 2 ,2, 30 ,30, 30 ,30, 10 ,10, 0 ,0, 0 ,0, 10 ,10, 0 ,0, 0 ,0, 5000 ,5000, 0 ,0, 0 ,0,"
                                " 5000 ,5000, 0 ,0, 0 ,0, 20 ,20, 50 ,50, 0 ,T,S, 200 ,200, 20 ,20,EOF",

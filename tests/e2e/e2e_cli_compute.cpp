@@ -80,7 +80,8 @@ TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
 
     const ProcessResult combined = veldra(dir, {"combina", "DATI1", "-o", "COMBINATA", "--azioni", "G1,G2,Q", "--categorie",
                                                 "B", "--estremi", "incastro,appoggio", "--rigidezze", "1;1,25;1",
-                                                "--csv", "COMBINATA.csv"});
+                                                "--csv", "COMBINATA.csv", "--dxf", "COMBINATA.DXF", "--svg",
+                                                "COMBINATA.svg", "--traslazione", "0.45"});
     ASSERT_EQ(combined.status, 0) << combined.err;
     const ProcessResult computed = veldra(dir, {"calcola", "DATI.toml", "--traslazione", "0,45"});
     ASSERT_EQ(computed.status, 0) << computed.err;
@@ -110,6 +111,10 @@ TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
     };
     EXPECT_NE(readWholeFile(dir.file("FILO3.DXF")).find("DATI.toml"), std::string::npos);
     EXPECT_NE(readWholeFile(dir.file("FILO3.DXF")).find("TRASLATO"), std::string::npos);
+    // combina's sheet is calcola's: the same exact envelope, the same values; only
+    // the title names the input (DATI.toml, DATI1.cad: as many characters).
+    EXPECT_EQ(titled("FILO3.DXF"), readWholeFile(dir.file("COMBINATA.DXF")));
+    EXPECT_EQ(titled("FILO3.svg"), readWholeFile(dir.file("COMBINATA.svg")));
     // calcola draws the exact envelope of every arrangement; the data file's sheet
     // the envelope of its written conditions, and says so.
     EXPECT_NE(titled("FILO3.DXF"), readWholeFile(dir.file("D.DXF")));
