@@ -118,9 +118,13 @@ std::vector<SpanEnvelopeCurves> envelopeBranchesOf(const std::vector<std::vector
 
 std::vector<CurvePoint> polylineOf(const EnvelopeBranch& branch, double tolerance) {
     std::vector<CurvePoint> points;
+    // Two neighbouring pieces meet at one value but for the rounding of their sums:
+    // one vertex there, two only where the branch jumps.
     const auto add = [&](double x, double v) {
-        const CurvePoint p{x, v};
-        if (points.empty() || !(points.back() == p)) points.push_back(p);
+        if (!points.empty() && points.back().x == x &&
+            std::fabs(points.back().value - v) <= 1e-9 * (1 + std::fabs(v)))
+            return;
+        points.push_back({x, v});
     };
     for (const EnvelopePiece& piece : branch) {
         const Quadratic& q = piece.value;
@@ -188,63 +192,75 @@ struct BeamBranch {
     }
 };
 
-std::vector<CurvePoint> shiftedBranch(const BeamBranch& branch, double start, double length, double a1,
-                                      bool greatest, double tolerance) {
-    // Where the shifted line may bend: a1 from every end of a piece and from the
-    // vertex of every piece's parabola.
+// q(t) with t = x + d, as a polynomial in x.
+Quadratic shiftedBy(const Quadratic& q, double d) {
+    return {q.c0 + d * (q.c1 + d * q.c2), q.c1 + 2 * q.c2 * d, q.c2};
+}
+
+// The piece that holds the beam's abscissa y, from the side of mid (a window end
+// moving through (u, v)).
+const BeamBranch::Piece* pieceAt(const BeamBranch& branch, double y) {
+    for (const BeamBranch::Piece& p : branch.pieces)
+        if (p.from <= y && y <= p.to) return &p;
+    return nullptr;
+}
+
+// The shifted branch of one span as exact pieces. Between two events (a window end
+// at an end of a piece, at a piece's vertex or at an end of the beam) the window's
+// two ends each stay on one piece and the extremes inside it stay the same, so the
+// shifted value is the greatest (least) of three: the envelope at the window's left
+// end, at its right end, and the best of what lies wholly inside.
+EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double length, double a1, bool greatest) {
     std::vector<double> xs = {0, length};
-    const auto near = [&](double along) {
+    const auto event = [&](double along) {
         for (double u : {along - a1 - start, along + a1 - start})
             if (u > 0 && u < length) xs.push_back(u);
     };
     for (const BeamBranch::Piece& p : branch.pieces) {
-        near(p.from);
-        near(p.to);
+        event(p.from);
+        event(p.to);
         if (p.value.c2 != 0) {
             const double vertex = p.start - p.value.c1 / (2 * p.value.c2);
-            if (vertex > p.from && vertex < p.to) near(vertex);
+            if (vertex > p.from && vertex < p.to) event(vertex);
         }
     }
     sortUnique(xs);
-    const auto valueAt = [&](double u) { return branch.extreme(start + u - a1, start + u + a1, greatest); };
-    std::vector<CurvePoint> points;
-    // Between two vertices the shifted line follows the envelope at one end of the
-    // window or stays level, with at most a bend where one gives way to the other:
-    // halved until the chord holds.
-    const auto refine = [&](auto& self, CurvePoint a, CurvePoint b, int depth) -> void {
-        const double mid = (a.x + b.x) / 2;
-        const CurvePoint m{mid, valueAt(mid)};
-        if (depth < 24 && std::fabs(m.value - (a.value + b.value) / 2) >= tolerance) {
-            self(self, a, m, depth + 1);
-            self(self, m, b, depth + 1);
-            return;
+    EnvelopeBranch out;
+    const auto better = [&](double a, double b) { return greatest ? std::max(a, b) : std::min(a, b); };
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        const double u = xs[i], v = xs[i + 1], mid = start + (u + v) / 2;
+        std::vector<Quadratic> candidates;
+        // A window end past an end of the beam stays there: the envelope's value there.
+        const auto endCandidate = [&](double along, double shift) {
+            if (along <= 0 || along >= branch.length) {
+                const double clipped = std::clamp(along, 0.0, branch.length);
+                candidates.push_back({branch.extreme(clipped, clipped, greatest), 0, 0});
+                return;
+            }
+            if (const BeamBranch::Piece* p = pieceAt(branch, along))
+                candidates.push_back(shiftedBy(p->value, start + shift - p->start));
+        };
+        endCandidate(mid - a1, -a1);
+        endCandidate(mid + a1, a1);
+        // What lies inside the window all through (u, v): the pieces' extremes between
+        // its two ends, worked at the middle of the interval without its ends' own values.
+        const double from = std::max(mid - a1, 0.0), to = std::min(mid + a1, branch.length);
+        double inside = greatest ? -HUGE_VAL : HUGE_VAL;
+        for (const BeamBranch::Piece& p : branch.pieces) {
+            if (p.to < from || p.from > to) continue;
+            const double lo = std::max(from, p.from), hi = std::min(to, p.to);
+            // Its ends inside the window (not a moving window end), and its vertex.
+            if (p.from > from && p.from < to) inside = better(inside, p.value.at(p.from - p.start));
+            if (p.to > from && p.to < to) inside = better(inside, p.value.at(p.to - p.start));
+            if (p.value.c2 != 0 && (greatest ? p.value.c2 < 0 : p.value.c2 > 0)) {
+                const double vertex = p.start - p.value.c1 / (2 * p.value.c2);
+                if (vertex > lo && vertex < hi) inside = better(inside, p.value.at(vertex - p.start));
+            }
         }
-        if (depth < 24 && depth < 3) {  // a bend between quarter points is not seen from the middle alone
-            self(self, a, m, depth + 1);
-            self(self, m, b, depth + 1);
-            return;
-        }
-        points.push_back(b);
-    };
-    CurvePoint last{xs.front(), valueAt(xs.front())};
-    points.push_back(last);
-    for (std::size_t i = 1; i < xs.size(); ++i) {
-        const CurvePoint next{xs[i], valueAt(xs[i])};
-        refine(refine, last, next, 0);
-        last = next;
+        if (std::isfinite(inside)) candidates.push_back({inside, 0, 0});
+        upperEnvelope(candidates, u, v, greatest, out);
     }
-    // Points on one straight line say nothing more than its ends.
-    std::vector<CurvePoint> kept;
-    for (const CurvePoint& p : points) {
-        if (kept.size() >= 2) {
-            const CurvePoint& a = kept[kept.size() - 2];
-            const CurvePoint& b = kept.back();
-            const double onLine = a.value + (p.value - a.value) * (b.x - a.x) / (p.x - a.x);
-            if (std::fabs(onLine - b.value) <= 1e-12 * (1 + std::fabs(b.value))) kept.pop_back();
-        }
-        kept.push_back(p);
-    }
-    return kept;
+    return out;
 }
 }  // namespace
 
@@ -262,8 +278,8 @@ std::vector<ShiftedBranches> shiftedEnvelope(const std::vector<SpanEnvelopeCurve
     for (std::size_t s = 0; s < lengths.size(); ++s) {
         ShiftedBranches b;
         if (lengths[s] > 0) {
-            b.sagging = shiftedBranch(sagging, start, lengths[s], a1, true, tolerance);
-            b.hogging = shiftedBranch(hogging, start, lengths[s], a1, false, tolerance);
+            b.sagging = polylineOf(shiftedPieces(sagging, start, lengths[s], a1, true), tolerance);
+            b.hogging = polylineOf(shiftedPieces(hogging, start, lengths[s], a1, false), tolerance);
         }
         out.push_back(std::move(b));
         start += lengths[s];

@@ -1,5 +1,7 @@
 #include "analysis/ntc_actions.h"
 
+#include <algorithm>
+
 #include "base/number_text.h"
 
 namespace {
@@ -84,4 +86,48 @@ std::vector<int> leaderChoices(const CombinationRules& rules, const std::vector<
             if (isVariable(actions[a])) leaders.push_back(static_cast<int>(a));
     if (leaders.empty()) leaders.push_back(-1);
     return leaders;
+}
+
+std::string actionListRefusal(const std::vector<Action>& actions) {
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            if (actions[j].name == actions[i].name) return actions[i].name + " \u00e8 data due volte";
+            const bool single = actions[j].name == "Q" || actions[i].name == "Q";
+            if (single && isVariable(actions[j]) && isVariable(actions[i]))
+                return "Q \u00e8 l'unica azione variabile; con pi\u00f9 azioni variabili Q1, Q2, Q3";
+        }
+    return {};
+}
+
+std::optional<std::vector<Action>> defaultActions(int conditions) {
+    if (conditions == 2) return std::vector<Action>{*actionNamed("G1"), *actionNamed("Q")};
+    if (conditions == 3) return std::vector<Action>{*actionNamed("G1"), *actionNamed("G2"), *actionNamed("Q")};
+    return std::nullopt;
+}
+
+std::size_t variableCount(const std::vector<Action>& actions) {
+    return static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }));
+}
+
+std::string withCategories(std::vector<Action>& actions, const std::optional<std::vector<Category>>& categories) {
+    const std::size_t variable = variableCount(actions);
+    std::vector<Category> list(variable, *categoryNamed("A"));
+    if (categories) {
+        if (categories->size() != variable)
+            return std::to_string(categories->size()) + (categories->size() == 1 ? " categoria" : " categorie") +
+                   ", ma le azioni variabili sono " + std::to_string(variable);
+        list = *categories;
+    }
+    std::size_t next = 0;
+    for (Action& a : actions)
+        if (isVariable(a)) {
+            a.category = list[next].word;
+            a.psi = list[next++].psi;
+        }
+    return {};
+}
+
+bool hasG2(const std::vector<Action>& actions) {
+    return std::any_of(actions.begin(), actions.end(),
+                       [](const Action& a) { return a.kind == ActionKind::nonStructuralPermanent; });
 }

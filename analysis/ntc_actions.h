@@ -82,3 +82,19 @@ FactorPair factorsOf(const CombinationRules& rules, const Action& action, bool l
 // index in actions); one entry -1 when none leads (no variable action, or the
 // quasi-permanent state, where leading changes nothing).
 std::vector<int> leaderChoices(const CombinationRules& rules, const std::vector<Action>& actions);
+
+// The rules of a list of actions, for the tools that take one:
+//   actionListRefusal   why the list cannot be combined: an action given twice, or Q
+//                       beside another variable action ("" when it can)
+//   defaultActions      the actions of a data file's conditions when none are named:
+//                       G1,Q for two conditions, G1,G2,Q for three; none otherwise
+//   variableCount       how many of the actions are variable
+//   withCategories      each variable action in order takes its category's word and
+//                       psi (A when none is given); why not when the count of
+//                       categories is not that of the variable actions
+//   hasG2               whether a non-structural permanent action is among them
+std::string actionListRefusal(const std::vector<Action>& actions);
+std::optional<std::vector<Action>> defaultActions(int conditions);
+std::size_t variableCount(const std::vector<Action>& actions);
+std::string withCategories(std::vector<Action>& actions, const std::optional<std::vector<Category>>& categories);
+bool hasG2(const std::vector<Action>& actions);

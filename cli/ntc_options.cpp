@@ -17,14 +17,10 @@ std::vector<Action> actionsFrom(const std::string& text) {
     std::vector<Action> actions;
     for (const std::string& word : commaWords(text)) {
         const std::optional<Action> a = actionNamed(word);
-        if (!a) throw UsageError("--azioni: \"" + word + "\" non è un'azione: G1, G2, Q, Q1, Q2, Q3");
-        for (const Action& earlier : actions) {
-            if (earlier.name == a->name) throw UsageError("--azioni: " + a->name + " è data due volte");
-            const bool single = earlier.name == "Q" || a->name == "Q";
-            if (single && isVariable(earlier) && isVariable(*a))
-                throw UsageError("--azioni: Q è l'unica azione variabile; con più azioni variabili Q1, Q2, Q3");
-        }
+        if (!a) throw UsageError("--azioni: \"" + word + "\" non \u00e8 un'azione: G1, G2, Q, Q1, Q2, Q3");
         actions.push_back(*a);
+        if (const std::string refusal = actionListRefusal(actions); !refusal.empty())
+            throw UsageError("--azioni: " + refusal);
     }
     return actions;
 }
@@ -39,8 +35,7 @@ std::vector<Action> conditionActions(const std::optional<std::vector<Action>>& g
                              countWords(conditions, "condizione di carico", "condizioni di carico"));
         return *given;
     }
-    if (conditions == 2) return {*actionNamed("G1"), *actionNamed("Q")};
-    if (conditions == 3) return {*actionNamed("G1"), *actionNamed("G2"), *actionNamed("Q")};
+    if (std::optional<std::vector<Action>> actions = defaultActions(conditions)) return *actions;
     throw UsageError(inputName + " ha " + countWords(conditions, "condizione di carico", "condizioni di carico") +
                      ": --azioni dice l'azione di ciascuna (G1,Q per 2, G1,G2,Q per 3 se non detto)");
 }
@@ -107,27 +102,9 @@ void checkNtcSettings(const NtcSettings& settings) {
 }
 
 std::vector<Action> withCategories(const NtcSettings& settings, std::vector<Action> actions) {
-    const std::size_t variable =
-        static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }));
-    std::vector<Category> list(variable, *categoryNamed("A"));
-    if (settings.categories) {
-        if (settings.categories->size() != variable)
-            throw UsageError("--categorie: " +
-                             std::to_string(settings.categories->size()) +
-                             (settings.categories->size() == 1 ? " categoria" : " categorie") +
-                             ", ma le azioni variabili sono " + std::to_string(variable));
-        list = *settings.categories;
-    }
-    std::size_t next = 0;
-    for (Action& a : actions)
-        if (isVariable(a)) {
-            a.category = list[next].word;
-            a.psi = list[next++].psi;
-        }
-    if (settings.rules.g2Defined && std::none_of(actions.begin(), actions.end(), [](const Action& a) {
-            return a.kind == ActionKind::nonStructuralPermanent;
-        }))
-        throw UsageError("--g2-definiti, ma tra le azioni non c'è G2");
+    if (const std::string refusal = withCategories(actions, settings.categories); !refusal.empty())
+        throw UsageError("--categorie: " + refusal);
+    if (settings.rules.g2Defined && !hasG2(actions)) throw UsageError("--g2-definiti, ma tra le azioni non c'\u00e8 G2");
     return actions;
 }
 

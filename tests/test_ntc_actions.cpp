@@ -122,3 +122,50 @@ TEST(NtcActions, EachVariableActionLeadsInTurnExceptQuasiPermanent) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<Action> named(const std::vector<std::string>& names) {
+    std::vector<Action> actions;
+    for (const std::string& n : names) actions.push_back(*actionNamed(n));
+    return actions;
+}
+}  // namespace
+
+TEST(NtcActions, AListOfActionsIsRefusedForARepeatOrAQBesideOthers) {
+    const struct {
+        std::vector<std::string> names;
+        const char* refusal;
+    } cases[] = {
+        {{"G1", "G2", "Q"}, ""},
+        {{"G1", "Q1", "Q2", "Q3"}, ""},
+        {{"G1", "G1"}, "G1 \u00e8 data due volte"},
+        {{"Q1", "q1"}, "Q1 \u00e8 data due volte"},
+        {{"G1", "Q", "Q1"}, "Q \u00e8 l'unica azione variabile; con pi\u00f9 azioni variabili Q1, Q2, Q3"},
+        {{"Q2", "G2", "Q"}, "Q \u00e8 l'unica azione variabile; con pi\u00f9 azioni variabili Q1, Q2, Q3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(actionListRefusal(named(c.names)), c.refusal) << c.names.size();
+}
+
+TEST(NtcActions, DefaultActionsAndCategoriesGoToTheVariableActionsInOrder) {
+    ASSERT_TRUE(defaultActions(2));
+    EXPECT_EQ((*defaultActions(2))[1].name, "Q");
+    ASSERT_TRUE(defaultActions(3));
+    EXPECT_EQ((*defaultActions(3))[1].name, "G2");
+    EXPECT_FALSE(defaultActions(1));
+    EXPECT_FALSE(defaultActions(4));
+
+    std::vector<Action> actions = named({"Q1", "G1", "Q2"});
+    EXPECT_EQ(withCategories(actions, std::vector<Category>{*categoryNamed("B"), *categoryNamed("neve")}), "");
+    EXPECT_EQ(actions[0].category, "B");
+    EXPECT_EQ(actions[0].psi.psi0, categoryNamed("B")->psi.psi0);
+    EXPECT_EQ(actions[1].category, "");
+    EXPECT_EQ(actions[2].category, categoryNamed("neve")->word);
+    EXPECT_EQ(actions[2].psi.psi2, categoryNamed("neve")->psi.psi2);
+    std::vector<Action> plain = named({"G1", "Q"});
+    EXPECT_EQ(withCategories(plain, std::nullopt), "");
+    EXPECT_EQ(plain[1].category, "A");
+    EXPECT_EQ(withCategories(plain, std::vector<Category>{*categoryNamed("A"), *categoryNamed("B")}),
+              "2 categorie, ma le azioni variabili sono 1");
+    EXPECT_TRUE(hasG2(named({"G1", "G2"})));
+    EXPECT_FALSE(hasG2(named({"G1", "Q"})));
+}
