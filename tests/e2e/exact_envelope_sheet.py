@@ -7,18 +7,19 @@ every arrangement of the NTC 2018 factors, worked out here
       the reference solver on closed forms, on the manual's worked example, on the
       slope continuity at the supports, and term by term against every arrangement
   exact_envelope_sheet.py sheets VELDRA [--route calcola] [--beams 100] [--seed 1000]
-      [--keep DIR] [--only K]
+      [--keep DIR] [--only K] [--jobs N]
       seeded random beams through the real program: every vertex of INVILUPPO and
       TRASLATO against the exact envelope, every value label of TESTI against the
       CSV of the same command, the CSV against the exact envelope
 
-Beam K uses seed SEED + K; --only K reruns that one beam (with --keep, its files
-stay). Prints the largest differences beside their tolerances, the worst place,
+Beam K uses seed SEED + K; --only K reruns that one beam (with --keep DIR, its
+files stay in DIR/Bnnn: the beam file, the DXF, the CSV). Prints the largest differences beside their tolerances, the worst place,
 and exits 1 when one is over."""
 
 import argparse
 import collections
 import csv
+import itertools
 import math
 import multiprocessing
 import os
@@ -270,7 +271,6 @@ def assign(polylines, curves):
     drawn on one line still stand for the two curves they must be. With another
     count of polylines than curves, each takes its closest curve.
     polylines: list of per-curve {name: (drawn, exact)}; returns names."""
-    import itertools
     names = list(curves)
     score = [{n: float(np.median(np.abs(p[n][0] - p[n][1]))) for n in names} for p in polylines]
     if len(polylines) == len(names):
@@ -449,8 +449,13 @@ def calcola_runs(case, workdir):
     return runs
 
 
-# A route: how a case becomes the program's inputs and runs. `veldra combina --dxf`
-# and `veldra disegna --etichette` go here, each a function like calcola_runs.
+# A route: how a case becomes the program's inputs, and its runs, each (label, argv,
+# DXF, CSV, a1, reference). The reference is the Rules whose exact envelope the sheet
+# must draw, or any object with moment(), shear(), shifted(), span_extremes() and
+# the bounds of Model. `veldra combina --dxf` (a case of uniform loads only written
+# as a data file, one condition per action) goes here as a function like
+# calcola_runs; `veldra disegna --etichette` with a reference that is the envelope of
+# the data file's own conditions.
 ROUTES = {"calcola": calcola_runs}
 
 
@@ -480,11 +485,13 @@ def run_case(args):
         workdir = tempfile.mkdtemp(prefix=case.name + "-", dir=os.getcwd())
     try:
         models = {}
-        for label, argv, dxf, csv_name, a1, rules in ROUTES[route](case, workdir):
-            key = (rules.state, rules.permanents, rules.g2_defined)
-            if key not in models:
-                models[key] = Model(case.beam, rules)
-            model = models[key]
+        for label, argv, dxf, csv_name, a1, reference in ROUTES[route](case, workdir):
+            if isinstance(reference, ref.Rules):
+                key = (reference.state, reference.permanents, reference.g2_defined)
+                if key not in models:
+                    models[key] = Model(case.beam, reference)
+                reference = models[key]
+            model = reference
             run = subprocess.run([veldra] + argv, cwd=workdir, capture_output=True, text=True)
             if run.returncode != 0:
                 report["problems"].append("%s: veldra %s exited %d: %s" % (case.describe(), " ".join(argv),
