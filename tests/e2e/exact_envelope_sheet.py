@@ -36,6 +36,7 @@ import envelope_reference as ref  # noqa: E402
 
 TOLERANCE = 0.01  # kNm, kN: beyond the drawing's rounding
 ROUNDING = 0.0005  # drawing units: coordinates are written to thousandths
+CHORD = 0.005  # of the diagram's largest value: a segment's way from the curve it stands for
 
 # ---- Random beams ----
 
@@ -359,6 +360,21 @@ def check_sheet(case, model, dxf_path, csv_path, a1, label, report):
                 k = int(np.argmax(beyond))
                 report["%s %s, beyond the exact" % (kind, label)].add_many(
                     np.maximum(beyond, 0), t, where % (x[k], values[k], exact[k]))
+                # Between the vertices a straight line stands for the curve: measured at a
+                # quarter, half and three quarters of every segment, beside CHORD of the
+                # diagram's largest value (printed, not failed: the vertices are the check).
+                a, b = x[:-1], x[1:]
+                long_ = b - a > 1e-6
+                if long_.any():
+                    f = np.array([0.25, 0.5, 0.75])[:, None]
+                    xq = (a[long_] + f * (b - a)[long_]).ravel()
+                    chord = (values[:-1][long_] + f * (values[1:] - values[:-1])[long_]).ravel()
+                    between = curves_of[layer](s, xq, np.zeros(xq.size))[name][1]
+                    d = np.abs(chord - between)
+                    k = int(np.argmax(d))
+                    largest = model.largest_shear if name[0] == "V" else model.largest_moment
+                    report["%s %s, between the vertices" % (kind, label)].add_many(
+                        d, t + CHORD * largest, where % (xq[k], chord[k], between[k]))
 
     rows = read_csv(csv_path)
     check_csv(case, model, rows, label, report)
@@ -469,6 +485,7 @@ class Model(ref.ExactEnvelope):
         vh, vl = self.shear(span, x, side)
         vh2, vl2 = self.shear(span, x, -side)
         self.largest_shear = float(max(np.abs(vh).max(), np.abs(vl).max(), np.abs(vh2).max(), np.abs(vl2).max()))
+        self.largest_moment = float(max(np.abs(hi).max(), np.abs(lo).max()))
         self.largest_load = 1.5 * sum(max(max(a.uniform), 0) + sum(w for _, _, _, w in a.partials)
                                       for a in beam.actions)
 
@@ -552,14 +569,17 @@ def sheets(argv):
                                        "shifted": "TRASLATO, every vertex against the exact envelope's extreme within a1",
                                        "csv": "the CSV's rows against the exact envelope (the reference's own check)",
                                        "labels": "every value label of TESTI against the CSV's values"}[check]),
-                                 (", beyond the exact", "  beyond the exact envelope (no arrangement reaches there)")):
+                                 (", beyond the exact", "  beyond the exact envelope (no arrangement reaches there)"),
+                                 (", between the vertices", "  between the vertices, measured only: a straight segment "
+                                  "stands for the curve (beside 0.5 % of the diagram's largest value)")):
                 kind = "%s %s%s" % (check, run, suffix)
                 if kind not in total:
                     continue
                 w = total[kind]
-                failed |= w.over > 0
+                measured_only = suffix == ", between the vertices"
+                failed |= w.over > 0 and not measured_only
                 unit = {"shear": "kN", "labels": "kNm|kN"}.get(check, "kNm" if check != "csv" else "kNm|kN")
-                print("  %-4s %s" % ("ok" if w.over == 0 else "FAIL", what))
+                print("  %-4s %s" % ("--" if measured_only else "ok" if w.over == 0 else "FAIL", what))
                 for path in ("loaded", "uniform"):
                     p = by_path.get((kind, path))
                     if p is None or p.count == 0:
