@@ -1,5 +1,5 @@
 // The sample data files shipped in esempi/: each reads back into the record the
-// README describes, is in the program's own form, and draws; the README's picture
+// manual describes, is in the program's own form, and draws; the manual's picture
 // beam keeps its two diagrams apart.
 
 #include <gtest/gtest.h>

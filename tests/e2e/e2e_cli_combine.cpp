@@ -1,5 +1,5 @@
 // `veldra combina` with the NTC 2018 combinations, run as a process in a temporary
-// directory: the hand case of the README (its output, the data file and the CSV
+// directory: the hand case of the manual (its output, the data file and the CSV
 // file byte for byte), the states and the redistribution on the same beam worked by
 // hand, every refusal (status 2 or 1, its message, nothing written), the outputs
 // written together or not at all.
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "beam/data_file_format.h"
+#include "tests/support/manual_runs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"
 
@@ -28,16 +29,6 @@ ProcessResult veldra(const TempDir& dir, const std::vector<std::string>& argumen
 
 // Two spans of 5 m, G1 10 and Q 10 kN/m in conditions 1 and 2, pinned.
 void copyHandCase(const TempDir& dir) { fs::copy_file(source / "esempi" / "NTC.cad", dir.path() / "NTC.cad"); }
-
-// The block of the README after the line that ends with marker.
-std::string readmeBlock(const std::string& marker) {
-    const std::string readme = readWholeFile((source / "README.md").string());
-    const std::string opening = marker + "\n\n```\n";
-    const std::size_t start = readme.find(opening);
-    if (start == std::string::npos) return "no block after \"" + marker + "\" in README.md";
-    const std::size_t from = start + opening.size();
-    return readme.substr(from, readme.find("```", from) - from);
-}
 
 // The lines of a text, each with its runs of blanks squeezed to one and none at the ends.
 std::vector<std::string> squeezedLines(const std::string& text) {
@@ -54,13 +45,13 @@ std::vector<std::string> squeezedLines(const std::string& text) {
 
 // Both spans at 1.3 10 + 1.5 10 = 28 (MB = -87.5), then each span at 28 beside the
 // other at 1.0 10 (MB = -(28 + 10) 25 / 16 = -59.375).
-TEST(CombineNtc, TheHandCaseAsTheReadmeShowsIt) {
+TEST(CombineNtc, TheHandCaseAsTheManualShowsIt) {
     TempDir dir;
     copyHandCase(dir);
     const ProcessResult run = veldra(dir, {"combina", "NTC", "-o", "COMBINATA", "--csv", "INVILUPPO.csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, readmeBlock("`veldra combina NTC -o COMBINATA --csv INVILUPPO.csv` prints:"));
+    EXPECT_EQ(run.out, shownByTheManual(source.string(), "veldra combina NTC -o COMBINATA --csv INVILUPPO.csv"));
     EXPECT_EQ(readWholeFile(dir.file("COMBINATA.cad")),
               " 2 ,2, 3 ,3, 5 ,5, 5 ,5, 28 ,28, 0 ,0,-87.5 ,-87.5, 28 ,28,-87.5 ,-87.5, 0 ,0,"
               " 28 ,28, 0 ,0,-59.38 ,-59.38, 10 ,10,-59.38 ,-59.38, 0 ,0,"

@@ -20,6 +20,7 @@
 #include "drawing/dxf_writer.h"
 #include "files/byte_sink.h"
 #include "tests/support/beam_samples.h"
+#include "tests/support/manual_runs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"
 
@@ -344,19 +345,15 @@ TEST(CombineTool, TakesThePartialFactorsOfTheCommandLine) {
     expectSupportMoments(output, 2, {0, -48.44, 0});
 }
 
-// The sample of the README, run as the README says: its output is the one printed there.
-TEST(CombineTool, GivesTheReadmeOutputForTheSampleFile) {
+// The sample of the manual, run as the manual says: its output is the one shown there.
+TEST(CombineTool, GivesTheManualsOutputForTheSampleFile) {
     TempDir dir;
     const fs::path source = VELDRA_SOURCE_DIR;
     fs::copy_file(source / "esempi" / "CARICHI.cad", dir.path() / "CARICHI.cad");
     const ProcessResult run = veldra(dir, {"combina", "CARICHI", "-o", "COMBINATA", "--disposizioni", "semplificate"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string readme = readWholeFile((source / "README.md").string());
-    const std::string opening = "Its output:\n\n```\n";
-    const std::size_t start = readme.find(opening);
-    ASSERT_NE(start, std::string::npos);
-    const std::size_t from = start + opening.size();
-    EXPECT_EQ(run.out, readme.substr(from, readme.find("```", from) - from));
+    EXPECT_EQ(run.out,
+              shownByTheManual(source.string(), "veldra combina CARICHI -o COMBINATA --disposizioni semplificate"));
 }
 
 // --- refusals --------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "files/file_errors.h"
 #include "screens/file_error_messages.h"
 #include "tests/e2e/tmux_harness.h"
+#include "tests/support/manual_runs.h"
 #include "tests/support/outside_programs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"
@@ -254,33 +255,9 @@ TEST(Manual, QuotesEveryRowTwentyOneMessageAsTheScreenWritesIt) {
     }
 }
 
-// The manual's example runs: an indented block whose lines "$ command" are each
-// followed by what the command prints, run by the shell in a directory holding the
-// samples (as NAME.cad and as esempi/NAME.cad) with this veldra first on the PATH.
-struct ExampleRun {
-    std::string command;
-    std::string shown;
-};
-
-std::vector<ExampleRun> exampleRuns(const std::string& text) {
-    std::vector<ExampleRun> runs;
-    bool inBlock = false;
-    for (const std::string& line : linesOf(text)) {
-        const bool indented = line.rfind("    ", 0) == 0;
-        if (indented && line.rfind("    $ ", 0) == 0) {
-            runs.push_back({line.substr(6), ""});
-            inBlock = true;
-        } else if (inBlock && (indented || line.empty())) {
-            runs.back().shown += (line.empty() ? "" : line.substr(4)) + "\n";
-        } else {
-            inBlock = false;
-        }
-    }
-    for (ExampleRun& run : runs)
-        while (run.shown.size() >= 2 && run.shown.compare(run.shown.size() - 2, 2, "\n\n") == 0) run.shown.pop_back();
-    return runs;
-}
-
+// The manual's example runs (tests/support/manual_runs.h), run by the shell in a
+// directory holding the samples (as NAME.cad and as esempi/NAME.cad) with this
+// veldra first on the PATH.
 TEST(Manual, ItsExampleRunsPrintWhatItShows) {
     const std::vector<ExampleRun> runs = exampleRuns(manual());
     ASSERT_FALSE(runs.empty()) << "no example run found in docs/manuale.md";
