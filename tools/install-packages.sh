@@ -4,7 +4,7 @@
 #   tools/install-packages.sh            build and run the program
 #   tools/install-packages.sh tests      and run every test (the README's test command)
 #   tools/install-packages.sh ci         and the benchmarks, the sanitizers, the fuzzer, veldra.exe
-#   tools/install-packages.sh pictures   and draw the README's pictures
+#   tools/install-packages.sh pictures   and draw the manual's pictures
 #   tools/install-packages.sh windows    and cross-build veldra.exe and run it under Wine
 set -euo pipefail
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Makes every picture of the README from the sample data files: each esempi/NAME.cad
+# Makes every picture of the manual from the sample data files: each esempi/NAME.cad
 # is drawn by `veldra disegna` and the DXF file is rendered by an independent reader
 # (tools/render_dxf.py) to docs/name.png; ESEMPIO is also drawn labelled, as SVG,
 # with the envelope shifted by 0.5 m, and rendered by rsvg-convert to
 # docs/esempio_etichette.png; the beam file esempi/FILO3.toml is computed by `veldra
-# calcola` and its picture rendered the same way to docs/filo3.png (the manual's).
+# calcola` and its picture rendered the same way to docs/filo3.png.
 # Needs python3-ezdxf, python3-matplotlib and
 # librsvg2-bin (tools/install-packages.sh pictures).
 set -euo pipefail

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Renders a DXF drawing written by veldra to a PNG picture for the README.
+"""Renders a DXF drawing written by veldra to a PNG picture for the manual.
 
 The file is read with ezdxf, a DXF reader independent of this program, and every
 LINE entity it finds is plotted with matplotlib, so the picture shows what a CAD
