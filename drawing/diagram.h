@@ -21,10 +21,6 @@ enum class SegmentKind : unsigned char {
     momentClosing,   // vertical at a span end, from the moment axis to the end moment
     shearLine,       // V(x) of one span and condition, and its vertical lines at both ends
     shearHatching,   // vertical, from the shear axis to the shear line
-    largestMoment,   // the envelope lines (drawing/envelope.h)
-    smallestMoment,
-    largestShear,
-    smallestShear,
 };
 
 // Where the segments go: a reference to any callable taking (kind, x1, y1, x2, y2),

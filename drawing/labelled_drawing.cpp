@@ -13,12 +13,8 @@ LayerName layerOf(SegmentKind kind) {
         case SegmentKind::momentHatching:
         case SegmentKind::shearHatching: return LayerName::hatching;
         case SegmentKind::shearLine: return LayerName::shear;
-        case SegmentKind::largestMoment:
-        case SegmentKind::smallestMoment:
-        case SegmentKind::largestShear:
-        case SegmentKind::smallestShear: break;
     }
-    return LayerName::envelope;
+    return LayerName::axes;
 }
 
 float labelHeight(const BeamData& beam) { return 0.25f * std::fabs(beam.options.lengthScale); }

@@ -135,17 +135,17 @@ TEST(SvgPicture, EveryPointOfTheDrawingIsWithinATenthOfAMillimetreOfAPointDrawn)
     std::size_t segments = 0;
     std::size_t momentSegments = 0;
     std::size_t far = 0;
-    auto check = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
+    auto check = [&](const char* layer, bool moment, float& x1, float& y1, float& x2, float& y2) {
         roundSegment(x1, y1, x2, y2);
         ++segments;
-        if (kind == SegmentKind::momentCurve || kind == SegmentKind::momentClosing) ++momentSegments;
+        if (moment) ++momentSegments;
         for (const Point p : {Point{x1, y1}, Point{x2, y2}}) {
             const long cx = std::lround(std::floor(p.x / step)), cy = std::lround(std::floor(p.y / step));
             bool near = false;
             for (long dx = -1; dx <= 1 && !near; ++dx)
                 for (long dy = -1; dy <= 1 && !near; ++dy) {
-                    const auto cell = drawn[layerNameOf(kind)].find({cx + dx, cy + dy});
-                    if (cell == drawn[layerNameOf(kind)].end()) continue;
+                    const auto cell = drawn[layer].find({cx + dx, cy + dy});
+                    if (cell == drawn[layer].end()) continue;
                     for (const Point& q : cell->second)
                         near = near || std::max(std::fabs(p.x - q.x), std::fabs(p.y - q.y)) <= step + 2e-3;
                 }
@@ -155,7 +155,8 @@ TEST(SvgPicture, EveryPointOfTheDrawingIsWithinATenthOfAMillimetreOfAPointDrawn)
     // The bare drawing's curves; its hatching the sheet draws once at each place, to
     // the farthest curve: that and the envelope as the sheet draws them.
     auto bare = [&](SegmentKind kind, float& x1, float& y1, float& x2, float& y2) {
-        if (kind != SegmentKind::momentHatching && kind != SegmentKind::shearHatching) check(kind, x1, y1, x2, y2);
+        if (kind != SegmentKind::momentHatching && kind != SegmentKind::shearHatching)
+            check(layerNameOf(kind), kind == SegmentKind::momentCurve || kind == SegmentKind::momentClosing, x1, y1, x2, y2);
     };
     evaluateDiagrams(beam, bare);
     using Check = decltype(check);
@@ -163,8 +164,8 @@ TEST(SvgPicture, EveryPointOfTheDrawingIsWithinATenthOfAMillimetreOfAPointDrawn)
         Check& take;
         explicit Envelope(Check& c) : take(c) {}
         void segment(LayerName layer, SheetPoint from, SheetPoint to) override {
-            if (layer == LayerName::envelope) take(SegmentKind::largestMoment, from.x, from.y, to.x, to.y);
-            if (layer == LayerName::hatching) take(SegmentKind::momentHatching, from.x, from.y, to.x, to.y);
+            if (layer == LayerName::envelope || layer == LayerName::hatching)
+                take(drawingLayer(layer).name, false, from.x, from.y, to.x, to.y);
         }
     } envelope(check);
     drawSheetCurves(beam, labelledSheetOfConditions(beam, 0), envelope);
