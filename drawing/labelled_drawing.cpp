@@ -19,7 +19,7 @@ LayerName layerOf(SegmentKind kind) {
 
 float labelHeight(const BeamData& beam) { return 0.25f * std::fabs(beam.options.lengthScale); }
 
-void offerCurves(CurvesNearLabels& near, const BeamData& layoutRecord, const SheetCurves& curves) {
+void offerCurves(CurvesNearLabels& near, const BeamData& layoutRecord, const LabelledSheet& sheet) {
     DiagramLayout layout;
     if (!diagramLayout(layoutRecord, layout)) return;
     struct Offer : SegmentSinkOfCurves {
@@ -35,11 +35,68 @@ void offerCurves(CurvesNearLabels& near, const BeamData& layoutRecord, const She
             near.add(static_cast<int>(moment ? CurveSet::moment : CurveSet::shear), from.x, from.y, to.x, to.y);
         }
     } offer(near, layout);
-    drawLoadedCurves(layoutRecord, curves, offer);
+    drawSheetCurves(layoutRecord, sheet, offer);
 }
 
 std::size_t drawSheetCurves(const BeamData& beam, const LabelledSheet& sheet, CurveSink& sink) {
+    if (sheet.recorded && sheet.recorded->whole()) {
+        sheet.recorded->replay(sink);
+        return sheet.recorded->dropped;
+    }
     return drawLoadedCurves(beam, sheet.curves, sink);
+}
+
+void recordCurves(const BeamData& beam, LabelledSheet& sheet) {
+    auto recording = std::make_shared<CurveRecording>();
+    recording->dropped = drawLoadedCurves(beam, sheet.curves, *recording);
+    sheet.recorded = recording->whole() ? std::move(recording) : nullptr;
+}
+
+bool CurveRecording::room(std::size_t more) {
+    if (overflowed_ || points_.size() + more > mostPoints) {
+        if (!overflowed_) {
+            overflowed_ = true;
+            items_.clear();
+            points_.clear();
+            items_.shrink_to_fit();
+            points_.shrink_to_fit();
+        }
+        return false;
+    }
+    return true;
+}
+
+void CurveRecording::line(LayerName layer, SheetPoint from, SheetPoint to) {
+    if (!room(2)) return;
+    items_.push_back({layer, false, points_.size(), 2});
+    points_.push_back(from);
+    points_.push_back(to);
+}
+
+void CurveRecording::begin(LayerName layer) {
+    if (!room(0)) return;
+    items_.push_back({layer, true, points_.size(), 0});
+}
+
+void CurveRecording::vertex(SheetPoint p) {
+    if (!room(1)) return;
+    points_.push_back(p);
+    ++items_.back().count;
+}
+
+void CurveRecording::end() {}
+
+void CurveRecording::replay(CurveSink& sink) const {
+    for (const Item& item : items_) {
+        const SheetPoint* p = points_.data() + item.first;
+        if (!item.polyline) {
+            sink.line(item.layer, p[0], p[1]);
+            continue;
+        }
+        sink.begin(item.layer);
+        for (std::size_t i = 0; i < item.count; ++i) sink.vertex(p[i]);
+        sink.end();
+    }
 }
 
 SheetBox drawingBounds(const BeamData& beam, const LabelledSheet& sheet) {

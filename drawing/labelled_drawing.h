@@ -19,6 +19,7 @@
 // (analysis/), put together above this layer (drawing/labelled_sheet.h).
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "analysis/envelope_curves.h"
@@ -40,14 +41,48 @@ enum class CurveSet { moment = 0, shear = 1 };
 // Offers every segment of the sheet's curves to the set of its diagram: MOMENTO and
 // TRASLATO to the moment's, TAGLIO to the shear's, the axes, the hatching and the
 // envelope to the set of the axis they lie nearer.
-void offerCurves(CurvesNearLabels& near, const BeamData& layoutRecord, const SheetCurves& curves);
+struct LabelledSheet;
+void offerCurves(CurvesNearLabels& near, const BeamData& layoutRecord, const LabelledSheet& sheet);
+
+// Curves drawn once and handed over again at will: the sheet asks for them for its
+// bounds, for the texts to keep clear of and for each of its writers. Kept up to a
+// bound (a data file's beam of a thousand kilometres has millions of points, drawn
+// afresh each time instead).
+class CurveRecording : public CurveSink {
+public:
+    static constexpr std::size_t mostPoints = 1u << 21;
+    void line(LayerName layer, SheetPoint from, SheetPoint to) override;
+    void begin(LayerName layer) override;
+    void vertex(SheetPoint p) override;
+    void end() override;
+    bool whole() const { return !overflowed_; }
+    std::size_t dropped = 0;  // as drawLoadedCurves counted them
+    // Hands every line and polyline over to sink in the order they came.
+    void replay(CurveSink& sink) const;
+
+private:
+    struct Item {
+        LayerName layer;
+        bool polyline;
+        std::size_t first, count;  // into points_
+    };
+    bool room(std::size_t more);
+    std::vector<Item> items_;
+    std::vector<SheetPoint> points_;
+    bool overflowed_ = false;
+};
 
 struct LabelledSheet {
     float textHeight = 0;
     std::vector<DrawingLabel> labels;  // on TESTI, placed, in the order they are written
     Sheet extras;                      // the supports, the dimensions, the title's other lines
     SheetCurves curves;                // the diagrams, the envelope, the shifted envelope
+    // The curves as drawn once (recordCurves), when they were few enough to keep.
+    std::shared_ptr<const CurveRecording> recorded;
 };
+
+// Draws the sheet's curves once into sheet.recorded, for every later use.
+void recordCurves(const BeamData& beam, LabelledSheet& sheet);
 
 // The sheet's curves as polylines and lines (drawing/loaded_curves.h). Returns how
 // many points were left out because a coordinate would not be finite.

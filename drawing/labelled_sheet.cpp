@@ -164,7 +164,8 @@ LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const Sh
     std::vector<LabelRequest> requests;
     for (const ResultLabel& label : sheetLabels(beam, envelope)) requests.push_back(label.request);
     CurvesNearLabels curves(requests, h);
-    offerCurves(curves, beam, sheet.curves);
+    recordCurves(beam, sheet);
+    offerCurves(curves, beam, sheet);
     sheet.labels = placeLabels(requests, h, &curves);
 
     // The dimensions and the support numbers under all of it.
