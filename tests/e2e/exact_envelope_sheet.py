@@ -556,8 +556,8 @@ def sheets(argv):
         problems += probs
     failed = bool(problems)
     print("%d beams through veldra %s (seeds %d..%d)" % (len(work), a.route, work[0][3], work[-1][3]))
-    print("%d with point or partial loads (the sheet drawn from the arrangements), %d with uniform loads only "
-          "(the sheet drawn from the data file's conditions)" % (beams["loaded"], beams["uniform"]))
+    print("%d with point or partial loads, %d with uniform loads only (these also write a data file)"
+          % (beams["loaded"], beams["uniform"]))
     print("tolerance: %.2f plus the drawing's rounding to thousandths of a unit, in kNm or kN by the scales" % TOLERANCE)
     checks = ("moment", "shear", "shifted", "csv", "labels")
     runs = sorted({k.split(" ", 1)[1].split(",")[0] for k in total}, key=len)
@@ -570,16 +570,15 @@ def sheets(argv):
                                        "csv": "the CSV's rows against the exact envelope (the reference's own check)",
                                        "labels": "every value label of TESTI against the CSV's values"}[check]),
                                  (", beyond the exact", "  beyond the exact envelope (no arrangement reaches there)"),
-                                 (", between the vertices", "  between the vertices, measured only: a straight segment "
-                                  "stands for the curve (beside 0.5 % of the diagram's largest value)")):
+                                 (", between the vertices", "  between the vertices: a straight segment stands for the "
+                                  "curve within 0.5 % of the diagram's largest value")):
                 kind = "%s %s%s" % (check, run, suffix)
                 if kind not in total:
                     continue
                 w = total[kind]
-                measured_only = suffix == ", between the vertices"
-                failed |= w.over > 0 and not measured_only
+                failed |= w.over > 0
                 unit = {"shear": "kN", "labels": "kNm|kN"}.get(check, "kNm" if check != "csv" else "kNm|kN")
-                print("  %-4s %s" % ("--" if measured_only else "ok" if w.over == 0 else "FAIL", what))
+                print("  %-4s %s" % ("ok" if w.over == 0 else "FAIL", what))
                 for path in ("loaded", "uniform"):
                     p = by_path.get((kind, path))
                     if p is None or p.count == 0:
