@@ -13,9 +13,8 @@
 #include "base/report_words.h"
 #include "cli/tool_support.h"
 #include "cli/tools.h"
-#include "files/ending_signals.h"
-#include "files/process.h"
-#include "files/replacing_file.h"
+#include "platform/ending_signals.h"
+#include "platform/process.h"
 
 namespace {
 constexpr const char* programVersion = "veldra 2.0";

@@ -20,8 +20,8 @@
 #include "cli/command_line.h"
 #include "files/file_errors.h"
 #include "files/file_slot.h"
-#include "files/process.h"
 #include "files/replacing_file.h"
+#include "platform/process.h"
 
 namespace {
 bool endsWith(const std::string& text, const std::string& end) {

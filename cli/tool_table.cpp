@@ -6,7 +6,7 @@
 
 #include "base/number_text.h"
 #include "base/report_words.h"
-#include "files/process.h"
+#include "platform/process.h"
 
 namespace {
 // The help is written for a terminal of 80 columns without touching the last.

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/program_end.h"
+#include "base/report_words.h"
 #include "beam/beam_data.h"
 #include "cli/command_line.h"
 #include "control/main_flow.h"
-#include "files/process.h"
-#include "files/replacing_file.h"
-#include "base/program_end.h"
-#include "base/report_words.h"
+#include "platform/ending_signals.h"
+#include "platform/process.h"
 #include "screen/terminal.h"
 #include "screen/text_screen.h"
 #include "screens/flow_state.h"

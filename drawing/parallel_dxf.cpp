@@ -13,7 +13,7 @@
 
 #include "drawing/diagram.h"
 #include "drawing/dxf_writer.h"
-#include "files/page_memory.h"
+#include "platform/page_memory.h"
 
 namespace {
 // Raised inside a writer thread when the work was stopped while it waited for a chunk.

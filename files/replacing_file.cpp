@@ -2,46 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/ending_signals.h"
 #include "files/file_errors.h"
 #include "files/new_file_name.h"
+#include "platform/ending_signals.h"
 
 namespace {
-// The names of the new files under way, kept where a signal handler can reach
-// them without allocating: a tool writes its few outputs side by side and renames
-// them only once all are written.
-constexpr std::size_t longestPendingPath = 4096;
-constexpr int mostPendingFiles = 4;
-struct PendingFile {
-    char path[longestPendingPath + 1] = {};
-    volatile sig_atomic_t set = 0;
-};
-PendingFile pendingFiles[mostPendingFiles];
-
-// The slot the name is kept in, or -1 when it cannot be kept (then a signal
-// leaves that new file behind).
-int setPending(const std::string& path) {
-    if (path.size() > longestPendingPath) return -1;
-    for (int slot = 0; slot < mostPendingFiles; ++slot) {
-        if (pendingFiles[slot].set) continue;
-        std::memcpy(pendingFiles[slot].path, path.c_str(), path.size() + 1);
-        pendingFiles[slot].set = 1;
-        return slot;
-    }
-    return -1;
-}
-
-void clearPending(int slot) {
-    if (slot >= 0) pendingFiles[slot].set = 0;
-}
-
 [[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
     throw FileError(kindForSystemError(error, path), name, systemErrorText(error));
 }
@@ -134,7 +104,7 @@ int createNewFile(const std::string& target, std::string& path, int& pendingSlot
         int fd;
         do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
-        if (fd >= 0) pendingSlot = setPending(path);
+        if (fd >= 0) pendingSlot = recordPendingFile(path);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -213,7 +183,7 @@ void ReplacingFile::replaceTarget() {
     {
         const EndingSignalsHeld held;
         if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) raise(errno, reportName_, targetPath_);
-        clearPending(pendingSlot_);
+        forgetPendingFile(pendingSlot_);
         pendingSlot_ = -1;
     }
     temporaryPath_.clear();
@@ -231,14 +201,9 @@ void ReplacingFile::abandon() {
     if (!temporaryPath_.empty()) {
         const EndingSignalsHeld held;
         ::unlink(temporaryPath_.c_str());
-        clearPending(pendingSlot_);
+        forgetPendingFile(pendingSlot_);
         pendingSlot_ = -1;
         temporaryPath_.clear();
     }
-}
-
-void removePendingFile() {
-    for (const PendingFile& file : pendingFiles)
-        if (file.set) ::unlink(file.path);
 }
 

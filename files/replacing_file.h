@@ -4,7 +4,7 @@
 // random name created afresh (never an existing file or a link), which is moved
 // over the target only once every byte is written and on the disk. Until then the
 // new file is removed on every way out: a failed step, the end of the object, and
-// the signals the program handles (removePendingFile).
+// the signals the program handles (removePendingFile, platform/ending_signals.h).
 //
 // Nothing is ever written in place: a directory that takes no new file, a target
 // that is a directory, a pipe, a socket or a device, a loop of links, and a link
@@ -67,7 +67,3 @@ private:
 // they can predict in its place, to plant files under the names it gives; an
 // empty function brings the random one back.
 void setNameSuffixSource(std::function<std::string()> source);
-
-// Removes the new files of the saves under way, if any: async-signal-safe, for
-// the signal handlers that end the program.
-void removePendingFile();

@@ -1,34 +1,25 @@
 // The files of the program on Windows: UTF-16 paths from the UTF-8 names, binary
 // handles, GetLastError and its Italian words, typed names taken as the user means
-// them (drive letters, "\"), the safe replace through ReplaceFileW, the console's
-// ending events (files/ending_signals.h), the wide command line.
+// them (drive letters, "\"), the safe replace through ReplaceFileW.
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <shellapi.h>
-
-#include <fcntl.h>
-#include <io.h>
 
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
-#include <vector>
 
-#include "files/ending_signals.h"
 #include "files/file_errors.h"
 #include "files/file_slot.h"
 #include "files/new_file_name.h"
-#include "files/page_memory.h"
-#include "files/process.h"
 #include "files/replacing_file.h"
 #include "files/system_file.h"
+#include "platform/ending_signals.h"
 
 namespace {
 // Not in every version of the headers.
@@ -42,15 +33,6 @@ std::wstring wide(const std::string& text, const std::string& reportName) {
     if (n <= 0) throw FileError(FileErrorKind::invalidFileName, reportName, "sequenza di byte non valida");
     std::wstring out(static_cast<std::size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const wchar_t* text) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string out(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();
     return out;
 }
 
@@ -284,34 +266,6 @@ bool moveOver(const std::wstring& from, const std::wstring& to) {
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-// The names of the new files under way (a tool makes each of its outputs before it
-// writes any), for the console's ending events, which run on a thread of their own
-// while the program goes on.
-constexpr std::size_t longestPendingPath = 32768;
-constexpr int mostPendingFiles = 4;
-struct PendingFile {
-    wchar_t path[longestPendingPath + 1] = {};
-    std::atomic<bool> set{false};
-};
-PendingFile pendingFiles[mostPendingFiles];
-
-int setPending(const std::wstring& path) {
-    if (path.size() > longestPendingPath) return -1;
-    for (int slot = 0; slot < mostPendingFiles; ++slot) {
-        PendingFile& file = pendingFiles[slot];
-        if (file.set) continue;
-        std::copy(path.begin(), path.end(), file.path);
-        file.path[path.size()] = L'\0';
-        file.set = true;
-        return slot;
-    }
-    return -1;  // still removed by the system if the program ends before it is complete
-}
-
-void clearPending(int slot) {
-    if (slot >= 0) pendingFiles[slot].set = false;
-}
-
 struct Identity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
@@ -397,7 +351,7 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
         ::DeleteFileW(widePath.c_str());
         raise(error, reportName, path);
     }
-    pendingSlot_ = setPending(widePath);
+    pendingSlot_ = recordPendingFile(path);
     temporaryPath_ = path;
     targetPath_ = hostPath;
     temporaryDevice_ = identity.volume;
@@ -438,7 +392,7 @@ void ReplacingFile::replaceTarget() {
     });
     if (error != ERROR_SUCCESS) raiseReplaceFailure(error, reportName_, targetPath_);
     temporaryPath_.clear();
-    clearPending(pendingSlot_);
+    forgetPendingFile(pendingSlot_);
     pendingSlot_ = -1;
 }
 
@@ -452,127 +406,7 @@ void ReplacingFile::abandon() {
     if (!temporaryPath_.empty()) {
         removeFileQuietly(temporaryPath_);
         temporaryPath_.clear();
-        clearPending(pendingSlot_);
+        forgetPendingFile(pendingSlot_);
         pendingSlot_ = -1;
     }
 }
-
-void removePendingFile() {
-    for (PendingFile& file : pendingFiles)
-        if (file.set) ::DeleteFileW(file.path);
-}
-
-// Windows has no file size signal: a write beyond a quota fails as a full disk.
-void ignoreFileSizeSignal() {}
-
-char** programArguments(int& argc, char** argv) {
-    int count = 0;
-    wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (words == nullptr) return argv;
-    static std::vector<std::string> arguments;
-    static std::vector<char*> pointers;
-    arguments.clear();
-    for (int i = 0; i < count; ++i) arguments.push_back(narrow(words[i]));
-    ::LocalFree(words);
-    pointers.clear();
-    for (std::string& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    argc = count;
-    return pointers.data();
-}
-
-void prepareStandardStreams() {
-    // The text is UTF-8 with LF line ends, byte for byte as on every system.
-    ::_setmode(::_fileno(stdout), _O_BINARY);
-    ::_setmode(::_fileno(stderr), _O_BINARY);
-}
-
-namespace {
-// A console shows UTF-16 whatever its code page; a file or a pipe gets the bytes.
-void writeStandard(FILE* stream, DWORD which, std::string_view text) {
-    const HANDLE handle = ::GetStdHandle(which);
-    DWORD mode = 0;
-    if (text.empty() || !::GetConsoleMode(handle, &mode)) {
-        std::fwrite(text.data(), 1, text.size(), stream);
-        return;
-    }
-    std::fflush(stream);
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring shown(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), shown.data(), n);
-    const wchar_t* rest = shown.data();
-    DWORD left = static_cast<DWORD>(shown.size());
-    while (left > 0) {
-        DWORD written = 0;
-        if (!::WriteConsoleW(handle, rest, std::min<DWORD>(left, 8192), &written, nullptr) || written == 0) return;
-        rest += written;
-        left -= written;
-    }
-}
-}  // namespace
-
-void writeStandardOutput(std::string_view text) { writeStandard(stdout, STD_OUTPUT_HANDLE, text); }
-
-void writeStandardError(std::string_view text) { writeStandard(stderr, STD_ERROR_HANDLE, text); }
-
-namespace {
-// The console's ending events come on a thread of their own: while a new file's
-// name and the record of it are set, the handler waits.
-CRITICAL_SECTION& heldSection() {
-    static CRITICAL_SECTION section = [] {
-        CRITICAL_SECTION made;
-        ::InitializeCriticalSection(&made);
-        return made;
-    }();
-    return section;
-}
-
-std::atomic<void (*)()> lastStepOfTheEnd{nullptr};
-
-void endingSteps() {
-    ::EnterCriticalSection(&heldSection());
-    removePendingFile();
-    if (void (*lastStep)() = lastStepOfTheEnd.load()) lastStep();
-    ::LeaveCriticalSection(&heldSection());
-}
-
-// Ctrl+C, Ctrl+Break, the console window closed, the user logging off or the
-// system shutting down: the new file goes, the last step runs, then the system's
-// own handler ends the program.
-BOOL WINAPI onConsoleEvent(DWORD) {
-    endingSteps();
-    return FALSE;
-}
-
-// A crash: the same steps before the system reports it.
-LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
-LONG WINAPI onCrash(EXCEPTION_POINTERS* exception) {
-    endingSteps();
-    return previousFilter != nullptr ? previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
-}
-}  // namespace
-
-void answerEndingSignals(void (*lastStep)(), CrashSignals crashes) {
-    heldSection();
-    lastStepOfTheEnd.store(lastStep);
-    static bool installed = false;
-    if (!installed) ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-    installed = true;
-    static bool crashesAnswered = false;
-    if (crashes == CrashSignals::answered && !crashesAnswered) previousFilter = ::SetUnhandledExceptionFilter(onCrash);
-    crashesAnswered = crashesAnswered || crashes == CrashSignals::answered;
-}
-
-EndingSignalsHeld::EndingSignalsHeld() { ::EnterCriticalSection(&heldSection()); }
-
-EndingSignalsHeld::~EndingSignalsHeld() { ::LeaveCriticalSection(&heldSection()); }
-
-// Large pages need a privilege users do not have: ordinary pages, committed as
-// they are touched.
-PageMemory::PageMemory(std::size_t bytes) : mapped_(bytes > 0 ? bytes : 1) {
-    mapping_ = ::VirtualAlloc(nullptr, mapped_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (mapping_ == nullptr) throw std::bad_alloc();
-    data_ = static_cast<char*>(mapping_);
-}
-
-PageMemory::~PageMemory() { ::VirtualFree(mapping_, 0, MEM_RELEASE); }

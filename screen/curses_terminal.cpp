@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/program_end.h"
-#include "files/ending_signals.h"
+#include "platform/ending_signals.h"
 #include "screen/colour_mapping.h"
 #include "screen/cp437.h"
 #include "screen/key_decoding.h"

@@ -49,9 +49,9 @@ bool hasTerminal();
 // here until restoreTerminal, the signals that end the program (Ctrl+C, a kill, a
 // closed terminal or console window) and a crash put the terminal back before the
 // process ends, after the new file of a save under way is removed
-// (files/ending_signals.h), and whatever is written to stderr is held back so that
-// it cannot garble the screen. Throws FatalError when the terminal cannot be used (TERM
-// missing or unknown, no console).
+// (platform/ending_signals.h), and whatever is written to stderr is held back so
+// that it cannot garble the screen. Throws FatalError when the terminal cannot be
+// used (TERM missing or unknown, no console).
 std::unique_ptr<Terminal> openTerminal();
 
 // Puts the terminal back as it was (modes, colours, cursor, the normal screen or

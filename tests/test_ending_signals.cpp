@@ -15,8 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "files/ending_signals.h"
 #include "files/replacing_file.h"
+#include "platform/ending_signals.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "files/ending_signals.h"
 #include "files/file_errors.h"
 #include "files/replacing_file.h"
+#include "platform/ending_signals.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"

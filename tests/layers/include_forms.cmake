@@ -42,6 +42,9 @@ set(cases
   [[cli/tool.h|#include "screens/start_screen.h"|veldra_cli does not link screens/]]
   [[cli/tool.h|#include "screen/text_screen.h"|veldra_cli does not link screen/]]
   [[drawing/diagram.h|#include "screen/text_screen.h"|veldra_drawing does not link screen/]]
+  # The files stand on platform/, never the other way round.
+  [[platform/ending_signals.h|#include "files/open_file.h"|veldra_platform does not link files/]]
+  [[screen/field_editor.h|#include "platform/ending_signals.h"|veldra_screen does not link platform/]]
   # What the links allow, directly or through the links of the links.
   [[base/number.h||accepted]]
   [[beam/record.h|#include "table.h"|accepted]]
@@ -57,8 +60,13 @@ set(cases
   [[screens/start_screen.h|#include <screen/text_screen.h>|accepted]]
   [[cli/tool.h|#include "beam/record.h"|accepted]]
   [[control/main.cpp|#include "cli/tool.h"|accepted]]
-  # The terminal back end is compiled apart from screen/ and links files/.
-  [[screen/curses_terminal.cpp|#include "files/open_file.h"|accepted]]
+  [[files/open_file.h|#include "platform/ending_signals.h"|accepted]]
+  [[platform/ending_signals.h|#include "base/number.h"|accepted]]
+  [[drawing/diagram.h|#include "platform/ending_signals.h"|accepted]]
+  # The terminal back end is compiled apart from screen/ and links platform/ for
+  # the ending signals, and nothing of the files.
+  [[screen/curses_terminal.cpp|#include "platform/ending_signals.h"|accepted]]
+  [[screen/curses_terminal.cpp|#include "files/open_file.h"|veldra_terminal does not link files/]]
 )
 
 set(failures "")

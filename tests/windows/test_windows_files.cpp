@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "files/file_errors.h"
 #include "files/file_slot.h"
 #include "files/replacing_file.h"
+#include "platform/ending_signals.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -206,19 +208,36 @@ TEST(WindowsFilesDeathTest, AProcessEndedInTheMiddleLeavesNoNewFile) {
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"T.cad"}));
 }
 
-// The console's ending events remove the new file of the save under way.
+// The console's ending events remove the new file of the save under way, an
+// Italian name too: the record is given the name in UTF-8 and keeps it in UTF-16.
 TEST(WindowsFiles, ThePendingFileIsRemovedOnRequest) {
-    TempDir dir;
-    writeWholeFile(dir.file("T.cad"), "old");
-    ReplacingFile file;
-    file.open(dir.file("T.cad"), "T.cad");
-    file.slot().write("new");
-    file.finish();  // complete, no longer marked: only removePendingFile takes it away
-    ASSERT_EQ(filesIn(dir.path()).size(), 2u);
-    removePendingFile();
-    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"T.cad"}));
-    EXPECT_THROW(file.replaceTarget(), FileError);
-    EXPECT_EQ(readWholeFile(dir.file("T.cad")), "old");
+    for (const std::string name : {"T.cad", "perch\u00e8 gi\u00e0.cad"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const std::string target = dir.path().string() + "\\" + name;
+        FileSlot old;
+        old.createForWriting(target);
+        old.write("old");
+        old.close();
+        const auto entries = [&] {
+            return std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+        };
+        ReplacingFile file;
+        file.open(target, name);
+        file.slot().write("new");
+        file.finish();  // complete, no longer marked: only removePendingFile takes it away
+        ASSERT_EQ(entries(), 2);
+        removePendingFile();
+        EXPECT_EQ(entries(), 1);
+        EXPECT_TRUE(fs::exists(dir.path() / fs::path(wide(name))));
+        EXPECT_THROW(file.replaceTarget(), FileError);
+        FileSlot in;
+        in.openForReading(target);
+        std::string got;
+        for (int b; (b = in.readByte()) >= 0;) got += static_cast<char>(b);
+        in.close();
+        EXPECT_EQ(got, "old");
+    }
 }
 
 // A save of T.DXF finished and about to replace it, while another program holds

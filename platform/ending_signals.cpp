@@ -1,13 +1,25 @@
-#include "files/ending_signals.h"
+// The ending signals on a POSIX system, and the record of the new files they remove.
+
+#include "platform/ending_signals.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <pthread.h>
-
-#include "files/replacing_file.h"
+#include <unistd.h>
 
 namespace {
+// The names of the new files under way, kept where a signal handler can reach
+// them without allocating.
+constexpr std::size_t longestPendingPath = 4096;
+constexpr int mostPendingFiles = 4;
+struct PendingFile {
+    char path[longestPendingPath + 1] = {};
+    volatile sig_atomic_t set = 0;
+};
+PendingFile pendingFiles[mostPendingFiles];
+
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 std::atomic<void (*)()> lastStepOfTheEnd{nullptr};
 
@@ -53,4 +65,24 @@ EndingSignalsHeld::EndingSignalsHeld() {
 
 EndingSignalsHeld::~EndingSignalsHeld() {
     ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(previous_), nullptr);
+}
+
+int recordPendingFile(const std::string& path) {
+    if (path.size() > longestPendingPath) return -1;
+    for (int slot = 0; slot < mostPendingFiles; ++slot) {
+        if (pendingFiles[slot].set) continue;
+        std::memcpy(pendingFiles[slot].path, path.c_str(), path.size() + 1);
+        pendingFiles[slot].set = 1;
+        return slot;
+    }
+    return -1;
+}
+
+void forgetPendingFile(int slot) {
+    if (slot >= 0) pendingFiles[slot].set = 0;
+}
+
+void removePendingFile() {
+    for (const PendingFile& file : pendingFiles)
+        if (file.set) ::unlink(file.path);
 }

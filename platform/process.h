@@ -1,7 +1,7 @@
 #pragma once
 // What the command-line tools need of the platform around the files: their
 // arguments in UTF-8 and standard output that shows Italian text. One file per
-// platform (files/posix.cpp, files/windows.cpp).
+// platform (platform/posix.cpp, platform/windows.cpp).
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // drawing waiting to be written: taken from the system in large pages where it has
 // them, so filling it costs a few page faults instead of one for every 4 KB. Not
 // initialised. Raises std::bad_alloc when the system has no memory to give. The
-// platform's calls are in files/posix.cpp and files/windows.cpp.
+// platform's calls are in platform/posix.cpp and platform/windows.cpp.
 
 #include <cstddef>
 

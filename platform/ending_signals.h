@@ -6,10 +6,12 @@
 // the process by the same signal, so that its parent sees the status it expects.
 // A signal that was ignored when the program started stays ignored.
 //
-// Platform code: files/ending_signals.cpp is the POSIX version; files/windows.cpp
-// answers the console's control events (SetConsoleCtrlHandler: Ctrl+C, Ctrl+Break,
-// the window closed, logging off) and a crash behind the same functions.
+// Platform code: platform/ending_signals.cpp is the POSIX version;
+// platform/windows.cpp answers the console's control events (SetConsoleCtrlHandler:
+// Ctrl+C, Ctrl+Break, the window closed, logging off) and a crash behind the same
+// functions.
 
+#include <string>
 
 // Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are answered only where
 // nobody else (a sanitizer) has claimed them.
@@ -36,3 +38,16 @@ private:
     // console events back with a lock and keeps nothing here.
     alignas(8) unsigned char previous_[128] = {};
 };
+
+// The new files of the saves under way, recorded here for the handler to remove:
+// the safe replace records each one it creates and forgets it once it replaced the
+// target or was removed. A tool writes its few outputs side by side and renames
+// them only once all are written, so a few are kept at once.
+// Returns the slot hostPath is kept in, or -1 when it cannot be kept (then an
+// ending leaves that new file behind); forgetting slot -1 does nothing.
+int recordPendingFile(const std::string& hostPath);
+void forgetPendingFile(int slot);
+
+// Removes the new files of the saves under way, if any: async-signal-safe, for
+// the handlers that end the program.
+void removePendingFile();
