@@ -189,7 +189,9 @@ Stages watchedStages(StormTally& tally) {
     // A screen whose show flag is down is passed over and uses nothing.
     const auto checkingCounts = [](Stages::Stage stage, int FlowState::*shown, const char* name) {
         return [stage, shown, name](TextScreen& s, BeamData& b, FlowState& f) {
-            if (f.*shown == 1) EXPECT_TRUE(countsWithinTables(b, name));
+            if (f.*shown == 1) {
+                EXPECT_TRUE(countsWithinTables(b, name));
+            }
             stage(s, b, f);
         };
     };

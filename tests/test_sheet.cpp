@@ -175,16 +175,6 @@ TEST(Title, TheNameOnTopALineLeftForTheScalesThenTheLegendDownToTheBottomGiven) 
 
 // ---- Curves --------------------------------------------------------------------
 
-struct Segment {
-    SheetPoint a, b;
-    bool operator<(const Segment& o) const {
-        return std::tie(a.x, a.y, b.x, b.y) < std::tie(o.a.x, o.a.y, o.b.x, o.b.y);
-    }
-};
-Segment undirected(SheetPoint a, SheetPoint b) {
-    return std::tie(a.x, a.y) <= std::tie(b.x, b.y) ? Segment{a, b} : Segment{b, a};
-}
-
 // What a curve sink is handed, kept.
 struct Polyline {
     LayerName layer;

@@ -186,7 +186,8 @@ TEST(SvgPicture, AThousandKilometreBeamGivesOnePageOfSomeMegabytes) {
     // Without texts and hatching: the lines alone make the size, and the sanitizer
     // run stays short.
     CountingSink sink(64u << 20);
-    LabelledSheet sheet{labelHeight(beam), {}};
+    LabelledSheet sheet;
+    sheet.textHeight = labelHeight(beam);
     const std::vector<std::vector<LoadedSpan>> conditions = loadedConditionsOf(beam);
     sheet.curves = sheetCurvesOf(conditions, envelopeBranchesOf(conditions), 0);
     writeSvg(sink, beam, sheet);
