@@ -3,8 +3,10 @@
 // real program on seeded random beams and reads its DXF back with ezdxf, against
 // an independent solver (tests/reference/envelope_reference.py). The reference is
 // first held to closed forms and to every arrangement tried one by one.
+// `veldra combina --dxf` and `veldra disegna --etichette` draw the same kind of
+// sheet from data files and are held the same way.
 //   ctest -R ExactEnvelopeSheet
-//   python3 tests/e2e/exact_envelope_sheet.py sheets build/veldra --only K --keep DIR   (one beam)
+//   python3 tests/e2e/exact_envelope_sheet.py sheets build/veldra --route R --only K --keep DIR   (one beam)
 
 #include <gtest/gtest.h>
 
@@ -52,5 +54,32 @@ TEST(ExactEnvelopeSheet, CalcolaDrawsTheExactEnvelopeOfEveryArrangement) {
     std::cout << run.out;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("100 beams through veldra calcola"), std::string::npos) << run.out << run.err;
+}
+
+// 100 seeded data files of uniform loads, one load condition per action (1 to 4
+// spans, pinned, fixed and cantilever ends by --estremi, G1,G2,Q or G1,Q1,Q2 with
+// categories, the states and rules of NTC 2018), through `veldra combina --dxf`,
+// plain and with --traslazione: the sheet held to the exact envelope as calcola's
+// is, its labels to the CSV; and the data file it writes holds at every support the
+// exact minimum to half the last decimal of its six-character field, the CSV's too.
+TEST(ExactEnvelopeSheet, CombinaDrawsTheExactEnvelopeAndWritesItsSupportMinima) {
+    if (!pythonHas("ezdxf, numpy")) GTEST_SKIP() << "python3 with ezdxf and numpy is not installed";
+    const ProcessResult run = runCheck({"sheets", VELDRA_BINARY, "--route", "combina", "--beams", "100", "--seed", "2000"});
+    std::cout << run.out;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("100 beams through veldra combina"), std::string::npos) << run.out << run.err;
+}
+
+// The data files combina writes of the same kind of beams, drawn by `veldra disegna
+// --etichette`, plain and with --traslazione: the envelope of the file's own
+// conditions (each M = MS + (MD - MS) x/L + q x (L - x)/2 as its fields read), not
+// of the combinations, and the title says so; every label a value of `veldra
+// tabella --csv` of the same file, whose envelope rows meet the same reference.
+TEST(ExactEnvelopeSheet, DisegnaDrawsTheEnvelopeOfTheFilesConditions) {
+    if (!pythonHas("ezdxf, numpy")) GTEST_SKIP() << "python3 with ezdxf and numpy is not installed";
+    const ProcessResult run = runCheck({"sheets", VELDRA_BINARY, "--route", "disegna", "--beams", "100", "--seed", "3000"});
+    std::cout << run.out;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("100 beams through veldra disegna"), std::string::npos) << run.out << run.err;
 }
 }  // namespace

@@ -6,15 +6,24 @@ every arrangement of the NTC 2018 factors, worked out here
   exact_envelope_sheet.py self-test
       the reference solver on closed forms, on the manual's worked example, on the
       slope continuity at the supports, and term by term against every arrangement
-  exact_envelope_sheet.py sheets VELDRA [--route calcola] [--beams 100] [--seed 1000]
-      [--keep DIR] [--only K] [--jobs N]
+  exact_envelope_sheet.py sheets VELDRA [--route calcola|combina|disegna] [--beams 100]
+      [--seed 1000] [--keep DIR] [--only K] [--jobs N]
       seeded random beams through the real program: every vertex of INVILUPPO and
-      TRASLATO against the exact envelope, every value label of TESTI against the
-      CSV of the same command, the CSV against the exact envelope
+      TRASLATO against the route's reference, every value label of TESTI against the
+      CSV of the same command, the CSV against the reference
+
+The routes:
+  calcola  beam files with point and partial loads: the exact envelope
+  combina  data files of uniform loads, one condition per action (--dxf, with
+           --traslazione): the exact envelope; the support minima of the data
+           file it writes to the precision of their fields
+  disegna  --etichette of the data file combina writes: the envelope of that file's
+           conditions as their fields read, the labels against `veldra tabella --csv`
 
 Beam K uses seed SEED + K; --only K reruns that one beam (with --keep DIR, its
-files stay in DIR/Bnnn: the beam file, the DXF, the CSV). Prints the largest differences beside their tolerances, the worst place,
-and exits 1 when one is over."""
+files stay in DIR/Bnnn or DIR/Dnnn: the beam or data file, the DXF, the CSV). Prints
+the largest differences beside their tolerances, the worst place, and exits 1 when
+one is over."""
 
 import argparse
 import collections
@@ -163,6 +172,189 @@ class Case:
         return "\n".join(t) + "\n"
 
 
+def field_text(value):
+    """A number as a data file's field holds it when typed: at most two decimals, no
+    trailing zeros ("7.3", "12", "-0.25")."""
+    text = ("%.2f" % value).rstrip("0").rstrip(".")
+    return "0" if text in ("", "-0") else text
+
+
+class DataCase:
+    """A beam of uniform loads only as a data file holds it, one load condition per
+    action: every length and load a text of at most two decimals that its
+    six-character field holds, the ends and the rules given to the command."""
+
+    def __init__(self, index, seed):
+        self.index = index
+        self.seed = seed
+        rnd = random.Random(seed)
+        self.name = "D%03d" % index
+        n = rnd.randint(1, 4)
+        lengths = [round(rnd.uniform(2, 8), 2) for _ in range(n)]
+        ends = ["appoggio", "appoggio"]
+        for side in (0, 1):
+            pick = rnd.random()
+            ends[side] = "incastro" if pick < 0.25 else "sbalzo" if pick < 0.45 else "appoggio"
+        if n == 1 and "sbalzo" in ends:
+            ends = ["sbalzo", "incastro"] if rnd.random() < 0.5 else ["incastro", "sbalzo"]
+        if n == 2 and ends == ["sbalzo", "sbalzo"]:
+            ends[rnd.randint(0, 1)] = "appoggio"
+        for side, span in ((0, 0), (1, n - 1)):
+            if ends[side] == "sbalzo":
+                lengths[span] = round(rnd.uniform(1.5, 3.5), 2)
+        stiffness = [round(rnd.uniform(0.5, 2), 2) for _ in range(n)] if rnd.random() < 0.25 else None
+        self.uniform_only = True
+
+        kinds = rnd.choices([["G1", "G2", "Q"], ["G1", "Q1", "Q2"], ["G1", "Q"], ["G1", "G2", "Q1", "Q2"]],
+                            weights=(5, 5, 1, 1))[0]
+        actions = []
+        for kind in kinds:
+            a = ref.Action(kind, n, rnd.choice(sorted(ref.PSI)) if kind.startswith("Q") else None)
+            high = {"G1": 30, "G2": 12}.get(kind, 20)
+            for s in range(n):
+                if kind == "G1" or rnd.random() < 0.7:
+                    a.uniform[s] = round(rnd.uniform(0, high), 2)
+            if not any(a.uniform):
+                a.uniform[rnd.randrange(n)] = round(rnd.uniform(1, high), 2)
+            actions.append(a)
+        self.beam = ref.Beam(lengths, ends, stiffness, actions)
+
+        state = rnd.choices(ref.STATES, weights=(7, 1, 1, 1))[0]
+        permanents = "uniforme" if rnd.random() < 0.25 else "campata"
+        g2_defined = state == "slu" and "G2" in kinds and rnd.random() < 0.2
+        self.rules = ref.Rules(state, permanents, g2_defined)
+        self.options = ["--azioni", ",".join(kinds), "--estremi", ",".join(ends)]
+        categories = [a.category for a in actions if a.variable]
+        if categories != ["A"] * len(categories) or rnd.random() < 0.3:
+            self.options += ["--categorie", ",".join(categories)]
+        if stiffness:
+            self.options += ["--rigidezze", ",".join(field_text(v) for v in stiffness)]
+        if state != "slu" or rnd.random() < 0.3:
+            self.options += ["--stato", state]
+        if permanents != "campata" or rnd.random() < 0.2:
+            self.options += ["--permanenti", permanents]
+        if g2_defined:
+            self.options.append("--g2-definiti")
+        self.a1 = round(rnd.uniform(0.3, 0.9), 2)
+        self.a1_text = ("%.2f" % self.a1).replace(".", ",") if rnd.random() < 0.5 else "%.2f" % self.a1
+        self.picture = rnd.random() < 0.3
+        self.hatching = rnd.choice(("S", "N"))
+        # the data file keeps every drawing option but the hatching
+        self.drawing = {"scala_momenti": rnd.choice((10, 20, 25, 50)), "scala_tagli": rnd.choice((10, 20, 25, 50)),
+                        "scala_lunghezze": rnd.choice((20, 50, 100)), "taglio": rnd.random() < 0.85,
+                        "distanza_assi": rnd.choice((300, 400, 600, 1000))}
+
+    def place(self):
+        return "beam %d (seed %d, data file)" % (self.index, self.seed)
+
+    def describe(self):
+        b = self.beam
+        return "%s: %d spans %s, ends %s, actions %s, rules %s/%s%s" % (
+            self.place(), b.spans, b.lengths, "/".join(b.ends), ",".join(a.kind for a in b.actions),
+            self.rules.state, self.rules.permanents, " g2-definiti" if self.rules.g2_defined else "")
+
+    def data_file(self):
+        """NOME.cad: condition k is action k's characteristic loads, MS and MD 0 (combina
+        solves the beam itself)."""
+        b, d = self.beam, self.drawing
+        fields = [("n", str(b.spans)), ("n", str(len(b.actions)))]
+        fields += [("n", field_text(L)) for L in b.lengths]
+        for a in b.actions:
+            for s in range(b.spans):
+                fields += [("n", field_text(a.uniform[s])), ("n", "0"), ("n", "0")]
+        fields += [("n", str(d["scala_momenti"])), ("n", str(d["scala_lunghezze"])), ("v", "0"), ("t", self.name),
+                   ("t", "S" if d["taglio"] else "N"), ("n", str(d["distanza_assi"])), ("n", str(d["scala_tagli"]))]
+        return write_data_file(fields)
+
+
+# ---- The data file, written and read here ----
+
+
+def write_data_file(fields):
+    """A data file of (kind, text) fields: "n" a number, written as its value and its
+    text; "v" a number with no text (the reserved field); "t" a text."""
+    out = []
+    for kind, text in fields:
+        number = (" " + text if not text.startswith("-") else text) + " ,"
+        if kind == "n":
+            out.append(number + text + ",")
+        elif kind == "v":
+            out.append(number)
+        else:
+            out.append(text + ",")
+    return "".join(out) + "EOF"
+
+
+def data_file_tokens(content):
+    """The fields of a data file, each stripped of the blanks around it; a text in
+    double quotes whole."""
+    tokens, i = [], 0
+    while i < len(content):
+        while i < len(content) and content[i] in " \r\n":
+            i += 1
+        if content.startswith("EOF", i):
+            break
+        if i < len(content) and content[i] == '"':
+            end = content.index('"', i + 1)
+            tokens.append(content[i + 1:end])
+            i = content.index(",", end) + 1
+        else:
+            end = content.index(",", i)
+            tokens.append(content[i:end].strip())
+            i = end + 1
+    return tokens
+
+
+class DataFile:
+    """A data file as its fields read: the counts, lengths, every condition's Q, MS,
+    MD (value and text) span by span, the drawing options."""
+
+    def __init__(self, path):
+        with open(path, encoding="latin-1", newline="") as f:
+            tokens = data_file_tokens(f.read())
+        pos = 0
+
+        def pair():
+            nonlocal pos
+            number, text = tokens[pos], tokens[pos + 1]
+            pos += 2
+            return float(number), text
+        self.mismatches = []  # a number field that is not the value of its text
+
+        def checked(what):
+            number, text = pair()
+            if abs(number - float(text)) > 1e-6 * max(1.0, abs(number)):
+                self.mismatches.append("%s: number %r, text %r" % (what, number, text))
+            return text
+        self.spans = int(float(checked("spans")))
+        self.conditions = int(float(checked("conditions")))
+        self.length_texts = [checked("length %d" % (s + 1)) for s in range(self.spans)]
+        self.lengths = [float(t) for t in self.length_texts]
+        self.texts = []  # [condition][span] = (q, ms, md) texts
+        for c in range(self.conditions):
+            row = []
+            for s in range(self.spans):
+                row.append(tuple(checked("%s of span %d, condition %d" % (w, s + 1, c + 1)) for w in ("Q", "MS", "MD")))
+            self.texts.append(row)
+        self.values = np.array([[[float(t) for t in cell] for cell in row] for row in self.texts]).reshape(
+            self.conditions, self.spans, 3)
+        self.options = tokens[pos:]
+
+
+SUPPORT_FIELD = 6  # characters of a load field: MS and MD keep the decimals it holds, at most two
+
+
+def field_decimals(value):
+    """The decimals the nearest text of a six-character field keeps for a value."""
+    for d in (2, 1, 0):
+        text = "%.*f" % (d, value)
+        if float(text) == 0:
+            text = text.lstrip("-")
+        if len(text) <= SUPPORT_FIELD:
+            return d
+    return 0
+
+
 class Layout:
     """Where the sheet puts the beam (docs/manuale.md, chapter 7): 100 units a
     metre, the moment axis at y = 50 with sagging below, the shear axis the axis
@@ -228,6 +420,18 @@ def read_csv(path):
     return [dict(zip(head, r)) for r in body if r]
 
 
+TABLE_HEAD = ["Riga", "Campata", "Appoggio", "Condizione", "L [m]", "Q [kN/m]", "MS [kNm]", "MD [kNm]",
+              "Mmax [kNm]", "x Mmax [m]", "VS [kN]", "VD [kN]", "Mmin appoggio [kNm]"]
+
+
+def read_table(path):
+    """The rows of `veldra tabella --csv`."""
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f, delimiter=";"))
+    assert rows[0] == TABLE_HEAD, rows[0]
+    return [dict(zip(rows[0], r)) for r in rows[1:] if r]
+
+
 def comma(text):
     return float(text.replace(",", ".")) if text.strip() else None
 
@@ -280,10 +484,18 @@ def assign(polylines, curves):
     return [min(names, key=lambda n: s[n]) for s in score]
 
 
-def check_sheet(case, model, dxf_path, csv_path, a1, label, report):
+FILE_CONDITIONS = "Inviluppo delle condizioni di carico del file"  # under the title of disegna's sheet
+
+
+def check_sheet(case, model, run, workdir, report):
     """Every check of one sheet; adds to report[kind] and report['problems']."""
     beam, lay = case.beam, Layout(case.beam.lengths, case.drawing)
-    lines, texts = read_sheet(dxf_path)
+    a1, label = run.a1, run.label
+    lines, texts = read_sheet(os.path.join(workdir, run.dxf))
+    # Only disegna draws the file's conditions, and its title says so.
+    if (FILE_CONDITIONS in texts) != run.file_conditions:
+        report["problems"].append("%s, %s: the title %s \"%s\"" % (
+            case.place(), label, "lacks" if run.file_conditions else "says", FILE_CONDITIONS))
     # The abscissa is rounded too: the moment's slope is at most the largest shear,
     # the shear's the largest load.
     tol = {"M": TOLERANCE + ROUNDING / lay.moment_factor + ROUNDING / 100 * model.largest_shear,
@@ -362,7 +574,7 @@ def check_sheet(case, model, dxf_path, csv_path, a1, label, report):
                     np.maximum(beyond, 0), t, where % (x[k], values[k], exact[k]))
                 # Between the vertices a straight line stands for the curve: measured at a
                 # quarter, half and three quarters of every segment, beside CHORD of the
-                # diagram's largest value (printed, not failed: the vertices are the check).
+                # diagram's largest value.
                 a, b = x[:-1], x[1:]
                 long_ = b - a > 1e-6
                 if long_.any():
@@ -376,9 +588,17 @@ def check_sheet(case, model, dxf_path, csv_path, a1, label, report):
                     report["%s %s, between the vertices" % (kind, label)].add_many(
                         d, t + CHORD * largest, where % (xq[k], chord[k], between[k]))
 
-    rows = read_csv(csv_path)
-    check_csv(case, model, rows, label, report)
-    check_labels(case, texts, rows, label, report)
+    if run.table == "tabella":
+        rows = read_table(os.path.join(workdir, run.csv))
+        moments, shears = check_table(case, model, rows, label, report)
+    else:
+        rows = read_csv(os.path.join(workdir, run.csv))
+        check_csv(case, model, rows, label, report)
+        moments = {comma(r["Valore"]) for r in rows if r["Grandezza"].startswith("M")}
+        shears = {comma(r["Valore"]) for r in rows if r["Grandezza"].startswith("V")}
+    check_labels(case, texts, moments, shears, label, report)
+    if run.after:
+        run.after(case, model, rows, workdir, label, report)
 
 
 def check_csv(case, model, rows, label, report):
@@ -423,10 +643,8 @@ def check_csv(case, model, rows, label, report):
 VALUE = re.compile(r"(-?\d+),(\d\d) (kNm|kN)")
 
 
-def check_labels(case, texts, rows, label, report):
+def check_labels(case, texts, moments, shears, label, report):
     """Every value the sheet writes on TESTI is a value of the CSV, to its two decimals."""
-    moments = {comma(r["Valore"]) for r in rows if r["Grandezza"].startswith("M")}
-    shears = {comma(r["Valore"]) for r in rows if r["Grandezza"].startswith("V")}
     found = 0
     for t in texts:
         m = VALUE.fullmatch(t.strip())
@@ -442,37 +660,221 @@ def check_labels(case, texts, rows, label, report):
         report["problems"].append("%s, %s: no value label on TESTI" % (case.place(), label))
 
 
+def check_table(case, model, rows, label, report):
+    """tabella's envelope rows against the envelope of the file's conditions; gives
+    the moments and shears the sheet's labels may take."""
+    beam = case.beam
+    moments, shears = set(), set()
+    for r in rows:
+        kind = r["Riga"]
+        if not kind.startswith("inviluppo"):
+            continue
+        if kind == "inviluppo appoggio":
+            k = int(r["Appoggio"])
+            value = comma(r["Mmin appoggio [kNm]"])
+            sides = [(s, x) for s, x in ((k - 1, beam.lengths[k - 1] if k > 0 else 0.0), (k, 0.0))
+                     if 0 <= s < beam.spans]
+            exact = min(model.moment(np.array([s]), np.array([x]))[1][0] for s, x in sides)
+            what = "Mmin support %d" % k
+            moments.add(value)
+        elif kind == "inviluppo campata":
+            s = int(r["Campata"]) - 1
+            value = comma(r["Mmax [kNm]"])
+            exact = model.span_extremes(s)[0]
+            what = "Mmax span %d" % (s + 1)
+            moments.add(value)
+        elif kind in ("inviluppo taglio massimo", "inviluppo taglio minimo"):
+            s = int(r["Campata"]) - 1
+            left = r["VS [kN]"].strip() != ""
+            value = comma(r["VS [kN]"] if left else r["VD [kN]"])
+            x, side = (0.0, 1) if left else (beam.lengths[s], -1)
+            hi, lo = model.shear(np.array([s]), np.array([x]), np.array([side]))
+            exact = hi[0] if kind.endswith("massimo") else lo[0]
+            what = "%s span %d at %s" % ("Vmax" if kind.endswith("massimo") else "Vmin", s + 1,
+                                         "the left" if left else "the right")
+            shears.add(value)
+        else:
+            report["problems"].append("%s, %s: a row %r in tabella's CSV" % (case.place(), label, kind))
+            continue
+        report["table " + label].add(abs(value - exact), TOLERANCE, "%s, %s, %s: tabella %.2f, reference %.4f" % (
+            case.place(), label, what, value, exact))
+    return moments, shears
+
+
+def support_places(beam, k):
+    """(span, x) of support k: the end of the span on its left, or the start of the first."""
+    return (k - 1, beam.lengths[k - 1]) if k > 0 else (0, 0.0)
+
+
+def check_written(case, model, rows, workdir, name, label, report):
+    """The data file combina wrote: its lengths and drawing options those of NOME.cad,
+    every Q, MS, MD a text its six-character field holds, and at every support the
+    least moment written (and that of the condition the CSV names) the exact minimum
+    to half the last decimal its field keeps."""
+    beam = case.beam
+    data = DataFile(os.path.join(workdir, name + ".cad"))
+    written = DataFile(os.path.join(workdir, case.name + ".cad"))
+    where = "%s, %s, %s.cad" % (case.place(), label, name)
+    problems = report["problems"]
+    problems += ["%s: %s" % (where, m) for m in data.mismatches]
+    if data.spans != beam.spans or data.length_texts != written.length_texts or data.options != written.options:
+        problems.append("%s: %d spans %s, options %s; NOME.cad has %s, %s" % (
+            where, data.spans, data.length_texts, data.options, written.length_texts, written.options))
+        return
+    for c, row in enumerate(data.texts):
+        for s, cell in enumerate(row):
+            for text in cell:
+                if not re.fullmatch(r"-?\d+(\.\d{1,2})?", text) or len(text) > SUPPORT_FIELD:
+                    problems.append("%s: condition %d, span %d holds %r, not a load field's text" % (
+                        where, c + 1, s + 1, text))
+    named = {}
+    for r in rows:
+        if r["Grandezza"] == "Mmin" and r["Appoggio"].strip():
+            named[int(r["Appoggio"])] = (comma(r["Valore"]), r.get("Condizione", "").strip())
+    for k in range(beam.spans + 1):
+        s, x = support_places(beam, k)
+        exact = float(model.moment(np.array([s]), np.array([x]))[1][0])
+        decimals = field_decimals(exact)
+        # the program's exact value and this one differ in the last digits of a single
+        tol = 0.5 * 10 ** -decimals + 1e-6 * max(1.0, abs(exact))
+        # the support's moment in each condition: MD of the span on its left, MS of the one on its right
+        values = []
+        for c in range(data.conditions):
+            if k > 0:
+                values.append((data.values[c, k - 1, 2], c + 1, "MD of span %d" % k))
+            if k < beam.spans:
+                values.append((data.values[c, k, 1], c + 1, "MS of span %d" % (k + 1)))
+        least, c, field = min(values)
+        report["cad " + label].add(abs(least - exact), tol, "%s: support %d, least %g (%s, condition %d), exact %.4f" % (
+            where, k, least, field, c, exact))
+        if k not in named:
+            problems.append("%s: the CSV has no Mmin of support %d" % (where, k))
+            continue
+        value, condition = named[k]
+        report["cad %s, against the CSV" % label].add(
+            abs(least - value), tol + 0.005, "%s: support %d, least %g (%s, condition %d), CSV %.2f" % (
+                where, k, least, field, c, value))
+        if condition:
+            c = int(condition)
+            mine = [v for v, cc, _ in values if cc == c]
+            if not mine:
+                problems.append("%s: the CSV names condition %d for support %d, of %d" % (
+                    where, c, k, data.conditions))
+                continue
+            report["cad " + label].add(max(abs(v - exact) for v in mine), tol,
+                                       "%s: support %d in condition %d, the CSV's: %s, exact %.4f" % (
+                                           where, k, c, mine, exact))
+
+
 # ---- The routes through the program ----
+
+
+# One command of a route. A run with a DXF has its sheet checked against its
+# reference: the Rules whose exact envelope it must draw, or a function of the
+# working directory that gives the model once the command has run (any object with
+# moment(), shear(), shifted(), span_extremes() and the bounds of Model). Its table
+# is the CSV its labels are held to: "envelope" the rows of calcola and combina,
+# "tabella" those of `veldra tabella --csv`. after(case, model, rows, workdir, label,
+# report) checks what else the command wrote. A run without a DXF only makes the
+# files the next ones read, and the route stops when it fails.
+Run = collections.namedtuple("Run", "label argv dxf csv a1 reference table file_conditions after",
+                             defaults=(None, None, 0.0, None, "envelope", False, None))
 
 
 def calcola_runs(case, workdir):
     """`veldra calcola` on the beam file: plain, with --traslazione, and at the
-    characteristic state when the beam's own rules are the ultimate ones. (label,
-    argv, DXF, CSV, a1, rules) of each run."""
+    characteristic state when the beam's own rules are the ultimate ones."""
     with open(os.path.join(workdir, case.name + ".toml"), "w", encoding="utf-8") as f:
         f.write(case.toml())
     runs = [
-        ("calcola", ["calcola", case.name + ".toml", "-o", "PLAIN"] + case.options, "PLAIN.DXF", "PLAIN.csv", 0.0,
-         case.rules),
-        ("calcola --traslazione", ["calcola", case.name, "-o", "SHIFT", "--traslazione", case.a1_text] + case.options,
-         "SHIFT.DXF", "SHIFT.csv", case.a1, case.rules),
+        Run("calcola", ["calcola", case.name + ".toml", "-o", "PLAIN"] + case.options, "PLAIN.DXF", "PLAIN.csv", 0.0,
+            case.rules),
+        Run("calcola --traslazione", ["calcola", case.name, "-o", "SHIFT", "--traslazione", case.a1_text]
+            + case.options, "SHIFT.DXF", "SHIFT.csv", case.a1, case.rules),
     ]
     if case.rules.state == "slu":
         rules = ref.Rules("rara", case.rules.permanents)
         options = [o for o in case.options if o not in ("--stato", "slu", "--g2-definiti")]
-        runs.append(("calcola --stato rara", ["calcola", case.name, "-o", "RARA", "--stato", "rara"] + options,
-                     "RARA.DXF", "RARA.csv", 0.0, rules))
+        runs.append(Run("calcola --stato rara", ["calcola", case.name, "-o", "RARA", "--stato", "rara"] + options,
+                        "RARA.DXF", "RARA.csv", 0.0, rules))
     return runs
 
 
-# A route: how a case becomes the program's inputs, and its runs, each (label, argv,
-# DXF, CSV, a1, reference). The reference is the Rules whose exact envelope the sheet
-# must draw, or any object with moment(), shear(), shifted(), span_extremes() and
-# the bounds of Model. `veldra combina --dxf` (a case of uniform loads only written
-# as a data file, one condition per action) goes here as a function like
-# calcola_runs; `veldra disegna --etichette` with a reference that is the envelope of
-# the data file's own conditions.
-ROUTES = {"calcola": calcola_runs}
+def write_case_data_file(case, workdir):
+    with open(os.path.join(workdir, case.name + ".cad"), "w", encoding="latin-1", newline="") as f:
+        f.write(case.data_file())
+
+
+def combina_runs(case, workdir):
+    """`veldra combina --dxf` on the data file, plain (with --svg now and then) and
+    with --traslazione: the sheet of the exact envelope, and the data file it writes."""
+    write_case_data_file(case, workdir)
+
+    def written(name, picture):
+        def after(case, model, rows, workdir, label, report):
+            check_written(case, model, rows, workdir, name, label, report)
+            if picture:
+                path = os.path.join(workdir, name + ".svg")
+                if not os.path.exists(path):
+                    report["problems"].append("%s, %s: no %s.svg" % (case.place(), label, name))
+                else:
+                    with open(path, encoding="utf-8") as f:
+                        if 'class="INVILUPPO"' not in f.read():
+                            report["problems"].append("%s, %s: %s.svg has no INVILUPPO path" % (
+                                case.place(), label, name))
+        return after
+    plain = ["combina", case.name, "-o", "PLAIN", "--csv", "PLAIN.csv", "--dxf", "PLAIN.DXF"]
+    if case.picture:
+        plain += ["--svg", "PLAIN.svg"]
+    shifted = ["combina", case.name + ".cad", "-o", "SHIFT", "--csv", "SHIFT.csv", "--dxf", "SHIFT.DXF",
+               "--traslazione", case.a1_text]
+    return [
+        Run("combina --dxf", plain + case.options, "PLAIN.DXF", "PLAIN.csv", 0.0, case.rules,
+            after=written("PLAIN", case.picture)),
+        Run("combina --traslazione", shifted + case.options, "SHIFT.DXF", "SHIFT.csv", case.a1, case.rules,
+            after=written("SHIFT", False)),
+    ]
+
+
+def disegna_runs(case, workdir):
+    """`veldra disegna --etichette` of the data file combina writes, plain and with
+    --traslazione: the sheet of the file's own conditions, its labels those of
+    `veldra tabella --csv` of the same file."""
+    write_case_data_file(case, workdir)
+    held = {}
+
+    def conditions(workdir):
+        if "model" not in held:
+            held["model"] = ConditionsModel(case.beam, DataFile(os.path.join(workdir, "ALTRO.cad")))
+        return held["model"]
+    hatching = ["--tratteggio", case.hatching]
+    return [
+        Run("combina", ["combina", case.name, "-o", "ALTRO"] + case.options),
+        Run("tabella", ["tabella", "ALTRO", "--csv", "T.csv"]),
+        Run("disegna --etichette", ["disegna", "ALTRO", "--etichette", "-o", "D.DXF"] + hatching, "D.DXF", "T.csv",
+            0.0, conditions, "tabella", True),
+        Run("disegna --traslazione", ["disegna", "ALTRO.cad", "--etichette", "-o", "S.DXF", "--traslazione",
+                                      case.a1_text], "S.DXF", "T.csv", case.a1, conditions, "tabella", True),
+    ]
+
+
+# A route: its kind of case and how the case becomes the program's runs.
+ROUTES = {"calcola": (Case, calcola_runs), "combina": (DataCase, combina_runs), "disegna": (DataCase, disegna_runs)}
+# What each route's sheet is held to, and what lies inside it.
+REFERENCE = {"calcola": ("the exact envelope", "no arrangement"), "combina": ("the exact envelope", "no arrangement"),
+             "disegna": ("the envelope of the file's conditions", "no condition")}
+
+
+def set_bounds(model, largest_load):
+    """The largest shear and moment along the beam, and the largest load: the slopes
+    and sizes the tolerances grow with."""
+    g, span, x, hi, lo = model.moment_grid()
+    side = np.where(x >= np.asarray(model.beam.lengths)[span] - 1e-12, -1, 1)
+    vh, vl = model.shear(span, x, side)
+    vh2, vl2 = model.shear(span, x, -side)
+    model.largest_shear = float(max(np.abs(vh).max(), np.abs(vl).max(), np.abs(vh2).max(), np.abs(vl2).max()))
+    model.largest_moment = float(max(np.abs(hi).max(), np.abs(lo).max()))
+    model.largest_load = largest_load
 
 
 class Model(ref.ExactEnvelope):
@@ -480,19 +882,46 @@ class Model(ref.ExactEnvelope):
 
     def __init__(self, beam, rules):
         super().__init__(beam, rules)
-        g, span, x, hi, lo = self.moment_grid()
-        side = np.where(x >= np.asarray(beam.lengths)[span] - 1e-12, -1, 1)
-        vh, vl = self.shear(span, x, side)
-        vh2, vl2 = self.shear(span, x, -side)
-        self.largest_shear = float(max(np.abs(vh).max(), np.abs(vl).max(), np.abs(vh2).max(), np.abs(vl2).max()))
-        self.largest_moment = float(max(np.abs(hi).max(), np.abs(lo).max()))
-        self.largest_load = 1.5 * sum(max(max(a.uniform), 0) + sum(w for _, _, _, w in a.partials)
-                                      for a in beam.actions)
+        set_bounds(self, 1.5 * sum(max(max(a.uniform), 0) + sum(w for _, _, _, w in a.partials)
+                                   for a in beam.actions))
+
+
+class ConditionsModel(ref.ExactEnvelope):
+    """The greatest and least over a data file's conditions, each as its fields read:
+    M(x) = MS + (MD - MS) x/L + q x (L - x)/2, V(x) = (MD - MS)/L + q (L/2 - x).
+    The search of the extremes and of the shifted envelope is the exact envelope's,
+    on these curves."""
+
+    def __init__(self, beam, data):
+        # the beam's spans without its actions: the curves bend nowhere inside a span
+        self.beam = ref.Beam(beam.lengths, beam.ends, beam.stiffness, [])
+        self.rules = None
+        self._grid = None
+        self.q, self.ms, self.md = data.values[:, :, 0], data.values[:, :, 1], data.values[:, :, 2]
+        set_bounds(self, float(np.abs(self.q).max()))
+
+    def _curves(self, span, x):
+        span = np.asarray(span, dtype=int)
+        x = np.asarray(x, dtype=float)
+        L = np.asarray(self.beam.lengths)[span]
+        q, ms, md = self.q[:, span], self.ms[:, span], self.md[:, span]
+        M = ms + (md - ms) * x / L + q * x * (L - x) / 2
+        V = (md - ms) / L + q * (L / 2 - x)
+        return M, V
+
+    def moment(self, span, x):
+        M, _ = self._curves(span, x)
+        return M.max(axis=0), M.min(axis=0)
+
+    def shear(self, span, x, side):
+        _, V = self._curves(span, x)
+        return V.max(axis=0), V.min(axis=0)
 
 
 def run_case(args):
     veldra, route, index, seed, keep = args
-    case = Case(index, seed)
+    kind, runs_of = ROUTES[route]
+    case = kind(index, seed)
     report = collections.defaultdict(Worst)
     report["problems"] = []
     if keep:
@@ -502,19 +931,25 @@ def run_case(args):
         workdir = tempfile.mkdtemp(prefix=case.name + "-", dir=os.getcwd())
     try:
         models = {}
-        for label, argv, dxf, csv_name, a1, reference in ROUTES[route](case, workdir):
+        for run in runs_of(case, workdir):
+            done = subprocess.run([veldra] + run.argv, cwd=workdir, capture_output=True, text=True)
+            if done.returncode != 0:
+                report["problems"].append("%s: veldra %s exited %d: %s" % (case.describe(), " ".join(run.argv),
+                                                                          done.returncode, done.stderr.strip()))
+                if run.dxf is None:
+                    break
+                continue
+            if run.dxf is None:
+                continue
+            reference = run.reference
             if isinstance(reference, ref.Rules):
                 key = (reference.state, reference.permanents, reference.g2_defined)
                 if key not in models:
                     models[key] = Model(case.beam, reference)
-                reference = models[key]
-            model = reference
-            run = subprocess.run([veldra] + argv, cwd=workdir, capture_output=True, text=True)
-            if run.returncode != 0:
-                report["problems"].append("%s: veldra %s exited %d: %s" % (case.describe(), " ".join(argv),
-                                                                          run.returncode, run.stderr.strip()))
-                continue
-            check_sheet(case, model, os.path.join(workdir, dxf), os.path.join(workdir, csv_name), a1, label, report)
+                model = models[key]
+            else:
+                model = reference(workdir)
+            check_sheet(case, model, run, workdir, report)
     except Exception as e:  # a fault of the reading is a failure, named with its beam
         import traceback
         report["problems"].append("%s: %s\n%s" % (case.describe(), e, traceback.format_exc()))
@@ -527,6 +962,28 @@ def run_case(args):
     return case.index, "uniform" if case.uniform_only else "loaded", dict(report), problems
 
 
+# Each kind of difference in the order printed: (check, suffix) -> (words, unit).
+BETWEEN = ("  between the vertices: a straight segment stands for the curve within 0.5 % of the diagram's "
+           "largest value")
+SUMMARY = {
+    ("moment", ""): ("INVILUPPO moment, every vertex against {ref}", "kNm"),
+    ("moment", ", beyond the exact"): ("  beyond {ref} ({none} reaches there)", "kNm"),
+    ("moment", ", between the vertices"): (BETWEEN, "kNm"),
+    ("shear", ""): ("INVILUPPO shear, every vertex against {ref}", "kN"),
+    ("shear", ", beyond the exact"): ("  beyond {ref} ({none} reaches there)", "kN"),
+    ("shear", ", between the vertices"): (BETWEEN, "kN"),
+    ("shifted", ""): ("TRASLATO, every vertex against the extreme of {ref} within a1", "kNm"),
+    ("shifted", ", beyond the exact"): ("  beyond {ref} ({none} reaches there)", "kNm"),
+    ("shifted", ", between the vertices"): (BETWEEN, "kNm"),
+    ("csv", ""): ("the CSV's rows against {ref} (the reference's own check)", "kNm|kN"),
+    ("table", ""): ("tabella's envelope rows (its CSV) against {ref}", "kNm|kN"),
+    ("labels", ""): ("every value label of TESTI against the CSV's values", "kNm|kN"),
+    ("cad", ""): ("the written data file: the least MS/MD at each support (and in the condition the CSV names) "
+                  "against the exact minimum, to half the last decimal its six-character field keeps", "kNm"),
+    ("cad", ", against the CSV"): ("  the same against the CSV's Mmin of the support (and its rounding)", "kNm"),
+}
+
+
 def sheets(argv):
     p = argparse.ArgumentParser()
     p.add_argument("veldra")
@@ -534,7 +991,7 @@ def sheets(argv):
     p.add_argument("--beams", type=int, default=100)
     p.add_argument("--seed", type=int, default=1000)
     p.add_argument("--only", type=int)
-    p.add_argument("--keep", help="leave each beam's files in DIR/Bnnn")
+    p.add_argument("--keep", help="leave each beam's files in DIR/Bnnn (DIR/Dnnn for a data file)")
     p.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     a = p.parse_args(argv)
     indices = [a.only] if a.only is not None else list(range(a.beams))
@@ -556,37 +1013,31 @@ def sheets(argv):
         problems += probs
     failed = bool(problems)
     print("%d beams through veldra %s (seeds %d..%d)" % (len(work), a.route, work[0][3], work[-1][3]))
-    print("%d with point or partial loads, %d with uniform loads only (these also write a data file)"
-          % (beams["loaded"], beams["uniform"]))
+    if ROUTES[a.route][0] is Case:
+        print("%d with point or partial loads, %d with uniform loads only (these also write a data file)"
+              % (beams["loaded"], beams["uniform"]))
+    else:
+        print("each a data file of uniform loads, one load condition per action")
     print("tolerance: %.2f plus the drawing's rounding to thousandths of a unit, in kNm or kN by the scales" % TOLERANCE)
-    checks = ("moment", "shear", "shifted", "csv", "labels")
     runs = sorted({k.split(" ", 1)[1].split(",")[0] for k in total}, key=len)
+    words = {"ref": REFERENCE[a.route][0], "none": REFERENCE[a.route][1]}
     for run in runs:
         print("veldra %s:" % run)
-        for check in checks:
-            for suffix, what in (("", {"moment": "INVILUPPO moment, every vertex against the exact envelope",
-                                       "shear": "INVILUPPO shear, every vertex against the exact envelope",
-                                       "shifted": "TRASLATO, every vertex against the exact envelope's extreme within a1",
-                                       "csv": "the CSV's rows against the exact envelope (the reference's own check)",
-                                       "labels": "every value label of TESTI against the CSV's values"}[check]),
-                                 (", beyond the exact", "  beyond the exact envelope (no arrangement reaches there)"),
-                                 (", between the vertices", "  between the vertices: a straight segment stands for the "
-                                  "curve within 0.5 % of the diagram's largest value")):
-                kind = "%s %s%s" % (check, run, suffix)
-                if kind not in total:
+        for (check, suffix), (what, unit) in SUMMARY.items():
+            kind = "%s %s%s" % (check, run, suffix)
+            if kind not in total:
+                continue
+            w = total[kind]
+            failed |= w.over > 0
+            print("  %-4s %s" % ("ok" if w.over == 0 else "FAIL", what.format(**words)))
+            for path in ("loaded", "uniform"):
+                p = by_path.get((kind, path))
+                if p is None or p.count == 0:
                     continue
-                w = total[kind]
-                failed |= w.over > 0
-                unit = {"shear": "kN", "labels": "kNm|kN"}.get(check, "kNm" if check != "csv" else "kNm|kN")
-                print("  %-4s %s" % ("ok" if w.over == 0 else "FAIL", what))
-                for path in ("loaded", "uniform"):
-                    p = by_path.get((kind, path))
-                    if p is None or p.count == 0:
-                        continue
-                    print("         %-13s largest difference %.4f %s (tolerance %.4f), %d of %d over" % (
-                        path + ":", p.diff, unit, p.tol, p.over, p.count))
-                    if p.over:
-                        print("                       worst: %s" % p.where)
+                print("         %-13s largest difference %.4f %s (tolerance %.4f), %d of %d over" % (
+                    path + ":", p.diff, unit, p.tol, p.over, p.count))
+                if p.over:
+                    print("                       worst: %s" % p.where)
     for text in problems[:20]:
         print("problem: " + text)
     if len(problems) > 20:
