@@ -34,7 +34,8 @@ ProcessResult runCheck(const std::vector<std::string>& arguments) {
 // -qL^2/12 fixed at both ends, PL/4 under a point load), on the manual's worked
 // example (esempi/NTC.cad), the slope continuous at every support by virtual work,
 // its envelope term by term equal to every arrangement tried, its shifted envelope
-// equal to a dense search.
+// equal to a dense search; its reading of a data file and the envelope of the file's
+// conditions on the data file combina writes of that example, worked by hand.
 TEST(ExactEnvelopeSheet, TheReferenceMeetsClosedFormsAndEveryArrangement) {
     if (!pythonHas("numpy")) GTEST_SKIP() << "python3 with numpy is not installed";
     const ProcessResult run = runCheck({"self-test"});

@@ -1167,6 +1167,42 @@ def self_test():
                 problems.append("%s: shifted envelope at %.3f m against a dense search: %g, %g" % (
                     case.place(), u, dh, dl))
 
+    # The data file combina writes of the manual's example, read here: the envelope
+    # of its three conditions by hand (condition 2: VA = 28 2.5 - 59.38/5 = 58.124,
+    # Mmax = VA^2 / (2 28)), and the decimals a six-character field keeps.
+    with tempfile.TemporaryDirectory() as scratch:
+        path = os.path.join(scratch, "COMBINATA.cad")
+        with open(path, "w", encoding="latin-1", newline="") as f:
+            f.write(" 2 ,2, 3 ,3, 5 ,5, 5 ,5, 28 ,28, 0 ,0,-87.5 ,-87.5, 28 ,28,-87.5 ,-87.5, 0 ,0,"
+                    " 28 ,28, 0 ,0,-59.38 ,-59.38, 10 ,10,-59.38 ,-59.38, 0 ,0,"
+                    " 10 ,10, 0 ,0,-59.38 ,-59.38, 28 ,28,-59.38 ,-59.38, 0 ,0,"
+                    " 20 ,20, 50 ,50, 0 ,NTC,S, 200 ,200, 20 ,20,EOF")
+        data = DataFile(path)
+        # a data file written here reads back as its case
+        case = DataCase(0, 5)
+        write_case_data_file(case, scratch)
+        back = DataFile(os.path.join(scratch, case.name + ".cad"))
+        loads = [a.uniform for a in case.beam.actions]
+        if back.mismatches or back.lengths != case.beam.lengths or back.values[:, :, 0].tolist() != loads \
+                or back.options[5] != case.name:
+            problems.append("a data file written here reads back as %s, %s, %s" % (
+                back.lengths, back.values[:, :, 0].tolist(), back.options))
+    if data.mismatches or data.conditions != 3 or data.options != ["20", "20", "50", "50", "0", "NTC", "S", "200",
+                                                                   "200", "20", "20"]:
+        problems.append("the manual's data file read as %d conditions, options %s, %s" % (
+            data.conditions, data.options, data.mismatches))
+    files = ConditionsModel(ref.Beam([5, 5]), data)
+    expect("the file's conditions: Mmin at support 1", files.moment(np.array([0]), np.array([5.0]))[1][0], -87.5)
+    expect("the file's conditions: Vmax span 1 at 0", files.shear(np.array([0]), np.array([0.0]), 1)[0][0], 58.124)
+    expect("the file's conditions: Vmin span 2 at 5", files.shear(np.array([1]), np.array([5.0]), -1)[1][0], -58.124)
+    top, at, _, _ = files.span_extremes(0)
+    expect("the file's conditions: Mmax span 1", top, 58.124 ** 2 / 56, 1e-9)
+    expect("the file's conditions: its x", at, 58.124 / 28, 1e-6)
+    for value, want in ((-59.375, 2), (-99.994, 2), (-233.66, 1), (999.99, 2), (-1234.5, 0), (-0.001, 2)):
+        if field_decimals(value) != want:
+            problems.append("a six-character field keeps %d decimals of %g, not %d" % (
+                field_decimals(value), value, want))
+
     values = np.array([3.0, -1, 7, 7, 2, -5, 9, 0])
     first, last = np.array([0, 1, 2, 5, 3, 4]), np.array([8, 4, 3, 7, 3, 8])
     for largest in (True, False):
