@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "analysis/field_number.h"
-#include "beam/beam_gate.h"
 #include "analysis/span_state.h"
 #include "base/number_text.h"
 
@@ -85,15 +83,15 @@ bool parseBeamEnd(std::string_view word, BeamEnd& end) {
     return false;
 }
 
-BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load) {
+Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load) {
     std::vector<SpanLoading> loads;
     for (double q : load) loads.push_back({q, {}, {}});
     return solveContinuousBeam(beam, loads);
 }
 
-BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads) {
-    BeamSolution solution{refusalOf(beam, loads), {}, {}};
-    if (!solution.refusal.empty()) return solution;
+Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads) {
+    if (std::string refusal = refusalOf(beam, loads); !refusal.empty()) return Refusal{std::move(refusal)};
+    BeamSolution solution;
 
     const int n = static_cast<int>(beam.length.size());
     auto stiffness = [&](int span) { return beam.stiffness.empty() ? 1.0 : beam.stiffness[span - 1]; };
@@ -147,134 +145,50 @@ bool isRedistributableSupport(int support, int spans, BeamEnds ends) {
     return !(support == spans - 1 && ends.right == BeamEnd::cantilever);
 }
 
-std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness,
-                                double redistribution) {
-    if (const std::string refusal = recordRefusal(beam); !refusal.empty()) return refusal;
-    const int spans = spanCountOf(beam);
-    const int conditions = conditionCountOf(beam);
-
-    ContinuousBeam continuous{{}, stiffness, ends};
-    for (int s = 1; s <= spans; ++s) continuous.length.push_back(beam.spanLength[s]);
+Outcome<BeamModel> solveLoadConditions(const BeamModel& beam, BeamEnds ends, const std::vector<double>& stiffness,
+                                       double redistribution) {
+    const int spans = beam.spanCount();
+    const ContinuousBeam continuous{beam.length, stiffness, ends};
     // The beam itself first, so its refusals name no load condition.
-    const BeamSolution unloaded = solveContinuousBeam(continuous, std::vector<double>(static_cast<std::size_t>(spans)));
-    if (!unloaded.refusal.empty()) return unloaded.refusal;
+    const Outcome<BeamSolution> unloaded =
+        solveContinuousBeam(continuous, std::vector<double>(static_cast<std::size_t>(spans)));
+    if (!unloaded) return unloaded.refused();
 
-    // Every field is worked out before any is written, so a refusal leaves the beam as it was.
-    struct SpanFields {
-        FieldNumber ms;
-        FieldNumber md;
-    };
-    std::vector<SpanFields> fields;
-    for (int c = 1; c <= conditions; ++c) {
+    BeamModel solved = beam;
+    for (std::size_t c = 0; c < solved.condition.size(); ++c) {
+        std::vector<SpanLoadValues>& row = solved.condition[c];
         std::vector<double> load;
-        for (int s = 1; s <= spans; ++s) load.push_back(beam.loads(s, c).q);
-        const BeamSolution solution = solveContinuousBeam(continuous, load);
-        const std::string where = "condizione di carico " + std::to_string(c);
-        if (!solution.refusal.empty()) return where + ", " + solution.refusal;
+        for (const SpanLoadValues& span : row) load.push_back(span.q);
+        const Outcome<BeamSolution> solution = solveContinuousBeam(continuous, load);
+        if (!solution) return Refusal{"condizione di carico " + std::to_string(c + 1) + ", " + solution.refusal()};
         for (int s = 1; s <= spans; ++s) {
-            EndMoments e = solution.spanEnds[static_cast<std::size_t>(s - 1)];
+            EndMoments e = solution->spanEnds[static_cast<std::size_t>(s - 1)];
             if (isRedistributableSupport(s - 1, spans, ends)) e.ms *= redistribution;
             if (isRedistributableSupport(s, spans, ends)) e.md *= redistribution;
-            const std::optional<FieldNumber> ms = loadFieldNumber(e.ms);
-            const std::optional<FieldNumber> md = loadFieldNumber(e.md);
-            const std::string spanWhere = where + ", campata " + std::to_string(s) + ": ";
-            if (!ms) return spanWhere + "MS = " + decimalCommaText(e.ms, 2) + " kNm non entra nei sei caratteri del suo campo";
-            if (!md) return spanWhere + "MD = " + decimalCommaText(e.md, 2) + " kNm non entra nei sei caratteri del suo campo";
-            fields.push_back({*ms, *md});
+            row[static_cast<std::size_t>(s - 1)].ms = e.ms;
+            row[static_cast<std::size_t>(s - 1)].md = e.md;
         }
     }
-    std::size_t next = 0;
-    for (int c = 1; c <= conditions; ++c)
-        for (int s = 1; s <= spans; ++s) {
-            SpanLoad& load = beam.loads(s, c);
-            const SpanFields& f = fields[next++];
-            load.ms = f.ms.value;
-            load.msText = f.ms.text;
-            load.md = f.md.value;
-            load.mdText = f.md.text;
-        }
-    return {};
+    return solved;
 }
 
-namespace {
-// The input's spans, lengths, drawing options and file names, with room for new
-// load conditions.
-BeamData withoutConditions(const BeamData& input, std::size_t conditions) {
-    BeamData out;
-    out.spanCount = input.spanCount;
-    out.spanCountText = input.spanCountText;
-    out.conditionCount = static_cast<float>(conditions);
-    out.conditionCountText = std::to_string(conditions);
-    const int spans = static_cast<int>(input.spanCount);
-    for (int s = 1; s <= spans; ++s) {
-        out.spanLength[s] = input.spanLength[s];
-        out.spanLengthText[s] = input.spanLengthText[s];
+std::vector<std::vector<SpanLoadValues>> uniformConditionsOf(const std::vector<std::vector<LoadedSpan>>& spans) {
+    std::vector<std::vector<SpanLoadValues>> conditions;
+    for (const std::vector<LoadedSpan>& row : spans) {
+        std::vector<SpanLoadValues>& values = conditions.emplace_back();
+        for (const LoadedSpan& span : row) values.push_back({span.loading.uniform, span.ms, span.md});
     }
-    out.options = input.options;
-    out.useDataFile = input.useDataFile;
-    out.saveDataFile = input.saveDataFile;
-    out.loadFileName = input.loadFileName;
-    out.saveFileName = input.saveFileName;
-    return out;
+    return conditions;
 }
 
-// The nearest text a six-cell field holds, written with its twin, or why it does not fit.
-std::string putField(double value, const std::string& where, const char* name, const char* unit, float& to,
-                     std::string& text) {
-    const std::optional<FieldNumber> field = loadFieldNumber(value);
-    if (!field)
-        return where + ": " + name + " = " + decimalCommaText(value, 2) + " " + unit +
-               " non entra nei sei caratteri del suo campo";
-    to = field->value;
-    text = field->text;
-    return {};
-}
-}  // namespace
-
-std::string writeSolvedConditions(const BeamData& input, const std::vector<std::vector<double>>& q, BeamEnds ends,
-                                  const std::vector<double>& stiffness, double redistribution,
-                                  const std::string& conditionWord, BeamData& out) {
-    out = withoutConditions(input, q.size());
-    const int spans = static_cast<int>(input.spanCount);
-    for (std::size_t c = 0; c < q.size(); ++c)
-        for (int s = 1; s <= spans; ++s) {
-            SpanLoad& load = out.loads(s, static_cast<int>(c) + 1);
-            const std::string where = conditionWord + " " + std::to_string(c + 1) + ", campata " + std::to_string(s);
-            if (std::string refusal = putField(q[c][static_cast<std::size_t>(s - 1)], where, "q", "kN/m", load.q, load.qText);
-                !refusal.empty())
-                return refusal;
-        }
-    return solveLoadConditions(out, ends, stiffness, redistribution);
-}
-
-std::string writeConditionsOf(const BeamData& input, const std::vector<std::vector<LoadedSpan>>& spans,
-                              const std::string& conditionWord, BeamData& out) {
-    out = withoutConditions(input, spans.size());
-    // Every load first, then the moments, as a solve would meet them.
-    for (bool moments : {false, true})
-        for (std::size_t c = 0; c < spans.size(); ++c)
-            for (std::size_t s = 0; s < spans[c].size(); ++s) {
-                const LoadedSpan& span = spans[c][s];
-                SpanLoad& load = out.loads(static_cast<int>(s) + 1, static_cast<int>(c) + 1);
-                const std::string where = conditionWord + " " + std::to_string(c + 1) + ", campata " + std::to_string(s + 1);
-                const std::string refusal =
-                    !moments ? putField(span.loading.uniform, where, "q", "kN/m", load.q, load.qText)
-                             : putField(span.ms, where, "MS", "kNm", load.ms, load.msText);
-                if (!refusal.empty()) return refusal;
-                if (!moments) continue;
-                if (std::string md = putField(span.md, where, "MD", "kNm", load.md, load.mdText); !md.empty()) return md;
-            }
-    return {};
-}
-
-BeamEnds endsFromMoments(const BeamData& beam) {
+BeamEnds endsFromMoments(const BeamModel& beam) {
     BeamEnds ends;
-    if (!hasUsableCounts(beam)) return ends;
+    if (beam.spanCount() < 1) return ends;
     const auto endOf = [&](int span, bool left) {
-        const double length = beam.spanLength[span];
+        const double length = beam.length[static_cast<std::size_t>(span - 1)];
         bool loaded = false, freeEnd = length > 0;
-        for (int c = 1; c <= conditionCountOf(beam); ++c) {
-            const SpanLoad& load = beam.loads(span, c);
+        for (int c = 1; c <= beam.conditionCount(); ++c) {
+            const SpanLoadValues& load = beam.load(span, c);
             // Moments are written with at most two decimals into six cells.
             if (std::fabs(left ? load.ms : load.md) >= 0.005) return BeamEnd::fixed;
             if (!(length > 0)) continue;
@@ -287,6 +201,6 @@ BeamEnds endsFromMoments(const BeamData& beam) {
         return freeEnd && loaded ? BeamEnd::cantilever : BeamEnd::pinned;
     };
     ends.left = endOf(1, true);
-    ends.right = endOf(spanCountOf(beam), false);
+    ends.right = endOf(beam.spanCount(), false);
     return ends;
 }

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "analysis/span_loading.h"
-#include "beam/beam_data.h"
+#include "base/outcome.h"
+#include "beam/beam_model.h"
 
 // How one end of the beam is held.
 enum class BeamEnd {
@@ -40,7 +41,6 @@ struct EndMoments {
 };
 
 struct BeamSolution {
-    std::string refusal;                // empty when solved, otherwise why not
     std::vector<double> supportMoment;  // supports 0..n; the free end of a cantilever is 0
     std::vector<EndMoments> spanEnds;   // MS and MD of every span
 };
@@ -51,47 +51,32 @@ struct BeamSolution {
 // mechanism: fewer than two supports that take no moment and no fixed end (one
 // span with a cantilever and a pinned end, one span with two cantilevers, two
 // spans that are both cantilevers).
-BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load);
+Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load);
 
 // The same under any loading of each span (loads[s - 1] on span s); also refused
 // when a load does not stand on its span (analysis/span_loading.h).
-BeamSolution solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads);
+Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads);
 
 // A support whose moment a redistribution may change: an interior support that is
 // not the support of an overhang (whose moment statics fixes).
 bool isRedistributableSupport(int support, int spans, BeamEnds ends);
 
-// Solves every load condition of the beam on its own q values and span lengths
-// and writes MS and MD of every span, with their texts, by the load field rule
-// (analysis/field_number.h); nothing else changes. stiffness as in ContinuousBeam.
-// The moment of every redistributable support is multiplied by redistribution
-// before it is written (the spans follow by statics: q stays). Returns an empty
-// text when done; otherwise why not (a record past no gate of beam/beam_gate.h, a
-// beam that cannot be solved, a moment too wide for its field), and the beam is
-// untouched.
-std::string solveLoadConditions(BeamData& beam, BeamEnds ends, const std::vector<double>& stiffness = {},
-                                double redistribution = 1);
+// The model with MS and MD of every span in every load condition solved from its
+// q values and span lengths, exact (the data file's fields are written at the
+// edge, beam/condition_fields.h); the rest as it was. stiffness as in
+// ContinuousBeam. The moment of every redistributable support is multiplied by
+// redistribution (the spans follow by statics: q stays). Refused when the beam
+// itself cannot be solved (no condition named) or a condition cannot
+// ("condizione di carico c, ...").
+Outcome<BeamModel> solveLoadConditions(const BeamModel& beam, BeamEnds ends, const std::vector<double>& stiffness = {},
+                                       double redistribution = 1);
 
 // How the ends of a data file's beam are held, read from its solved moments: an end
 // moment other than zero in some condition is a fixed end; an end of moment zero
 // whose shear is zero in every condition while the span carries a load is the
-// free end of a cantilever; any other end is pinned, and so are both ends of a
-// record past no gate of beam/beam_gate.h.
-BeamEnds endsFromMoments(const BeamData& beam);
+// free end of a cantilever; any other end is pinned.
+BeamEnds endsFromMoments(const BeamModel& beam);
 
-// The input's span count, lengths, drawing options and file names with new load
-// conditions, q[c - 1][s - 1] on span s in condition c: each q by the load field
-// rule, then MS and MD solved by solveLoadConditions. Refused, the condition named
-// as "<conditionWord> c", when a q does not fit its six cells or the beam cannot be
-// solved; out is then meaningless.
-std::string writeSolvedConditions(const BeamData& input, const std::vector<std::vector<double>>& q, BeamEnds ends,
-                                  const std::vector<double>& stiffness, double redistribution,
-                                  const std::string& conditionWord, BeamData& out);
-
-// The input's spans and options with one load condition per row of solved spans,
-// spans[c - 1][s - 1] (uniform loads only): every q, MS and MD the nearest text its
-// six cells hold of the exact value, so each written condition gives the values of
-// the envelope it was written for to the field's precision. Refused, the condition
-// named as "<conditionWord> c", when a value does not fit its six cells.
-std::string writeConditionsOf(const BeamData& input, const std::vector<std::vector<LoadedSpan>>& spans,
-                              const std::string& conditionWord, BeamData& out);
+// The uniform load and the end moments of every loaded span, [c - 1][s - 1]: what
+// a data file's load conditions hold of them (its spans carry uniform loads only).
+std::vector<std::vector<SpanLoadValues>> uniformConditionsOf(const std::vector<std::vector<LoadedSpan>>& spans);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "analysis/span_state.h"
-#include "beam/beam_gate.h"
 
 namespace {
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
@@ -311,14 +310,13 @@ SheetCurves sheetCurvesOf(std::vector<std::vector<LoadedSpan>> conditions,
     return sheet;
 }
 
-std::vector<std::vector<LoadedSpan>> loadedConditionsOf(const BeamData& record) {
+std::vector<std::vector<LoadedSpan>> loadedConditionsOf(const BeamModel& beam) {
     std::vector<std::vector<LoadedSpan>> out;
-    if (!hasUsableCounts(record)) return out;
-    const int spans = spanCountOf(record), conditions = conditionCountOf(record);
+    const int spans = beam.spanCount(), conditions = beam.conditionCount();
     for (int c = 1; c <= conditions; ++c) {
         std::vector<LoadedSpan> row;
         for (int s = 1; s <= spans; ++s) {
-            const SpanState state = spanState(record, s, c);
+            const SpanState state = spanState(beam, s, c);
             LoadedSpan span;
             span.length = state.length;
             span.loading.uniform = state.q;

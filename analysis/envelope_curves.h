@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "analysis/span_loading.h"
-#include "beam/beam_data.h"
+#include "beam/beam_model.h"
 
 struct EnvelopePiece {
     double from = 0;
@@ -107,5 +107,5 @@ SheetCurves sheetCurvesOf(std::vector<std::vector<LoadedSpan>> conditions,
 
 // A data file's load conditions as loaded spans, [c - 1][s - 1]: span s under
 // condition c carries its uniform load Q and its end moments MS and MD, the values
-// the tables (envelopeOf) take. The counts must be in range.
-std::vector<std::vector<LoadedSpan>> loadedConditionsOf(const BeamData& record);
+// the tables (envelopeOf) take.
+std::vector<std::vector<LoadedSpan>> loadedConditionsOf(const BeamModel& beam);

@@ -261,29 +261,23 @@ std::string matchRefusal(const BeamActions& input) {
 }
 }  // namespace
 
-CombinedBeam combineActions(const BeamActions& input, const EnvelopeRules& rules) {
+Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRules& rules) {
+    if (std::string refusal = matchRefusal(input); !refusal.empty()) return Refusal{std::move(refusal)};
     CombinedBeam beam;
     beam.input = input;
     beam.rules = rules;
-    beam.refusal = matchRefusal(input);
-    if (!beam.refusal.empty()) return beam;
     const int n = static_cast<int>(input.beam.length.size());
     // The beam itself first, so its refusals name no action.
-    const BeamSolution unloaded = solveContinuousBeam(input.beam, std::vector<double>(at(n), 0.0));
-    if (!unloaded.refusal.empty()) {
-        beam.refusal = unloaded.refusal;
-        return beam;
-    }
+    const Outcome<BeamSolution> unloaded = solveContinuousBeam(input.beam, std::vector<double>(at(n), 0.0));
+    if (!unloaded) return unloaded.refused();
     for (std::size_t a = 0; a < input.actions.size(); ++a) {
         std::vector<std::vector<double>> perSpan;
         for (int s = 1; s <= n; ++s) {
             std::vector<SpanLoading> alone(at(n));
             alone[at(s - 1)] = input.loads[a][at(s - 1)];
-            BeamSolution solution = solveContinuousBeam(input.beam, alone);
-            if (!solution.refusal.empty()) {
-                beam.refusal = input.actions[a].name + ", " + solution.refusal;
-                return beam;
-            }
+            Outcome<BeamSolution> solved = solveContinuousBeam(input.beam, alone);
+            if (!solved) return Refusal{input.actions[a].name + ", " + solved.refusal()};
+            BeamSolution& solution = *solved;
             for (int k = 0; k <= n; ++k)
                 if (isRedistributableSupport(k, n, input.beam.ends))
                     solution.supportMoment[at(k)] *= rules.redistribution;

@@ -29,6 +29,7 @@
 #include "analysis/ntc_actions.h"
 #include "analysis/span_results.h"
 #include "analysis/span_loading.h"
+#include "base/outcome.h"
 
 // The beam and what each action puts on each span.
 struct BeamActions {
@@ -54,7 +55,6 @@ struct EnvelopeTerm {
 
 // The beam with its unit effects solved.
 struct CombinedBeam {
-    std::string refusal;  // empty when solved, otherwise why not, and the rest means nothing
     BeamActions input;
     EnvelopeRules rules;
     // The support moments of action a's load on span s alone, factor 1, redistributed:
@@ -67,7 +67,7 @@ struct CombinedBeam {
 
 // Solves the unit effects. Refused when the actions and loads do not match the
 // beam, a load does not stand on its span, or the beam cannot be solved.
-CombinedBeam combineActions(const BeamActions& input, const EnvelopeRules& rules);
+Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRules& rules);
 
 // One arrangement: the factor of every action on every span, and which variable
 // action leads (-1: none).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "beam/beam_gate.h"
 
 namespace {
 void addUnlessRepeated(std::vector<LoadPattern>& patterns, LoadPattern pattern) {
@@ -40,37 +39,17 @@ std::vector<double> factoredLoads(const LoadPattern& pattern, const std::vector<
     return q;
 }
 
-std::vector<PatternLoads> patternLoads(const BeamData& input, const PartialFactors& factors) {
-    std::vector<PatternLoads> result;
-    if (!hasUsableCounts(input) || conditionCountOf(input) < 2) return result;
-    const int spans = spanCountOf(input);
+Outcome<std::vector<PatternLoads>> patternLoads(const BeamModel& input, const PartialFactors& factors) {
+    if (input.conditionCount() < 2)
+        return Refusal{"servono due condizioni di carico: il permanente G nella 1 e il variabile Q nella 2"};
     std::vector<double> permanent;
     std::vector<double> variable;
-    for (int s = 1; s <= spans; ++s) {
-        permanent.push_back(input.loads(s, 1).q);
-        variable.push_back(input.loads(s, 2).q);
-    }
-    for (LoadPattern& pattern : loadPatterns(spans)) {
+    for (const SpanLoadValues& span : input.condition[0]) permanent.push_back(span.q);
+    for (const SpanLoadValues& span : input.condition[1]) variable.push_back(span.q);
+    std::vector<PatternLoads> result;
+    for (LoadPattern& pattern : loadPatterns(input.spanCount())) {
         std::vector<double> q = factoredLoads(pattern, permanent, variable, factors);
         result.push_back({std::move(pattern), std::move(q)});
     }
     return result;
-}
-
-Combination combineLoadPatterns(const BeamData& input, BeamEnds ends, const std::vector<double>& stiffness,
-                                const PartialFactors& factors) {
-    Combination combination;
-    combination.refusal = recordRefusal(input);
-    if (!combination.refusal.empty()) return combination;
-    if (conditionCountOf(input) < 2) {
-        combination.refusal = "servono due condizioni di carico: il permanente G nella 1 e il variabile Q nella 2";
-        return combination;
-    }
-    const std::vector<PatternLoads> loads = patternLoads(input, factors);
-    std::vector<std::vector<double>> q;
-    for (const PatternLoads& l : loads) q.push_back(l.q);
-    combination.refusal =
-        writeSolvedConditions(input, q, ends, stiffness, 1, "schema di carico", combination.beam);
-    for (const PatternLoads& l : loads) combination.patterns.push_back(l.pattern);
-    return combination;
 }

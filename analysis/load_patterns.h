@@ -2,14 +2,16 @@
 // The load patterns of a combination: which spans carry the variable load, for the
 // largest span and support moments. The permanent load G is condition 1 of the
 // input beam, the variable load Q condition 2. Spans count from 0 in the vectors
-// (span s at [s - 1]).
+// (span s at [s - 1]). The factored loads are the engine's; a tool writes them into
+// a data file's fields (beam/condition_fields.h) and solves the conditions the file
+// then holds (solveLoadConditions), as `veldra risolvi` would solve that file.
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "analysis/continuous_beam.h"
-#include "beam/beam_data.h"
+#include "base/outcome.h"
+#include "beam/beam_model.h"
 
 enum class PatternKind {
     allSpans,
@@ -46,21 +48,7 @@ struct PatternLoads {
     std::vector<double> q;
 };
 
-// The factored loads of every pattern of the beam's spans, G and Q being the q of
-// load conditions 1 and 2; none when the beam has no valid span count or fewer
-// than two load conditions.
-std::vector<PatternLoads> patternLoads(const BeamData& input, const PartialFactors& factors);
-
-struct Combination {
-    std::string refusal;  // empty when done, otherwise why not, and the rest means nothing
-    std::vector<LoadPattern> patterns;
-    BeamData beam;  // one load condition per pattern, in order, solved
-};
-
-// The input with its load conditions replaced by one per pattern: q and its text by
-// the load field rule (analysis/field_number.h), then MS and MD solved from those q.
-// Span count, lengths, options and file names are the input's. Refused when the
-// input has fewer than two load conditions, a factored q does not fit its field,
-// or the beam cannot be solved.
-Combination combineLoadPatterns(const BeamData& input, BeamEnds ends, const std::vector<double>& stiffness = {},
-                                const PartialFactors& factors = {});
+// The factored loads of every pattern of the beam's spans, in the order of
+// loadPatterns, G and Q being the q of load conditions 1 and 2. Refused when the
+// beam has fewer than two load conditions.
+Outcome<std::vector<PatternLoads>> patternLoads(const BeamModel& input, const PartialFactors& factors = {});

@@ -48,17 +48,16 @@ void consider(Extreme& best, double value, double at, int condition, bool greate
 }
 }  // namespace
 
-Envelope envelopeOf(const BeamData& beam) {
+Envelope envelopeOf(const BeamModel& beam) {
     Envelope envelope;
-    if (!hasUsableCounts(beam)) return envelope;
-    const int spans = spanCountOf(beam);
-    const int conditions = conditionCountOf(beam);
+    const int spans = beam.spanCount();
+    const int conditions = beam.conditionCount();
     envelope.support.resize(static_cast<std::size_t>(spans) + 1);
     envelope.span.resize(static_cast<std::size_t>(spans));
     for (int c = 1; c <= conditions; ++c) {
         for (int k = 0; k <= spans; ++k) {
-            const double fromLeftSpan = k >= 1 ? beam.loads(k, c).md : HUGE_VAL;
-            const double fromRightSpan = k < spans ? beam.loads(k + 1, c).ms : HUGE_VAL;
+            const double fromLeftSpan = k >= 1 ? beam.load(k, c).md : HUGE_VAL;
+            const double fromRightSpan = k < spans ? beam.load(k + 1, c).ms : HUGE_VAL;
             consider(envelope.support[static_cast<std::size_t>(k)], std::min(fromLeftSpan, fromRightSpan), 0, c, false);
         }
         for (int s = 1; s <= spans; ++s) {
@@ -85,5 +84,3 @@ Envelope envelopeOf(const BeamData& beam) {
     }
     return envelope;
 }
-
-std::string envelopeRefusal(const BeamData& beam) { return recordRefusal(beam, Lengths::positive); }

@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "beam/beam_data.h"
-#include "beam/beam_gate.h"
 #include "analysis/span_state.h"
+#include "beam/beam_model.h"
 
 struct SpanExtremes {
     double largestMoment = 0;
@@ -60,13 +59,9 @@ struct Envelope {
     std::vector<SpanEnvelope> span;   // span s at [s - 1]
 };
 
-// Over load conditions 1 to conditionCount; of equal values the first condition
-// counts. Support k takes MD of span k and MS of span k + 1 (the more negative,
-// should a typed beam give two), the beam's ends MS of span 1 and MD of span n.
-// Empty when the counts are not whole numbers in range (at least one condition).
-Envelope envelopeOf(const BeamData& beam);
-
-// Why the tables cannot be made of the beam: the counts are not whole numbers in
-// range (at least one condition) or a span length is not a positive finite number.
-// Empty when they can.
-std::string envelopeRefusal(const BeamData& beam);
+// Over the model's load conditions; of equal values the first condition counts.
+// Support k takes MD of span k and MS of span k + 1 (the more negative, should a
+// typed beam give two), the beam's ends MS of span 1 and MD of span n. A span of
+// length 0 has no shear, one of no positive finite length no moment along it (the
+// tables refuse such a beam at the gate: recordRefusal with Lengths::positive).
+Envelope envelopeOf(const BeamModel& beam);

@@ -6,6 +6,7 @@
 // V(x) positive as at the left end of a span under a downward load.
 
 #include "beam/beam_data.h"
+#include "beam/beam_model.h"
 
 struct SpanState {
     double length = 0;  // m
@@ -14,6 +15,15 @@ struct SpanState {
     double md = 0;      // kNm at the right end
 };
 
+// Span s (from 1) under condition c (from 1) of the model.
+inline SpanState spanState(const BeamModel& beam, int span, int condition) {
+    const SpanLoadValues& load = beam.load(span, condition);
+    return {beam.length[static_cast<std::size_t>(span - 1)], load.q, load.ms, load.md};
+}
+
+// The same of a record: only for the interactive program's bare DXF
+// (drawing/diagram.cpp), which reads the record itself so that its single-precision
+// drawing stays what it always was. The engine takes the model.
 inline SpanState spanState(const BeamData& beam, int span, int condition) {
     const SpanLoad& load = beam.loads(span, condition);
     return {beam.spanLength[span], load.q, load.ms, load.md};

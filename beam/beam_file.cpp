@@ -12,13 +12,14 @@
 
 namespace {
 
-// The first refusal ends the reading: it is thrown as this and caught once.
-struct Refusal {
+// The first refusal ends the reading, however deep in the tables it is met: it is
+// thrown as this and caught once, in readBeamFile, which hands it back as a Refusal.
+struct FileRefusal {
     int line;  // 0: the file as a whole
     std::string what;
 };
 
-[[noreturn]] void refuse(int line, std::string what) { throw Refusal{line, std::move(what)}; }
+[[noreturn]] void refuse(int line, std::string what) { throw FileRefusal{line, std::move(what)}; }
 
 int lineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
 
@@ -257,26 +258,21 @@ std::string beamFileRefusal(std::string_view fileName, int line, std::string_vie
     return text + ": " + std::string(what);
 }
 
-BeamFileReading readBeamFile(std::string_view text, std::string_view fileName) {
-    BeamFileReading reading;
-    if (text.size() > maxBeamFileBytes) {
-        reading.refusal = beamFileRefusal(fileName, 0, "il file è più grande di 1 MB: non è un file di trave");
-        return reading;
-    }
+Outcome<BeamFile> readBeamFile(std::string_view text, std::string_view fileName) {
+    if (text.size() > maxBeamFileBytes)
+        return Refusal{beamFileRefusal(fileName, 0, "il file è più grande di 1 MB: non è un file di trave")};
     toml::parse_result parsed = toml::parse(text, fileName);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
-        reading.refusal = std::string(fileName) + ", riga " + std::to_string(error.source().begin.line) +
-                          ", colonna " + std::to_string(error.source().begin.column) +
-                          ": errore di sintassi TOML: " + std::string(error.description());
-        return reading;
+        return Refusal{std::string(fileName) + ", riga " + std::to_string(error.source().begin.line) + ", colonna " +
+                       std::to_string(error.source().begin.column) +
+                       ": errore di sintassi TOML: " + std::string(error.description())};
     }
     try {
-        reading.beam = beamOf(parsed.table());
-    } catch (const Refusal& r) {
-        reading.refusal = beamFileRefusal(fileName, r.line, r.what);
+        return beamOf(parsed.table());
+    } catch (const FileRefusal& r) {
+        return Refusal{beamFileRefusal(fileName, r.line, r.what)};
     }
-    return reading;
 }
 
 std::string beamFileText(const BeamFile& beam, std::string_view heading) {

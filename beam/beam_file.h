@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/outcome.h"
+
 // A load as the file gives it: on which span, and the line that holds it. Loads are
 // positive downwards, as on the loads screen. Spans count from 1.
 struct PointLoadEntry {
@@ -78,13 +80,9 @@ struct BeamFile {
 // The most bytes a beam file may hold; a larger one is refused before it is parsed.
 constexpr std::size_t maxBeamFileBytes = 1 << 20;
 
-struct BeamFileReading {
-    std::optional<BeamFile> beam;  // empty when refused
-    std::string refusal;           // "FILO3.toml, riga 12: ..." when refused
-};
-
-// Reads the text of the file shown as fileName in the refusals.
-BeamFileReading readBeamFile(std::string_view text, std::string_view fileName);
+// Reads the text of the file shown as fileName in the refusals:
+// "FILO3.toml, riga 12: ...".
+Outcome<BeamFile> readBeamFile(std::string_view text, std::string_view fileName);
 
 // The refusal of the file at one of its lines, in the reader's own form, for a
 // caller that finds a word it cannot take: "FILO3.toml, riga 12: ...".

@@ -12,6 +12,8 @@
 
 #include "analysis/ntc_combination.h"
 #include "bench_beam.h"
+#include "beam/beam_model.h"
+#include "beam/condition_fields.h"
 #include "beam/data_file_format.h"
 
 namespace {
@@ -49,13 +51,24 @@ std::vector<Action> actions() {
 
 void ExactCombination(benchmark::State& state) {
     const BeamData input = threeActions();
+    std::size_t conditions = 0;
     for (auto _ : state) {
-        NtcCombination c = combineNtc(input, actions(), {BeamEnd::fixed, BeamEnd::pinned}, {}, {});
-        if (!c.refusal.empty()) state.SkipWithError(c.refusal.c_str());
-        benchmark::DoNotOptimize(c.beam.loads(10, 5).ms);
+        // As combina: the record's model combined, the conditions written into a record.
+        const Outcome<NtcCombination> c =
+            combineNtc(modelOf(input), actions(), {BeamEnd::fixed, BeamEnd::pinned}, {}, {});
+        if (!c) {
+            state.SkipWithError(c.refusal().c_str());
+            break;
+        }
+        const Outcome<BeamData> written = recordWithConditions(input, c->conditions, "condizione di carico");
+        if (!written) {
+            state.SkipWithError(written.refusal().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(written->loads(10, 5).ms);
+        conditions = c->conditions.size();
     }
-    state.counters["conditions"] =
-        static_cast<double>(combineNtc(input, actions(), {BeamEnd::fixed, BeamEnd::pinned}, {}, {}).beam.conditionCount);
+    state.counters["conditions"] = static_cast<double>(conditions);
 }
 BENCHMARK(ExactCombination)->Unit(benchmark::kMillisecond);
 
@@ -73,7 +86,7 @@ void EnvelopeWithPointLoads(benchmark::State& state) {
         beam.loads.push_back(loads);
     }
     for (auto _ : state) {
-        const CombinedBeam combined = combineActions(beam, {});
+        const CombinedBeam combined = *combineActions(beam, {});
         const ExactEnvelope e = exactEnvelope(combined);
         const std::vector<CriticalArrangement> critical = criticalArrangements(combined, e);
         benchmark::DoNotOptimize(envelopeOfConditions(combined, e, critical).support.size());

@@ -8,6 +8,8 @@
 #include "analysis/continuous_beam.h"
 #include "analysis/load_patterns.h"
 #include "bench_beam.h"
+#include "beam/beam_model.h"
+#include "beam/condition_fields.h"
 #include "beam/data_file_format.h"
 
 namespace {
@@ -19,12 +21,20 @@ BeamData fullBeam() {
     return beam;
 }
 
+// What risolvi does between reading and writing: the record's model solved, the
+// moments written into the record's fields.
+Outcome<BeamData> solvedRecord(const BeamData& beam, BeamEnds ends) {
+    const Outcome<BeamModel> solved = solveLoadConditions(modelOf(beam), ends);
+    if (!solved) return solved.refused();
+    return recordWithEndMoments(beam, solved->condition, "condizione di carico");
+}
+
 void SolveLoadConditions(benchmark::State& state) {
-    BeamData beam = fullBeam();
+    const BeamData beam = fullBeam();
     for (auto _ : state) {
-        const std::string refusal = solveLoadConditions(beam, {BeamEnd::fixed, BeamEnd::pinned});
-        if (!refusal.empty()) state.SkipWithError(refusal.c_str());
-        benchmark::DoNotOptimize(beam.loads(10, 57).ms);
+        const Outcome<BeamData> solved = solvedRecord(beam, {BeamEnd::fixed, BeamEnd::pinned});
+        if (!solved) state.SkipWithError(solved.refusal().c_str());
+        else benchmark::DoNotOptimize(solved->loads(10, 57).ms);
     }
     state.counters["conditions"] = benchmark::Counter(static_cast<double>(maxConditions) * state.iterations(),
                                                       benchmark::Counter::kIsRate);
@@ -34,9 +44,14 @@ BENCHMARK(SolveLoadConditions)->Unit(benchmark::kMicrosecond);
 void CombineLoadPatterns(benchmark::State& state) {
     const BeamData input = fullBeam();
     for (auto _ : state) {
-        Combination combination = combineLoadPatterns(input, {});
-        if (!combination.refusal.empty()) state.SkipWithError(combination.refusal.c_str());
-        benchmark::DoNotOptimize(combination.beam.loads(10, 21).ms);
+        // The patterns' q written into the file's fields, then solved from them.
+        const Outcome<std::vector<PatternLoads>> loads = patternLoads(modelOf(input));
+        std::vector<std::vector<double>> q;
+        for (const PatternLoads& l : *loads) q.push_back(l.q);
+        const Outcome<BeamData> written = recordWithLoads(input, q, "schema di carico");
+        const Outcome<BeamData> combination = solvedRecord(*written, {});
+        if (!combination) state.SkipWithError(combination.refusal().c_str());
+        else benchmark::DoNotOptimize(combination->loads(10, 21).ms);
     }
 }
 BENCHMARK(CombineLoadPatterns)->Unit(benchmark::kMicrosecond);
@@ -47,9 +62,9 @@ void ReadSolveWrite(benchmark::State& state) {
     for (auto _ : state) {
         BeamData beam;
         readDataBytes(bytes, "BENCH.cad", beam);
-        const std::string refusal = solveLoadConditions(beam, {});
-        if (!refusal.empty()) state.SkipWithError(refusal.c_str());
-        std::string written = dataFileBytes(beam);
+        const Outcome<BeamData> solved = solvedRecord(beam, {});
+        if (!solved) state.SkipWithError(solved.refusal().c_str());
+        std::string written = dataFileBytes(solved ? *solved : beam);
         benchmark::DoNotOptimize(written.data());
     }
 }

@@ -56,8 +56,9 @@ void setNumber(float& value, std::string& text, double v) {
 }
 
 // The double that the shortest text of a single reads as: 18.3, not 18.299999237.
-double asWritten(float v) {
-    const std::string text = singleText(v);
+// A model's numbers are the singles of its data file.
+double asWritten(double single) {
+    const std::string text = singleText(static_cast<float>(single));
     double d = 0;
     std::from_chars(text.data(), text.data() + text.size(), d);
     return d;
@@ -74,10 +75,10 @@ bool plainName(const std::string& name) {
 
 FileBeam readBeamFileAt(const std::string& path) {
     const std::string text = readSmallFileAt(path, "un file di trave");
-    BeamFileReading reading = readBeamFile(text, path);
-    if (!reading.beam) throw WorkFailed(reading.refusal);
+    Outcome<BeamFile> reading = readBeamFile(text, path);
+    if (!reading) throw WorkFailed(reading.refusal());
     FileBeam beam;
-    beam.file = std::move(*reading.beam);
+    beam.file = std::move(*reading);
     const BeamFile& f = beam.file;
     BeamActions& input = beam.input;
     input.beam.length = f.length;
@@ -142,17 +143,16 @@ BeamData recordOf(const FileBeam& beam) {
     return data;
 }
 
-BeamFile beamFileOf(const BeamData& data, const std::vector<Action>& actions, const std::string& base) {
+BeamFile beamFileOf(const BeamModel& data, const std::vector<Action>& actions, const std::string& base) {
     BeamFile f;
-    const DrawingOptions& o = data.options;
-    f.name.text = plainName(o.dxfFileName) ? o.dxfFileName : plainName(base) ? base : "TRAVE";
-    const int spans = spanCountOf(data);
-    for (int s = 1; s <= spans; ++s) f.length.push_back(asWritten(data.spanLength[s]));
+    const DrawingChoices& o = data.drawing;
+    f.name.text = plainName(o.dxfName) ? o.dxfName : plainName(base) ? base : "TRAVE";
+    for (double length : data.length) f.length.push_back(asWritten(length));
     for (std::size_t c = 0; c < actions.size(); ++c) {
         BeamFileAction a;
         a.type.text = actions[c].name;
         if (isVariable(actions[c])) a.category = FileWord{actions[c].category, 0};
-        for (int s = 1; s <= spans; ++s) a.uniform.push_back(asWritten(data.loads(s, static_cast<int>(c) + 1).q));
+        for (const SpanLoadValues& span : data.condition.at(c)) a.uniform.push_back(asWritten(span.q));
         f.actions.push_back(std::move(a));
     }
     BeamFileDrawing& d = f.drawing;
@@ -161,6 +161,6 @@ BeamFile beamFileOf(const BeamData& data, const std::vector<Action>& actions, co
     if (o.shearScale > 0) d.shearScale = asWritten(o.shearScale);
     if (o.lengthScale > 0) d.lengthScale = asWritten(o.lengthScale);
     if (o.axisDistance >= 0) d.axisDistance = asWritten(o.axisDistance);
-    d.shear = o.drawShear == "S" || o.drawShear == "s";
+    d.shear = o.shear;
     return f;
 }

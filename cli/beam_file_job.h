@@ -10,6 +10,7 @@
 #include "analysis/exact_envelope.h"
 #include "beam/beam_data.h"
 #include "beam/beam_file.h"
+#include "beam/beam_model.h"
 #include "cli/ntc_options.h"
 
 struct FileBeam {
@@ -43,4 +44,4 @@ BeamData recordOf(const FileBeam& beam);
 // moments of the conditions are not carried: the beam file's ends and loads give
 // them. nome is the data file's DXF name when that is a plain name (letters, digits,
 // "_", "-"), else base when that is one, else TRAVE. A scale of 0 is left out.
-BeamFile beamFileOf(const BeamData& data, const std::vector<Action>& actions, const std::string& base);
+BeamFile beamFileOf(const BeamModel& data, const std::vector<Action>& actions, const std::string& base);

@@ -1,6 +1,8 @@
 #include "cli/beam_job.h"
 
 #include "beam/beam_gate.h"
+#include "beam/beam_model.h"
+#include "beam/condition_fields.h"
 #include "cli/tool_support.h"
 
 void storeInput(BeamJob& job, const std::string& name) { job.input = dataFilePath(name); }
@@ -43,6 +45,17 @@ void checkStiffnessCount(const BeamJob& job, const BeamData& beam) {
     if (job.stiffness.size() != spans)
         throw UsageError("--rigidezze: " + std::to_string(job.stiffness.size()) + " rigidezze, ma " + job.input +
                          " ha " + countWords(static_cast<int>(spans), "campata", "campate"));
+}
+
+BeamData solvedRecord(const BeamData& record, const BeamJob& job) {
+    const BeamModel solved = valueOrFailure(solveLoadConditions(modelOf(record), job.ends, job.stiffness), job.input);
+    return valueOrFailure(recordWithEndMoments(record, solved.condition, "condizione di carico"), job.input);
+}
+
+BeamData patternsRecord(const BeamData& input, const std::vector<PatternLoads>& loads, const BeamJob& job) {
+    std::vector<std::vector<double>> q;
+    for (const PatternLoads& l : loads) q.push_back(l.q);
+    return solvedRecord(valueOrFailure(recordWithLoads(input, q, "schema di carico"), job.input), job);
 }
 
 std::string countWords(int count, const char* one, const char* many) {

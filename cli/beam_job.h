@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/continuous_beam.h"
+#include "analysis/load_patterns.h"
 #include "beam/beam_data.h"
 
 struct BeamJob {
@@ -37,6 +38,19 @@ constexpr const char* stiffnessHelp =
 // The stiffnesses are counted against the spans of the file once it is read; a span
 // count the solve refuses is left to its own message.
 void checkStiffnessCount(const BeamJob& job, const BeamData& beam);
+
+// The record with MS and MD of every load condition solved from the q it holds
+// (solveLoadConditions on its model) and written into its six-cell fields; the rest
+// as it was. The record must have passed the gate; a refusal is WorkFailed naming
+// job.input. What risolvi writes, and what combina's simplified patterns are once
+// their q are written.
+BeamData solvedRecord(const BeamData& record, const BeamJob& job);
+
+// combina's simplified patterns as a data file: the input's spans, lengths, options
+// and file names with one condition per pattern, its factored q written into the
+// six cells ("schema di carico c, ..." when one does not fit), then MS and MD
+// solved from the q the file holds (solvedRecord), as risolvi would solve it.
+BeamData patternsRecord(const BeamData& input, const std::vector<PatternLoads>& loads, const BeamJob& job);
 
 // "1 campata", "3 campate".
 std::string countWords(int count, const char* one, const char* many);

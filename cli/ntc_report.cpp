@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/field_number.h"
+#include "beam/field_number.h"
 #include "cli/text_table.h"
 
 namespace {

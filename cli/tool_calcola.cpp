@@ -14,6 +14,7 @@
 #include "analysis/exact_envelope.h"
 #include "analysis/span_results.h"
 #include "beam/beam_gate.h"
+#include "beam/condition_fields.h"
 #include "beam/data_file_format.h"
 #include "cli/beam_file_job.h"
 #include "cli/beam_job.h"
@@ -56,8 +57,7 @@ int compute(const ComputeJob& job) {
     BeamActions input = file.input;
     input.actions = combinedActions(file, job.ntc);
     const EnvelopeRules rules = envelopeRules(job.ntc);
-    const CombinedBeam combined = combineActions(input, rules);
-    if (!combined.refusal.empty()) throw WorkFailed(job.input + ": " + combined.refusal);
+    const CombinedBeam combined = valueOrFailure(combineActions(input, rules), job.input);
     const ExactEnvelope exact = exactEnvelope(combined);
     const std::vector<CriticalArrangement> critical = criticalArrangements(combined, exact);
     const Envelope envelope = envelopeOfConditions(combined, exact, critical);
@@ -83,9 +83,8 @@ int compute(const ComputeJob& job) {
         if (critical.size() > static_cast<std::size_t>(maxConditions))
             throw WorkFailed(job.input + ": le disposizioni critiche sono " + std::to_string(critical.size()) +
                              ": un file di dati tiene al più " + std::to_string(maxConditions) + " condizioni di carico");
-        if (const std::string refusal = writeConditionsOf(recordOf(file), spans, "condizione di carico", conditions);
-            !refusal.empty())
-            throw WorkFailed(job.input + ": " + refusal);
+        conditions = valueOrFailure(
+            recordWithConditions(recordOf(file), uniformConditionsOf(spans), "condizione di carico"), job.input);
         outputs.push_back({cad, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(conditions)); }});
     }
     // The sheet is the engine's: the critical arrangements' diagrams, the exact

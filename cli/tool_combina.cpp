@@ -13,6 +13,8 @@
 #include "analysis/span_results.h"
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
+#include "beam/beam_model.h"
+#include "beam/condition_fields.h"
 #include "beam/data_file_format.h"
 #include "cli/beam_job.h"
 #include "cli/ntc_options.h"
@@ -95,10 +97,10 @@ std::string patternWords(const LoadPattern& pattern) {
     return spanList(pattern.loaded);
 }
 
-std::string combinationText(const Combination& combination, const Envelope& envelope) {
+std::string combinationText(const std::vector<PatternLoads>& loads, const Envelope& envelope) {
     TextTable patterns{{"Condizione", "Campate caricate"}, {}, {}, true};
-    for (std::size_t p = 0; p < combination.patterns.size(); ++p)
-        patterns.rows.push_back({std::to_string(p + 1), patternWords(combination.patterns[p])});
+    for (std::size_t p = 0; p < loads.size(); ++p)
+        patterns.rows.push_back({std::to_string(p + 1), patternWords(loads[p].pattern)});
 
     const TextTable supports{
         {"Appoggio", "Momento minimo [kNm]", "Condizione"}, supportMinimumRows(envelope), {}, false};
@@ -112,20 +114,19 @@ int combinePatterns(const CombineJob& job) {
     const BeamJob& beam = job.beam;
     const BeamData input = readDataFileAt(beam.input);
     checkStiffnessCount(beam, input);
-    const Combination combination = combineLoadPatterns(input, beam.ends, beam.stiffness, job.factors);
-    if (!combination.refusal.empty()) throw WorkFailed(beam.input + ": " + combination.refusal);
-    if (const std::string refusal = envelopeRefusal(combination.beam); !refusal.empty())
-        throw WorkFailed(beam.input + ": " + refusal);
-    const Envelope envelope = envelopeOf(combination.beam);
-    saveDataFileAt(*beam.output, combination.beam);
+    const std::vector<PatternLoads> loads =
+        valueOrFailure(patternLoads(modelPastTheGate(input, beam.input), job.factors), beam.input);
+    const BeamData written = patternsRecord(input, loads, beam);
+    // The solve has refused any length but a positive one.
+    const Envelope envelope = envelopeOf(modelOf(written));
+    saveDataFileAt(*beam.output, written);
 
     const PartialFactors& f = job.factors;
     printText(*beam.output + ": " +
-              countWords(conditionCountOf(combination.beam), "condizione di carico",
-                         "condizioni di carico") +
+              countWords(static_cast<int>(loads.size()), "condizione di carico", "condizioni di carico") +
               " da " + beam.input + " (G: condizione 1, Q: condizione 2).\n" + "Campate caricate: " +
               shortest(f.gammaG) + " G + " + shortest(f.gammaQ) + " Q; le altre: " +
-              shortest(f.gammaGFav.value_or(f.gammaG)) + " G.\n\n" + combinationText(combination, envelope));
+              shortest(f.gammaGFav.value_or(f.gammaG)) + " G.\n\n" + combinationText(loads, envelope));
     return exitSuccess;
 }
 
@@ -143,19 +144,22 @@ int combineExactly(const CombineJob& job) {
     checkStiffnessCount(beam, input);
     const std::vector<Action> actions = withCategories(job.ntc, conditionActions(job.actions, input, beam.input));
     const EnvelopeRules rules = envelopeRules(job.ntc);
-    const NtcCombination c = combineNtc(input, actions, beam.ends, beam.stiffness, rules);
-    if (!c.refusal.empty()) throw WorkFailed(beam.input + ": " + c.refusal);
+    const NtcCombination c = valueOrFailure(
+        combineNtc(modelPastTheGate(input, beam.input), actions, beam.ends, beam.stiffness, rules), beam.input);
+    // The written file's conditions: the exact values, each the nearest its six cells hold.
+    const BeamData written =
+        valueOrFailure(recordWithConditions(input, c.conditions, "condizione di carico"), beam.input);
 
     std::vector<ToolOutput> outputs = {
-        {*beam.output, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(c.beam)); }}};
+        {*beam.output, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(written)); }}};
     if (job.csv) outputs.push_back(remakeable(*job.csv, [&](ByteSink& out) { out.write(envelopeCsvText(c.envelope)); }));
     const std::string legend = combinationLegend(c.combined, c.critical);
     LabelledSheet sheet;
     if (job.dxf || job.picture) {
         // The sheet of the exact envelope of every arrangement, as calcola draws it:
         // the layout of the written file (its spans and the input's drawing options).
-        if (const std::string lack = drawingLackWords(c.beam); !lack.empty()) throw WorkFailed(beam.input + ": " + lack);
-        sheet = labelledSheet(c.beam,
+        if (const std::string lack = drawingLackWords(written); !lack.empty()) throw WorkFailed(beam.input + ": " + lack);
+        sheet = labelledSheet(written,
                               {sheetCurvesOf(spansUnderEach(c.combined, c.critical), envelopeBranchesOf(c.combined),
                                              job.shift),
                                c.envelope},
@@ -167,13 +171,13 @@ int combineExactly(const CombineJob& job) {
                              std::to_string(dropped) + " segmenti");
     };
     if (job.dxf)
-        outputs.push_back(remakeable(*job.dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, c.beam, sheet)); }));
+        outputs.push_back(remakeable(*job.dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, written, sheet)); }));
     if (job.picture)
-        outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, c.beam, sheet)); }));
+        outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, written, sheet)); }));
     writeAllOrNone(outputs);
 
     std::string text = *beam.output + ": " +
-                       countWords(static_cast<int>(c.beam.conditionCount), "condizione di carico", "condizioni di carico") +
+                       countWords(static_cast<int>(c.conditions.size()), "condizione di carico", "condizioni di carico") +
                        " da " + beam.input + ", una per disposizione critica.\n";
     text += combinationSummary(rules, actions) + "\n" + envelopeTableText(c.envelope) + "\n" + legend;
     printText(text);

@@ -10,6 +10,7 @@
 #include "base/typed_name.h"
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
+#include "beam/beam_model.h"
 #include "cli/beam_job.h"
 #include "cli/tool_support.h"
 #include "cli/tool_table.h"
@@ -90,10 +91,11 @@ int draw(const DrawJob& job) {
     if (job.labelled || job.picture) {
         // The envelope of the file's conditions, said so in the title: never that of
         // the combinations. Its values are those tabella prints of the same file.
-        SheetRequest request{fileNameOf(job.input), job.ends.value_or(endsFromMoments(beam)), {fileConditionsEnvelope}};
+        const BeamModel model = modelOf(beam);
+        SheetRequest request{fileNameOf(job.input), job.ends.value_or(endsFromMoments(model)), {fileConditionsEnvelope}};
         if (job.legend)
             for (std::string& line : legendLines(*job.legend)) request.legend.push_back(std::move(line));
-        sheet = labelledSheetOfConditions(beam, job.shift, request);
+        sheet = labelledSheetOfConditions(beam, model, job.shift, request);
     }
     std::vector<ToolOutput> outputs;
     if (job.picture) outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, beam, sheet)); }));

@@ -10,6 +10,7 @@
 #include "cli/beam_file_job.h"
 #include "cli/beam_job.h"
 #include "cli/ntc_options.h"
+#include "cli/tool_support.h"
 #include "cli/tool_table.h"
 
 namespace {
@@ -21,14 +22,13 @@ struct ExportJob {
 
 int exportBeam(const ExportJob& job) {
     const BeamData data = readDataFileAt(job.input);
-    if (const std::string refusal = recordRefusal(data, Lengths::positive); !refusal.empty())
-        throw WorkFailed(job.input + ": " + refusal);
+    const BeamModel model = modelPastTheGate(data, job.input, Lengths::positive);
     const std::vector<Action> actions = withCategories(job.ntc, conditionActions(job.actions, data, job.input));
     const std::string base = std::filesystem::path(job.input).stem().string();
     const std::string heading = "Trave da " + job.input +
                                 " (veldra esporta): ogni condizione di carico è un'azione; MS e MD non passano, "
                                 "veldra calcola li risolve";
-    printText(beamFileText(beamFileOf(data, actions, base), heading));
+    printText(beamFileText(beamFileOf(model, actions, base), heading));
     return exitSuccess;
 }
 

@@ -4,37 +4,40 @@
 #include "analysis/continuous_beam.h"
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
+#include "beam/beam_model.h"
 #include "cli/beam_job.h"
 #include "cli/text_table.h"
+#include "cli/tool_support.h"
 #include "cli/tool_table.h"
 
 namespace {
 // Support k: MS of span k + 1, and for the right end MD of the last span.
-double supportMoment(const BeamData& beam, int support, int condition) {
-    const int spans = spanCountOf(beam);
-    return support < spans ? beam.loads(support + 1, condition).ms : beam.loads(support, condition).md;
+double supportMoment(const BeamModel& beam, int support, int condition) {
+    const int spans = beam.spanCount();
+    return support < spans ? beam.load(support + 1, condition).ms : beam.load(support, condition).md;
 }
 
-std::string supportMomentsTable(const BeamData& beam) {
+// The moments as the written file holds them.
+std::string supportMomentsTable(const BeamModel& beam) {
     TextTable table{{"Condizione", "Appoggio", "Momento [kNm]"}, {}, {}, false};
-    for (int c = 1; c <= conditionCountOf(beam); ++c)
-        for (int k = 0; k <= spanCountOf(beam); ++k)
+    for (int c = 1; c <= beam.conditionCount(); ++c)
+        for (int k = 0; k <= beam.spanCount(); ++k)
             table.rows.push_back({std::to_string(c), std::to_string(k), twoDecimals(supportMoment(beam, k, c))});
     return tableText(table);
 }
 
 int solve(const BeamJob& job) {
-    BeamData beam = readDataFileAt(job.input);
-    checkStiffnessCount(job, beam);
-    const std::string refusal = solveLoadConditions(beam, job.ends, job.stiffness);
-    if (!refusal.empty()) throw WorkFailed(job.input + ": " + refusal);
+    const BeamData input = readDataFileAt(job.input);
+    checkStiffnessCount(job, input);
+    if (const std::string refusal = recordRefusal(input); !refusal.empty()) throw WorkFailed(job.input + ": " + refusal);
+    const BeamData beam = solvedRecord(input, job);
     const std::string output = job.output.value_or(job.input);
     saveDataFileAt(output, beam);
 
-    printText(output + ": MS e MD di " +
-              countWords(spanCountOf(beam), "campata", "campate") + " in " +
-              countWords(conditionCountOf(beam), "condizione di carico", "condizioni di carico") +
-              ".\n\n" + supportMomentsTable(beam));
+    const BeamModel written = modelOf(beam);
+    printText(output + ": MS e MD di " + countWords(written.spanCount(), "campata", "campate") + " in " +
+              countWords(written.conditionCount(), "condizione di carico", "condizioni di carico") + ".\n\n" +
+              supportMomentsTable(written));
     return exitSuccess;
 }
 

@@ -98,6 +98,12 @@ BeamData readDataFileAt(const std::string& path) {
     return beam;
 }
 
+BeamModel modelPastTheGate(const BeamData& record, const std::string& path, Lengths lengths) {
+    if (const std::string refusal = recordRefusal(record, lengths); !refusal.empty())
+        throw WorkFailed(path + ": " + refusal);
+    return modelOf(record);
+}
+
 void writeAllOrNone(const std::vector<ToolOutput>& outputs) {
     std::vector<std::unique_ptr<ReplacingFile>> files;
     std::size_t at = 0;  // the output under way, for the message

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "beam/beam_data.h"
 #include "beam/beam_gate.h"
+#include "beam/beam_model.h"
 #include "files/byte_sink.h"
 #include "files/replacing_file.h"
 
@@ -40,6 +42,19 @@ std::string readSmallFileAt(const std::string& path, const char* what);
 // it: hatching and the shear answer "S" until the file says otherwise), every
 // number taken from its twin text as the screens take it.
 BeamData readDataFileAt(const std::string& path);
+
+// The model of a record the engine takes (beam/beam_model.h), once the record has
+// passed the gate with the lengths asked; a refusal is WorkFailed naming the file,
+// "TRAVE.cad: il numero delle campate ...".
+BeamModel modelPastTheGate(const BeamData& record, const std::string& path, Lengths lengths = Lengths::asTyped);
+
+// The value of a computation, or its refusal as WorkFailed naming the file:
+// where the engine's one error style meets the tools' exceptions.
+template <class T>
+T valueOrFailure(Outcome<T> outcome, const std::string& path) {
+    if (!outcome) throw WorkFailed(path + ": " + outcome.refusal());
+    return std::move(*outcome);
+}
 
 // One file a tool writes: where, whether it is forced to the disk, its bytes.
 struct ToolOutput {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analysis/span_results.h"
-#include "beam/beam_data.h"
-#include "beam/beam_gate.h"
 #include "analysis/span_state.h"
+#include "beam/beam_gate.h"
+#include "beam/beam_model.h"
 #include "cli/result_rows.h"
 #include "cli/text_table.h"
 #include "cli/tool_support.h"
@@ -32,18 +32,18 @@ struct ResultTexts {
     std::vector<std::vector<std::string>> shearEnvelope;
 };
 
-ResultTexts resultTexts(const BeamData& beam) {
-    if (const std::string refusal = envelopeRefusal(beam); !refusal.empty()) throw WorkFailed(refusal);
+// The beam must have positive lengths (the gate with Lengths::positive).
+ResultTexts resultTexts(const BeamModel& beam) {
     const Envelope envelope = envelopeOf(beam);
     ResultTexts texts;
-    for (int s = 1; s <= spanCountOf(beam); ++s)
-        for (int c = 1; c <= conditionCountOf(beam); ++c) {
-            const SpanLoad& load = beam.loads(s, c);
+    for (int s = 1; s <= beam.spanCount(); ++s)
+        for (int c = 1; c <= beam.conditionCount(); ++c) {
+            const SpanLoadValues& load = beam.load(s, c);
             const SpanExtremes r = spanExtremes(spanState(beam, s, c));
-            texts.spans.push_back({std::to_string(s), std::to_string(c), twoDecimals(beam.spanLength[s]),
-                                   twoDecimals(load.q), twoDecimals(load.ms), twoDecimals(load.md),
-                                   twoDecimals(r.largestMoment), twoDecimals(r.largestAt), twoDecimals(r.leftShear),
-                                   twoDecimals(r.rightShear)});
+            const double length = beam.length[static_cast<std::size_t>(s - 1)];
+            texts.spans.push_back({std::to_string(s), std::to_string(c), twoDecimals(length), twoDecimals(load.q),
+                                   twoDecimals(load.ms), twoDecimals(load.md), twoDecimals(r.largestMoment),
+                                   twoDecimals(r.largestAt), twoDecimals(r.leftShear), twoDecimals(r.rightShear)});
         }
     // Every length is positive: every span has its greatest moment.
     texts.spanEnvelope = spanMaximumRows(envelope);
@@ -103,13 +103,7 @@ std::string resultsCsv(const ResultTexts& texts) {
 
 int tabulate(const TableJob& job) {
     if (job.csv) refuseClashingOutputs(job.input, {{"--csv", *job.csv}});
-    const BeamData beam = readDataFileAt(job.input);
-    ResultTexts texts;
-    try {
-        texts = resultTexts(beam);
-    } catch (const WorkFailed& refusal) {
-        throw WorkFailed(job.input + ": " + refusal.what());
-    }
+    const ResultTexts texts = resultTexts(modelPastTheGate(readDataFileAt(job.input), job.input, Lengths::positive));
     if (job.csv) writeAllOrNone({remakeable(*job.csv, [&](ByteSink& out) { out.write(resultsCsv(texts)); })});
     printText(resultsTable(texts));
     return exitSuccess;

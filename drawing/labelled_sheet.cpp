@@ -201,8 +201,9 @@ LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const Sh
     return sheet;
 }
 
-LabelledSheet labelledSheetOfConditions(const BeamData& record, double shift, const SheetRequest& request) {
-    std::vector<std::vector<LoadedSpan>> conditions = loadedConditionsOf(record);
+LabelledSheet labelledSheetOfConditions(const BeamData& record, const BeamModel& beam, double shift,
+                                        const SheetRequest& request) {
+    std::vector<std::vector<LoadedSpan>> conditions = loadedConditionsOf(beam);
     const std::vector<SpanEnvelopeCurves> envelope = envelopeBranchesOf(conditions);
-    return labelledSheet(record, {sheetCurvesOf(std::move(conditions), envelope, shift), envelopeOf(record)}, request);
+    return labelledSheet(record, {sheetCurvesOf(std::move(conditions), envelope, shift), envelopeOf(beam)}, request);
 }

@@ -78,8 +78,10 @@ LabelledSheet labelledSheet(const BeamData& layoutRecord, SheetResults results, 
 
 // The sheet of a data file's load conditions: each drawn as loaded spans, the
 // envelope of those conditions (not of any combination), with a1 > 0 shifted, and
-// the values of their table (envelopeOf). The record must be drawable.
-LabelledSheet labelledSheetOfConditions(const BeamData& record, double shift, const SheetRequest& request = {});
+// the values of their table (envelopeOf). The record must be drawable and gives
+// the layout; beam is its model (modelOf), which the curves and values come from.
+LabelledSheet labelledSheetOfConditions(const BeamData& record, const BeamModel& beam, double shift,
+                                        const SheetRequest& request = {});
 
 // Two decimals, a decimal comma, the unit.
 std::string valueText(double value, const char* unit);

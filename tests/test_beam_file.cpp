@@ -44,9 +44,9 @@ tratteggio = true
 )";
 
 TEST(BeamFile, ReadsTheExampleFieldByField) {
-    BeamFileReading r = readBeamFile(example, "FILO3.toml");
-    ASSERT_TRUE(r.beam) << r.refusal;
-    const BeamFile& b = *r.beam;
+    Outcome<BeamFile> r = readBeamFile(example, "FILO3.toml");
+    ASSERT_TRUE(r) << r.refusal();
+    const BeamFile& b = *r;
     EXPECT_EQ(b.name.text, "FILO3");
     EXPECT_EQ(b.name.line, 2);
     ASSERT_TRUE(b.leftEnd && b.rightEnd);
@@ -87,13 +87,13 @@ TEST(BeamFile, ReadsTheExampleFieldByField) {
 }
 
 TEST(BeamFile, LeavesWhatTheFileDoesNotGiveToTheCaller) {
-    BeamFileReading r = readBeamFile("nome = \"T\"\ncampate = [5]\n[[azione]]\ntipo = \"G1\"\n", "T.toml");
-    ASSERT_TRUE(r.beam) << r.refusal;
-    EXPECT_FALSE(r.beam->leftEnd);
-    EXPECT_TRUE(r.beam->stiffness.empty());
-    EXPECT_TRUE(r.beam->actions[0].uniform.empty());
-    EXPECT_FALSE(r.beam->drawing.momentScale);
-    EXPECT_FALSE(r.beam->drawing.shear);
+    Outcome<BeamFile> r = readBeamFile("nome = \"T\"\ncampate = [5]\n[[azione]]\ntipo = \"G1\"\n", "T.toml");
+    ASSERT_TRUE(r) << r.refusal();
+    EXPECT_FALSE(r->leftEnd);
+    EXPECT_TRUE(r->stiffness.empty());
+    EXPECT_TRUE(r->actions[0].uniform.empty());
+    EXPECT_FALSE(r->drawing.momentScale);
+    EXPECT_FALSE(r->drawing.shear);
 }
 
 struct Refused {
@@ -108,9 +108,9 @@ const std::string action = "[[azione]]\ntipo = \"G1\"\n";      // lines 3 and 4
 class BeamFileRefusal : public testing::TestWithParam<Refused> {};
 
 TEST_P(BeamFileRefusal, NamesTheFileAndTheLine) {
-    BeamFileReading r = readBeamFile(GetParam().text, "T.toml");
-    EXPECT_FALSE(r.beam);
-    EXPECT_EQ(r.refusal, GetParam().refusal);
+    Outcome<BeamFile> r = readBeamFile(GetParam().text, "T.toml");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.refusal(), GetParam().refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,18 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BeamFile, ASyntaxErrorGivesTheParsersLineAndColumn) {
-    BeamFileReading r = readBeamFile("nome = \"T\"\ncampate = [4, 6\n", "T.toml");
-    EXPECT_FALSE(r.beam);
-    EXPECT_EQ(r.refusal.rfind("T.toml, riga 2, colonna 17: errore di sintassi TOML: ", 0), 0u) << r.refusal;
+    Outcome<BeamFile> r = readBeamFile("nome = \"T\"\ncampate = [4, 6\n", "T.toml");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.refusal().rfind("T.toml, riga 2, colonna 17: errore di sintassi TOML: ", 0), 0u) << r.refusal();
     r = readBeamFile("nome = \"T\"\ncampate = = 4\n", "T.toml");
-    EXPECT_EQ(r.refusal.rfind("T.toml, riga 2, colonna 11: errore di sintassi TOML: ", 0), 0u) << r.refusal;
+    EXPECT_EQ(r.refusal().rfind("T.toml, riga 2, colonna 11: errore di sintassi TOML: ", 0), 0u) << r.refusal();
 }
 
 TEST(BeamFile, ALargerFileIsRefusedUnread) {
     std::string text = head + action + std::string(maxBeamFileBytes, '#');
-    BeamFileReading r = readBeamFile(text, "T.toml");
-    EXPECT_FALSE(r.beam);
-    EXPECT_EQ(r.refusal, "T.toml: il file è più grande di 1 MB: non è un file di trave");
+    Outcome<BeamFile> r = readBeamFile(text, "T.toml");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.refusal(), "T.toml: il file è più grande di 1 MB: non è un file di trave");
 }
 
 bool sameBeam(const BeamFile& a, const BeamFile& b) {
@@ -228,11 +228,11 @@ bool sameBeam(const BeamFile& a, const BeamFile& b) {
 }
 
 TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
-    BeamFileReading example_ = readBeamFile(example, "FILO3.toml");
-    ASSERT_TRUE(example_.beam);
-    BeamFileReading again = readBeamFile(beamFileText(*example_.beam, "Trave di piano"), "FILO3.toml");
-    ASSERT_TRUE(again.beam) << again.refusal;
-    EXPECT_TRUE(sameBeam(*example_.beam, *again.beam));
+    Outcome<BeamFile> example_ = readBeamFile(example, "FILO3.toml");
+    ASSERT_TRUE(example_);
+    Outcome<BeamFile> again = readBeamFile(beamFileText(*example_, "Trave di piano"), "FILO3.toml");
+    ASSERT_TRUE(again) << again.refusal();
+    EXPECT_TRUE(sameBeam(*example_, *again));
 
     // Random beams with numbers of every size, the shortest texts of doubles among them.
     std::mt19937 random(2024);
@@ -266,9 +266,9 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
             b.actions.push_back(a);
         }
         if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true};
-        BeamFileReading r = readBeamFile(beamFileText(b, ""), "T.toml");
-        ASSERT_TRUE(r.beam) << r.refusal << "\n" << beamFileText(b, "");
-        ASSERT_TRUE(sameBeam(b, *r.beam)) << beamFileText(b, "");
+        Outcome<BeamFile> r = readBeamFile(beamFileText(b, ""), "T.toml");
+        ASSERT_TRUE(r) << r.refusal() << "\n" << beamFileText(b, "");
+        ASSERT_TRUE(sameBeam(b, *r)) << beamFileText(b, "");
     }
 }
 

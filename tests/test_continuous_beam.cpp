@@ -13,6 +13,9 @@
 
 #include "analysis/continuous_beam.h"
 #include "base/number_text.h"
+#include "beam/beam_gate.h"
+#include "beam/beam_model.h"
+#include "beam/condition_fields.h"
 #include "tests/support/beam_samples.h"
 #include "tests/reference/stiffness_beam.h"
 #include "tests/support/random_loading.h"
@@ -23,8 +26,9 @@ constexpr BeamEnd pinned = BeamEnd::pinned;
 constexpr BeamEnd fixed = BeamEnd::fixed;
 constexpr BeamEnd cantilever = BeamEnd::cantilever;
 
-void expectSupportMoments(const BeamSolution& solution, const std::vector<double>& expected) {
-    ASSERT_EQ(solution.refusal, "");
+void expectSupportMoments(const Outcome<BeamSolution>& solved, const std::vector<double>& expected) {
+    ASSERT_TRUE(solved) << solved.refusal();
+    const BeamSolution& solution = *solved;
     ASSERT_EQ(solution.supportMoment.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k)
         EXPECT_NEAR(solution.supportMoment[k], expected[k], 1e-9 * (1 + std::fabs(expected[k]))) << "support " << k;
@@ -126,8 +130,9 @@ TEST(ContinuousBeam, RandomBeamsTurnAlikeOnBothSidesOfEverySupport) {
             beam.stiffness.push_back(stiffness(random));
             q.push_back(load(random));
         }
-        const BeamSolution solution = solveContinuousBeam(beam, q);
-        if (!solution.refusal.empty()) continue;  // the mechanisms, checked on their own
+        const Outcome<BeamSolution> outcome = solveContinuousBeam(beam, q);
+        if (!outcome) continue;  // the mechanisms, checked on their own
+        const BeamSolution& solution = *outcome;
         ++solved;
         ASSERT_EQ(solution.spanEnds.size(), static_cast<std::size_t>(n));
 
@@ -194,14 +199,16 @@ TEST(ContinuousBeam, RefusesExactlyTheMechanisms) {
                 for (const Mechanism& m : mechanisms)
                     if (m.spans == n && m.ends.left == left && m.ends.right == right) expected = m.reason;
                 const ContinuousBeam beam{std::vector<double>(static_cast<std::size_t>(n), 4), {}, {left, right}};
-                const BeamSolution solution = solveContinuousBeam(beam, std::vector<double>(static_cast<std::size_t>(n), 1));
+                const Outcome<BeamSolution> solution =
+                    solveContinuousBeam(beam, std::vector<double>(static_cast<std::size_t>(n), 1));
                 SCOPED_TRACE(std::to_string(n) + " spans, " + std::string(italianName(left)) + " - " +
                              std::string(italianName(right)));
                 if (expected.empty()) {
-                    EXPECT_EQ(solution.refusal, "");
+                    EXPECT_TRUE(solution) << solution.refusal();
+                    EXPECT_EQ(solution.refusal(), "");
                 } else {
-                    EXPECT_NE(solution.refusal.find(expected), std::string::npos) << solution.refusal;
-                    EXPECT_TRUE(solution.spanEnds.empty());
+                    EXPECT_FALSE(solution);
+                    EXPECT_NE(solution.refusal().find(expected), std::string::npos) << solution.refusal();
                 }
             }
 }
@@ -231,9 +238,9 @@ TEST(ContinuousBeam, RefusesBadSpansNamingThem) {
         {{4, 4}, {}, {1}, "ci vuole un carico per ogni campata"},
     };
     for (const BadCase& c : cases) {
-        const BeamSolution solution = solveContinuousBeam({c.length, c.stiffness, {pinned, pinned}}, c.load);
-        EXPECT_EQ(solution.refusal, c.reason);
-        EXPECT_TRUE(solution.supportMoment.empty());
+        const Outcome<BeamSolution> solution = solveContinuousBeam({c.length, c.stiffness, {pinned, pinned}}, c.load);
+        EXPECT_FALSE(solution);
+        EXPECT_EQ(solution.refusal(), c.reason);
     }
 }
 
@@ -278,11 +285,58 @@ BeamData beamWithEqualSpans(int spans, float length, std::vector<float> qOfCondi
     return beam;
 }
 
-// Three spans of 5 m: -0.1 q L^2 at both interior supports.
-TEST(SolveLoadConditions, WritesEveryConditionsMomentsAndTheirTexts) {
-    BeamData beam = beamWithEqualSpans(3, 5, {10, 12.3f});
-    const BeamData before = beam;
-    ASSERT_EQ(solveLoadConditions(beam, {pinned, pinned}), "");
+// What risolvi does with a record past the gate: its model solved, the moments
+// written back into its six-cell fields (beam/condition_fields.h).
+Outcome<BeamData> solvedRecord(const BeamData& record, BeamEnds ends, const std::vector<double>& stiffness = {}) {
+    const Outcome<BeamModel> solved = solveLoadConditions(modelOf(record), ends, stiffness);
+    if (!solved) return solved.refused();
+    return recordWithEndMoments(record, solved->condition, "condizione di carico");
+}
+
+// Three spans of 5 m: -0.1 q L^2 at both interior supports, exact in the model.
+TEST(SolveLoadConditions, SolvesEveryConditionOfTheModelAndKeepsItsLoads) {
+    const BeamModel beam = modelOf(beamWithEqualSpans(3, 5, {10, 12.3f}));
+    const Outcome<BeamModel> solved = solveLoadConditions(beam, {pinned, pinned});
+    ASSERT_TRUE(solved) << solved.refusal();
+    const double q2 = 12.3f;  // the single the record holds
+    const double expected[2][4] = {{0, -25, -25, 0}, {0, -0.1 * q2 * 25, -0.1 * q2 * 25, 0}};
+    ASSERT_EQ(solved->conditionCount(), 2);
+    ASSERT_EQ(solved->spanCount(), 3);
+    for (int c = 1; c <= 2; ++c)
+        for (int s = 1; s <= 3; ++s) {
+            SCOPED_TRACE("condition " + std::to_string(c) + ", span " + std::to_string(s));
+            EXPECT_NEAR(solved->load(s, c).ms, expected[c - 1][s - 1], 1e-12);
+            EXPECT_NEAR(solved->load(s, c).md, expected[c - 1][s], 1e-12);
+            EXPECT_EQ(solved->load(s, c).q, beam.load(s, c).q);
+        }
+    EXPECT_EQ(solved->length, beam.length);
+    EXPECT_EQ(solved->drawing.dxfName, "TRAVE");
+}
+
+// Interior supports times the redistribution; the ends of the beam and the spans'
+// loads as they were.
+TEST(SolveLoadConditions, RedistributesOnlyTheInteriorSupports) {
+    const BeamModel beam = modelOf(beamWithEqualSpans(3, 5, {10}));
+    const Outcome<BeamModel> solved = solveLoadConditions(beam, {fixed, pinned}, {}, 0.8);
+    const Outcome<BeamModel> plain = solveLoadConditions(beam, {fixed, pinned});
+    ASSERT_TRUE(solved && plain);
+    const std::vector<SpanLoadValues>& r = solved->condition[0];
+    const std::vector<SpanLoadValues>& p = plain->condition[0];
+    EXPECT_EQ(r[0].ms, p[0].ms);  // the fixed end
+    EXPECT_EQ(r[2].md, p[2].md);
+    for (std::size_t s = 0; s < 2; ++s) {
+        EXPECT_DOUBLE_EQ(r[s].md, 0.8 * p[s].md);
+        EXPECT_DOUBLE_EQ(r[s + 1].ms, 0.8 * p[s + 1].ms);
+    }
+}
+
+// The solved model written back: the texts of the moments, their twins, and
+// nothing else of the record changed.
+TEST(SolveLoadConditions, WrittenBackEveryConditionsMomentsAndTheirTexts) {
+    const BeamData before = beamWithEqualSpans(3, 5, {10, 12.3f});
+    const Outcome<BeamData> solved = solvedRecord(before, {pinned, pinned});
+    ASSERT_TRUE(solved) << solved.refusal();
+    const BeamData& beam = *solved;
     const char* expected[2][4] = {{"0", "-25", "-25", "0"}, {"0", "-30.75", "-30.75", "0"}};
     for (int c = 1; c <= 2; ++c)
         for (int s = 1; s <= 3; ++s) {
@@ -307,37 +361,41 @@ TEST(SolveLoadConditions, WritesEveryConditionsMomentsAndTheirTexts) {
 }
 
 // One span of 30 m fixed at both ends under 9000 kN/m: -675000 kNm needs 7 cells.
-TEST(SolveLoadConditions, RefusesAMomentTooWideAndLeavesTheBeamAsItWas) {
-    BeamData beam = beamWithEqualSpans(1, 30, {10, 9000});
-    const std::string reason = solveLoadConditions(beam, {fixed, fixed});
-    EXPECT_EQ(reason, "condizione di carico 2, campata 1: MS = -675000,00 kNm non entra nei sei caratteri del suo campo");
+// The engine has the moment; the field refuses it, and the record stays as it was.
+TEST(SolveLoadConditions, AMomentTooWideIsRefusedAtTheField) {
+    const BeamData beam = beamWithEqualSpans(1, 30, {10, 9000});
+    const Outcome<BeamModel> solved = solveLoadConditions(modelOf(beam), {fixed, fixed});
+    ASSERT_TRUE(solved) << solved.refusal();
+    EXPECT_NEAR(solved->load(1, 2).ms, -675000, 1e-6);
+    const Outcome<BeamData> written = recordWithEndMoments(beam, solved->condition, "condizione di carico");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.refusal(),
+              "condizione di carico 2, campata 1: MS = -675000,00 kNm non entra nei sei caratteri del suo campo");
     EXPECT_EQ(beam.loads(1, 1).msText, "old");
     EXPECT_EQ(beam.loads(1, 1).ms, 999);
 }
 
 TEST(SolveLoadConditions, RefusesTheBeamItselfWithoutNamingACondition) {
     BeamData beam = beamWithEqualSpans(2, 4, {1});
-    EXPECT_EQ(solveLoadConditions(beam, {cantilever, cantilever}),
+    const auto refusalOf = [&](BeamEnds ends, std::vector<double> stiffness = {}) {
+        const Outcome<BeamModel> solved = solveLoadConditions(modelOf(beam), ends, stiffness);
+        EXPECT_FALSE(solved);
+        return solved.refusal();
+    };
+    EXPECT_EQ(refusalOf({cantilever, cantilever}),
               "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio");
     beam.spanLength[2] = 0;
-    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "campata 2: la lunghezza deve essere positiva");
+    EXPECT_EQ(refusalOf({pinned, pinned}), "campata 2: la lunghezza deve essere positiva");
     beam.spanLength[2] = 4;
-    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}, {1, 0}), "campata 2: la rigidezza EI deve essere positiva");
-    beam.spanCount = 2.5f;
-    EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}), "il numero delle campate deve essere un intero da 1 a 19");
-    beam.spanCount = 2;
-    // the tools' one gate: at least one load condition
-    for (const float conditions : {58.0f, 0.0f}) {
-        beam.conditionCount = conditions;
-        EXPECT_EQ(solveLoadConditions(beam, {pinned, pinned}),
-                  "il numero delle condizioni di carico deve essere un intero da 1 a 57");
-    }
-    EXPECT_EQ(beam.loads(1, 1).msText, "old");
+    EXPECT_EQ(refusalOf({pinned, pinned}, {1, 0}), "campata 2: la rigidezza EI deve essere positiva");
+    // A load that is no number is the condition's, named.
+    beam.loads(2, 1).q = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(refusalOf({pinned, pinned}), "condizione di carico 1, campata 2: il carico deve essere un numero finito");
 }
 
-// Random beams through the BeamData path: every text is a six-cell field that reads
-// back as its number, and each number lies within the rounding of the moment found
-// by the plain solve.
+// Random beams through the record: every text is a six-cell field that reads back
+// as its number, and each number lies within the rounding of the moment found by
+// the plain solve.
 TEST(SolveLoadConditions, EveryStoredMomentIsWhatItsTextReads) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> spanCount(2, maxSpans);
@@ -345,23 +403,26 @@ TEST(SolveLoadConditions, EveryStoredMomentIsWhatItsTextReads) {
     std::uniform_real_distribution<float> load(-10, 200);
     for (int trial = 0; trial < 40; ++trial) {
         const int n = spanCount(random);
-        BeamData beam;
-        beam.spanCount = static_cast<float>(n);
-        beam.conditionCount = 3;
+        BeamData input;
+        input.spanCount = static_cast<float>(n);
+        input.conditionCount = 3;
         ContinuousBeam plain{{}, {}, {fixed, cantilever}};
         for (int s = 1; s <= n; ++s) {
-            beam.spanLength[s] = length(random);
-            plain.length.push_back(beam.spanLength[s]);
-            for (int c = 1; c <= 3; ++c) beam.loads(s, c).q = load(random);
+            input.spanLength[s] = length(random);
+            plain.length.push_back(input.spanLength[s]);
+            for (int c = 1; c <= 3; ++c) input.loads(s, c).q = load(random);
         }
-        ASSERT_EQ(solveLoadConditions(beam, plain.ends), "");
+        const Outcome<BeamData> solved = solvedRecord(input, plain.ends);
+        ASSERT_TRUE(solved) << solved.refusal();
+        const BeamData& beam = *solved;
         for (int c = 1; c <= 3; ++c) {
             std::vector<double> q;
             for (int s = 1; s <= n; ++s) q.push_back(beam.loads(s, c).q);
-            const BeamSolution solution = solveContinuousBeam(plain, q);
+            const Outcome<BeamSolution> solution = solveContinuousBeam(plain, q);
+            ASSERT_TRUE(solution) << solution.refusal();
             for (int s = 1; s <= n; ++s) {
                 const SpanLoad& l = beam.loads(s, c);
-                const EndMoments& e = solution.spanEnds[static_cast<std::size_t>(s - 1)];
+                const EndMoments& e = solution->spanEnds[static_cast<std::size_t>(s - 1)];
                 for (auto [text, value, exact] : {std::tuple{l.msText, l.ms, e.ms}, std::tuple{l.mdText, l.md, e.md}}) {
                     ASSERT_LE(text.size(), 6u);
                     float parsed = 0;
@@ -426,10 +487,10 @@ TEST(ContinuousBeamLoads, FixedEndMomentsAreTheTextbookOnes) {
     };
     for (const FixedEndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const BeamSolution s = solveContinuousBeam({{l}, {}, c.ends}, std::vector<SpanLoading>{c.loading});
-        ASSERT_EQ(s.refusal, "");
-        EXPECT_NEAR(s.spanEnds[0].ms, c.ms, 1e-12 * 100);
-        EXPECT_NEAR(s.spanEnds[0].md, c.md, 1e-12 * 100);
+        const Outcome<BeamSolution> s = solveContinuousBeam({{l}, {}, c.ends}, std::vector<SpanLoading>{c.loading});
+        ASSERT_TRUE(s) << s.refusal();
+        EXPECT_NEAR(s->spanEnds[0].ms, c.ms, 1e-12 * 100);
+        EXPECT_NEAR(s->spanEnds[0].md, c.md, 1e-12 * 100);
     }
     // The patch over the whole span is the uniform load: w L^2 / 12 at both ends.
     EXPECT_NEAR(patchFixedLeft(l, 0, l, 8), -8 * l * l / 12, 1e-12);
@@ -440,14 +501,14 @@ TEST(ContinuousBeamLoads, FixedEndMomentsAreTheTextbookOnes) {
 TEST(ContinuousBeamLoads, AnOverhangCarriesTheMomentOfItsPointAndPatchLoads) {
     const SpanLoading overhang{2, {{0.5, 10}}, {{1, 3, 4}}};  // 3 m long
     const double moment = -(2 * 9 / 2.0 + 10 * 2.5 + 4 * 2 * 1.0);
-    const BeamSolution left = solveContinuousBeam({{3, 5}, {}, {cantilever, pinned}}, {overhang, SpanLoading{}});
-    ASSERT_EQ(left.refusal, "");
-    EXPECT_DOUBLE_EQ(left.supportMoment[1], moment);
+    const Outcome<BeamSolution> left = solveContinuousBeam({{3, 5}, {}, {cantilever, pinned}}, {overhang, SpanLoading{}});
+    ASSERT_TRUE(left) << left.refusal();
+    EXPECT_DOUBLE_EQ(left->supportMoment[1], moment);
     // The same overhang on the right, mirrored: the point at 2.5 m, the patch from 0 to 2.
     const SpanLoading mirrored{2, {{2.5, 10}}, {{0, 2, 4}}};
-    const BeamSolution right = solveContinuousBeam({{5, 3}, {}, {pinned, cantilever}}, {SpanLoading{}, mirrored});
-    ASSERT_EQ(right.refusal, "");
-    EXPECT_DOUBLE_EQ(right.supportMoment[1], moment);
+    const Outcome<BeamSolution> right = solveContinuousBeam({{5, 3}, {}, {pinned, cantilever}}, {SpanLoading{}, mirrored});
+    ASSERT_TRUE(right) << right.refusal();
+    EXPECT_DOUBLE_EQ(right->supportMoment[1], moment);
 }
 
 stiffness_reference::End referenceEnd(BeamEnd end) {
@@ -483,8 +544,9 @@ TEST(ContinuousBeamLoads, RandomBeamsAgreeWithTheStiffnessMethod) {
             elements.push_back(e);
             scale += 60 * l * l * 4;
         }
-        const BeamSolution solution = solveContinuousBeam(beam, loading);
-        if (!solution.refusal.empty()) continue;  // the mechanisms
+        const Outcome<BeamSolution> outcome = solveContinuousBeam(beam, loading);
+        if (!outcome) continue;  // the mechanisms
+        const BeamSolution& solution = *outcome;
         ++solved;
         const auto reference = stiffness_reference::solve(elements, referenceEnd(beam.ends.left), referenceEnd(beam.ends.right));
         for (int s = 0; s < n; ++s) {
@@ -515,13 +577,15 @@ TEST(ContinuousBeamLoads, AUniformLoadAsAPatchIsTheUniformLoad) {
             const double cut = l * unit(random);
             tiled.push_back({0, {}, {{0, cut, q.back()}, {cut, l, q.back()}}});
         }
-        const BeamSolution u = solveContinuousBeam(beam, q);
-        const BeamSolution w = solveContinuousBeam(beam, whole);
-        const BeamSolution t = solveContinuousBeam(beam, tiled);
-        ASSERT_EQ(u.refusal, "");
-        for (std::size_t k = 0; k < u.supportMoment.size(); ++k) {
-            EXPECT_NEAR(w.supportMoment[k], u.supportMoment[k], 1e-11 * 4000) << "support " << k;
-            EXPECT_NEAR(t.supportMoment[k], u.supportMoment[k], 1e-11 * 4000) << "support " << k;
+        const Outcome<BeamSolution> u = solveContinuousBeam(beam, q);
+        const Outcome<BeamSolution> w = solveContinuousBeam(beam, whole);
+        const Outcome<BeamSolution> t = solveContinuousBeam(beam, tiled);
+        ASSERT_TRUE(u) << u.refusal();
+        ASSERT_TRUE(w) << w.refusal();
+        ASSERT_TRUE(t) << t.refusal();
+        for (std::size_t k = 0; k < u->supportMoment.size(); ++k) {
+            EXPECT_NEAR(w->supportMoment[k], u->supportMoment[k], 1e-11 * 4000) << "support " << k;
+            EXPECT_NEAR(t->supportMoment[k], u->supportMoment[k], 1e-11 * 4000) << "support " << k;
         }
     }
 }
@@ -531,17 +595,18 @@ TEST(ContinuousBeamLoads, AUniformLoadAsAPatchIsTheUniformLoad) {
 TEST(ContinuousBeamLoads, APointLoadIsTheLimitOfANarrowPatch) {
     const ContinuousBeam beam{{4, 6, 5}, {}, {fixed, pinned}};
     for (double a : {0.0, 0.7, 3.0, 5.9}) {
-        const BeamSolution point = solveContinuousBeam(beam, {SpanLoading{}, SpanLoading{0, {{a, 50}}, {}}, SpanLoading{}});
-        ASSERT_EQ(point.refusal, "");
+        const Outcome<BeamSolution> point =
+            solveContinuousBeam(beam, {SpanLoading{}, SpanLoading{0, {{a, 50}}, {}}, SpanLoading{}});
+        ASSERT_TRUE(point) << point.refusal();
         double previous = 0;
         for (double e : {0.1, 0.01, 0.001}) {
             const double from = std::clamp(a - e / 2, 0.0, 6 - e);
-            const BeamSolution patch =
+            const Outcome<BeamSolution> patch =
                 solveContinuousBeam(beam, {SpanLoading{}, SpanLoading{0, {}, {{from, from + e, 50 / e}}}, SpanLoading{}});
-            ASSERT_EQ(patch.refusal, "");
+            ASSERT_TRUE(patch) << patch.refusal();
             double difference = 0;
-            for (std::size_t k = 0; k < point.supportMoment.size(); ++k)
-                difference = std::max(difference, std::fabs(patch.supportMoment[k] - point.supportMoment[k]));
+            for (std::size_t k = 0; k < point->supportMoment.size(); ++k)
+                difference = std::max(difference, std::fabs(patch->supportMoment[k] - point->supportMoment[k]));
             SCOPED_TRACE("a = " + std::to_string(a) + ", e = " + std::to_string(e));
             // A patch centred on a differs at second order, one pushed off an end at first.
             const bool centred = from == a - e / 2;
@@ -569,9 +634,9 @@ TEST(ContinuousBeamLoads, RefusesALoadOffItsSpan) {
         {{0, {}, {{0, 1, HUGE_VAL}}}, "campata 2: un carico distribuito deve avere carico ed estremi finiti"},
     };
     for (const OffCase& c : cases) {
-        const BeamSolution s = solveContinuousBeam({{4, 4}, {}, {pinned, pinned}}, {SpanLoading{}, c.loading});
-        EXPECT_EQ(s.refusal, c.reason);
-        EXPECT_TRUE(s.supportMoment.empty());
+        const Outcome<BeamSolution> s = solveContinuousBeam({{4, 4}, {}, {pinned, pinned}}, {SpanLoading{}, c.loading});
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.refusal(), c.reason);
     }
 }
 
@@ -593,9 +658,10 @@ TEST(EndsFromMoments, ReadsBackHowTheSolvedBeamIsHeld) {
         for (BeamEnd left : all)
             for (BeamEnd right : all) {
                 SCOPED_TRACE(nameOf(left) + "," + nameOf(right) + ", q " + std::to_string(q[0][0]));
-                BeamData beam = beamOf({4.5f, 6, 2.5f}, q);
-                ASSERT_EQ(solveLoadConditions(beam, {left, right}), "");
-                const BeamEnds read = endsFromMoments(beam);
+                // Read from the moments as the written file holds them.
+                const Outcome<BeamData> beam = solvedRecord(beamOf({4.5f, 6, 2.5f}, q), {left, right});
+                ASSERT_TRUE(beam) << beam.refusal();
+                const BeamEnds read = endsFromMoments(modelOf(*beam));
                 EXPECT_EQ(read.left, left);
                 EXPECT_EQ(read.right, right);
             }
@@ -617,7 +683,7 @@ TEST(EndsFromMoments, TypedBeamsThatSayNothingArePinned) {
         BeamData beam = beamOf({5}, {{c.q}});
         beam.loads(1, 1).ms = c.ms;
         beam.loads(1, 1).md = c.md;
-        const BeamEnds read = endsFromMoments(beam);
+        const BeamEnds read = endsFromMoments(modelOf(beam));
         EXPECT_EQ(read.left, c.left) << c.name;
         EXPECT_EQ(read.right, c.right) << c.name;
     }

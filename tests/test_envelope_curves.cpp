@@ -16,6 +16,7 @@
 #include "analysis/envelope_curves.h"
 #include "analysis/exact_envelope.h"
 #include "analysis/span_state.h"
+#include "beam/beam_model.h"
 #include "tests/reference/stiffness_beam.h"
 
 namespace {
@@ -315,7 +316,7 @@ TEST(ConditionEnvelope, OfADataFileIsTheEnvelopeOfItsConditions) {
                 load.ms = static_cast<float>(-80 * unit(random));
                 load.md = static_cast<float>(-80 * unit(random));
             }
-        const std::vector<std::vector<LoadedSpan>> loaded = loadedConditionsOf(record);
+        const std::vector<std::vector<LoadedSpan>> loaded = loadedConditionsOf(modelOf(record));
         ASSERT_EQ(loaded.size(), at(conditions));
         const std::vector<SpanEnvelopeCurves> curves = envelopeBranchesOf(loaded);
         ASSERT_EQ(curves.size(), at(spans));
@@ -536,8 +537,9 @@ TEST(CombinationEnvelope, IsTheEnvelopeOfEveryArrangementSolvedOnItsOwn) {
             rules.combination.permanents = c.permanents;
             rules.combination.g2Defined = c.g2Defined;
             rules.redistribution = c.redistribution;
-            const CombinedBeam beam = combineActions(input, rules);
-            ASSERT_EQ(beam.refusal, "");
+            const Outcome<CombinedBeam> combined = combineActions(input, rules);
+            ASSERT_TRUE(combined) << combined.refusal();
+            const CombinedBeam& beam = *combined;
 
             std::vector<std::vector<double>> places;
             for (int s = 0; s < c.spans; ++s) {
@@ -684,8 +686,9 @@ TEST(Polyline, OfTheCombinationEnvelopeHoldsToo) {
     for (int trial = 0; trial < 6; ++trial) {
         const BeamActions input =
             randomActions(random, {std::vector<double>(at(2 + trial % 2)), {}, ends[trial % 3]}, {"G1", "G2", "Q1", "Q2"});
-        const CombinedBeam beam = combineActions(input, {});
-        ASSERT_EQ(beam.refusal, "");
+        const Outcome<CombinedBeam> combined = combineActions(input, {});
+        ASSERT_TRUE(combined) << combined.refusal();
+        const CombinedBeam& beam = *combined;
         const std::vector<SpanEnvelopeCurves> curves = envelopeBranchesOf(beam);
         for (std::size_t s = 0; s < curves.size(); ++s)
             for (const EnvelopeBranch* b : {&curves[s].greatestMoment, &curves[s].leastMoment, &curves[s].greatestShear,
@@ -786,7 +789,7 @@ TEST(ShiftedEnvelope, MatchesTheClosedFormsOfASimpleSpanAndACantilever) {
     record.spanLength[1] = 6;
     record.loads(1, 1).q = 10;
     record.loads(1, 1).md = -180;
-    const std::vector<SpanEnvelopeCurves> overhang = envelopeBranchesOf(loadedConditionsOf(record));
+    const std::vector<SpanEnvelopeCurves> overhang = envelopeBranchesOf(loadedConditionsOf(modelOf(record)));
     const auto mc = [](double x) { return -5 * x * x; };
     for (int i = 0; i <= 600; ++i) {
         const double x = step(l, i, 600);
@@ -812,7 +815,7 @@ TEST(ShiftedEnvelope, CrossesTheSupportOfTwoSpans) {
     record.loads(2, 1) = {10, "", -20, "", 0, ""};
     record.loads(1, 2) = {10, "", 0, "", -12.5f, ""};
     record.loads(2, 2) = {0, "", -12.5f, "", 0, ""};
-    const std::vector<std::vector<LoadedSpan>> loaded = loadedConditionsOf(record);
+    const std::vector<std::vector<LoadedSpan>> loaded = loadedConditionsOf(modelOf(record));
     const std::vector<SpanEnvelopeCurves> env = envelopeBranchesOf(loaded);
     const std::vector<double> lengths = {4, 4};
     const double a1 = 0.6;

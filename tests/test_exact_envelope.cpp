@@ -16,6 +16,9 @@
 #include "analysis/exact_envelope.h"
 #include "analysis/span_results.h"
 
+// A beam the engine refuses, read as solved (*combineActions(...)), throws the
+// standard report with the refusal: the test fails saying why.
+
 namespace {
 
 constexpr BeamEnd pinned = BeamEnd::pinned;
@@ -48,9 +51,8 @@ BeamActions uniformBeam(ContinuousBeam beam, std::vector<Action> actions, const 
 // MB = -(28 + 10) 25 / 16 = -59.375, VA = 70 - 11.875 = 58.125 and the largest
 // moment 58.125^2 / 56 = 60.33 at 58.125 / 28 m.
 TEST(ExactEnvelope, TheHandCase) {
-    const CombinedBeam beam = combineActions(
+    const CombinedBeam beam = *combineActions(
         uniformBeam({{5, 5}, {}, {pinned, pinned}}, actionsNamed({"G1", "Q"}), {{10, 10}, {10, 10}}), {});
-    ASSERT_EQ(beam.refusal, "");
     const ExactEnvelope e = exactEnvelope(beam);
     EXPECT_NEAR(e.values.support[1].value, -87.5, 1e-9);
     EXPECT_EQ(e.support[1].factor, (std::vector<std::vector<double>>{{1.3, 1.3}, {1.5, 1.5}}));
@@ -76,7 +78,7 @@ TEST(ExactEnvelope, RepeatedArrangementsAreWrittenOnce) {
     // One span fixed at both ends: the same arrangement gives both end moments and
     // the span's largest moment.
     const CombinedBeam beam =
-        combineActions(uniformBeam({{6}, {}, {fixed, fixed}}, actionsNamed({"G1", "G2", "Q"}), {{10}, {3}, {5}}), {});
+        *combineActions(uniformBeam({{6}, {}, {fixed, fixed}}, actionsNamed({"G1", "G2", "Q"}), {{10}, {3}, {5}}), {});
     const std::vector<CriticalArrangement> critical = criticalArrangements(beam, exactEnvelope(beam));
     ASSERT_EQ(critical.size(), 1u);
     EXPECT_EQ(critical[0].supports, (std::vector<int>{0, 1}));
@@ -132,8 +134,7 @@ BruteExtremes bruteForce(const BeamActions& input, const EnvelopeRules& rules) {
                 for (int s = 1; s <= n; ++s)
                     if (span == 0 || span == s) q[s - 1] += factor * input.loads[a][s - 1].uniform;
             }
-            BeamSolution solution = solveContinuousBeam(input.beam, q);
-            EXPECT_EQ(solution.refusal, "");
+            BeamSolution solution = *solveContinuousBeam(input.beam, q);
             for (int k = 0; k <= n; ++k) {
                 if (redistributed(k)) solution.supportMoment[k] *= rules.redistribution;
                 b.supportMin[k] = std::min(b.supportMin[k], solution.supportMoment[k]);
@@ -210,7 +211,7 @@ BeamEnds randomEnds(std::mt19937& random, int spans) {
     std::uniform_int_distribution<int> kind(0, 2);
     for (;;) {
         const BeamEnds ends{kinds[kind(random)], kinds[kind(random)]};
-        if (solveContinuousBeam({std::vector<double>(spans, 4), {}, ends}, std::vector<double>(spans, 0)).refusal.empty())
+        if (solveContinuousBeam({std::vector<double>(spans, 4), {}, ends}, std::vector<double>(spans, 0)))
             return ends;
     }
 }
@@ -253,8 +254,7 @@ TEST(ExactEnvelope, EqualsTheBruteForceOverEveryArrangement) {
                                  (permanents == PermanentRule::perSpan ? ", campata" : ", uniforme") + ", ends " +
                                  std::string(italianName(beam.ends.left)) + "-" + std::string(italianName(beam.ends.right)));
                     const BeamActions input = uniformBeam(beam, actions, q);
-                    const CombinedBeam combined = combineActions(input, rules);
-                    ASSERT_EQ(combined.refusal, "");
+                    const CombinedBeam combined = *combineActions(input, rules);
                     expectEnvelopeIsTheBruteForce(combined, bruteForce(input, rules), 100 * 9 * 9);
                 }
 }
@@ -291,8 +291,7 @@ TEST(ExactEnvelope, PointAndPatchLoadsStayInsideTheEnvelope) {
         }
         EnvelopeRules rules;
         rules.combination.permanents = trial % 2 == 0 ? PermanentRule::perSpan : PermanentRule::wholeBeam;
-        const CombinedBeam combined = combineActions(input, rules);
-        ASSERT_EQ(combined.refusal, "");
+        const CombinedBeam combined = *combineActions(input, rules);
         const ExactEnvelope e = exactEnvelope(combined);
         const double tolerance = 1e-9 * 1e4;
 
@@ -328,8 +327,9 @@ TEST(ExactEnvelope, PointAndPatchLoadsStayInsideTheEnvelope) {
             std::vector<SpanLoading> loads(n);
             for (int s = 0; s < n; ++s)
                 for (int i = 0; i < 3; ++i) addTo(loads[s], scaled(input.loads[i][s], a.factor[i][s]));
-            const BeamSolution solution = solveContinuousBeam(beam, loads);
-            ASSERT_EQ(solution.refusal, "");
+            const Outcome<BeamSolution> solved = solveContinuousBeam(beam, loads);
+            ASSERT_TRUE(solved) << solved.refusal();
+            const BeamSolution& solution = *solved;
             for (int s = 0; s < n; ++s) {
                 const LoadedSpan span{beam.length[s], loads[s], solution.supportMoment[s], solution.supportMoment[s + 1]};
                 for (std::size_t i = 0; i < places[s].size(); ++i) {
@@ -386,7 +386,11 @@ TEST(ExactEnvelope, RefusesActionsThatDoNotMatchTheBeam) {
         {{{{4, 4}, {}, {cantilever, cantilever}}, actionsNamed({"G1"}), {{SpanLoading{}, SpanLoading{}}}},
          "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio"},
     };
-    for (const RefusalCase& c : cases) EXPECT_EQ(combineActions(c.input, {}).refusal, c.reason);
+    for (const RefusalCase& c : cases) {
+        const Outcome<CombinedBeam> combined = combineActions(c.input, {});
+        EXPECT_FALSE(combined);
+        EXPECT_EQ(combined.refusal(), c.reason);
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-#include "analysis/field_number.h"
+#include "beam/field_number.h"
 #include "base/number_text.h"
 #include "tests/support/exact_decimal.h"
 

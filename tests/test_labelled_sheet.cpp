@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "beam/beam_model.h"
+#include "beam/condition_fields.h"
 #include "analysis/continuous_beam.h"
 #include "analysis/span_results.h"
 #include "beam/data_file_format.h"
@@ -94,9 +96,9 @@ void expectNoTwoOverlap(const LabelledSheet& sheet) {
 
 TEST(LabelledSheet, ThePictureSamplesTextsStayWhereAskedClearOfEveryLineAndOfEachOther) {
     const BeamData beam = sample("ESEMPIO");
-    const Envelope envelope = envelopeOf(beam);
+    const Envelope envelope = envelopeOf(modelOf(beam));
     const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
-    const LabelledSheet sheet = labelledSheetOfConditions(beam, 0);
+    const LabelledSheet sheet = labelledSheetOfConditions(beam, modelOf(beam), 0);
     // Three spans: the largest moment, two end moments and four end shears each.
     ASSERT_EQ(resultLabels(beam, envelope).size(), 21u);
     // Written: the least moment of each of the four supports once, the largest moment
@@ -135,9 +137,9 @@ TEST(LabelledSheet, AnEndMomentMovesOffTheCurveOfAnotherConditionThatRunsThrough
     beam.options.lengthScale = 50;
     beam.options.drawShear = "N";
     beam.options.hatched = "N";
-    const Envelope envelope = envelopeOf(beam);
+    const Envelope envelope = envelopeOf(modelOf(beam));
     const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
-    const LabelledSheet sheet = labelledSheetOfConditions(beam, 0);
+    const LabelledSheet sheet = labelledSheetOfConditions(beam, modelOf(beam), 0);
     const std::vector<Line> lines = linesOf(beam, sheet);
     const float h = sheet.textHeight;
     std::size_t moved = 0;
@@ -162,9 +164,9 @@ TEST(LabelledSheet, AnEndMomentMovesOffTheCurveOfAnotherConditionThatRunsThrough
 
 TEST(LabelledSheet, OverDiagramsThatOverlapEachTextKeepsClearOfItsOwnDiagram) {
     const BeamData beam = sample("TRAVE");  // the axes 3 cm apart
-    const Envelope envelope = envelopeOf(beam);
+    const Envelope envelope = envelopeOf(modelOf(beam));
     const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
-    const LabelledSheet sheet = labelledSheetOfConditions(beam, 0);
+    const LabelledSheet sheet = labelledSheetOfConditions(beam, modelOf(beam), 0);
     const std::vector<Line> lines = linesOf(beam, sheet);
     ASSERT_EQ(sheet.labels.size(), wanted.size() + 1);
     for (std::size_t i = 0; i < wanted.size(); ++i) {
@@ -201,11 +203,16 @@ TEST(LabelledSheet, ASymbolAtEveryHeldSupportEachSupportValueOnceTextsApart) {
         for (auto& condition : q)
             for (int s = 0; s < spans; ++s) condition.push_back(static_cast<float>(random() % 40));
         const BeamEnds ends{all[random() % 3], all[random() % 3]};
-        BeamData beam = solvedBeamOf(lengths, q);
-        if (!solveLoadConditions(beam, ends).empty()) continue;  // a beam that would turn
+        const BeamData input = solvedBeamOf(lengths, q);
+        const Outcome<BeamModel> solved = solveLoadConditions(modelOf(input), ends);
+        if (!solved) continue;  // a beam that would turn
+        // The moments as a solved data file holds them.
+        const Outcome<BeamData> written = recordWithEndMoments(input, solved->condition, "condizione di carico");
+        ASSERT_TRUE(written) << written.refusal();
+        const BeamData& beam = *written;
         SCOPED_TRACE("trial " + std::to_string(trial));
-        const Envelope envelope = envelopeOf(beam);
-        const LabelledSheet labelled = labelledSheetOfConditions(beam, 0.4, {"PROVA.cad", ends, {"una riga"}});
+        const Envelope envelope = envelopeOf(modelOf(beam));
+        const LabelledSheet labelled = labelledSheetOfConditions(beam, modelOf(beam), 0.4, {"PROVA.cad", ends, {"una riga"}});
         // Every text of the sheet, the labels at their height.
         Sheet sheet = labelled.extras;
         for (const DrawingLabel& l : labelled.labels) sheet.texts.push_back(textOf(l, labelled.textHeight));
@@ -262,7 +269,7 @@ TEST(LabelledSheet, EveryValueWrittenIsOneOfTheTablesValues) {
                 load.md = static_cast<float>(cents(random)) / 800;
             }
         }
-        const Envelope envelope = envelopeOf(beam);
+        const Envelope envelope = envelopeOf(modelOf(beam));
         const std::string csv = envelopeCsvText(envelope);
         std::set<std::string> values;
         std::istringstream rows(csv);
@@ -272,7 +279,7 @@ TEST(LabelledSheet, EveryValueWrittenIsOneOfTheTablesValues) {
             const std::size_t value = row.rfind(';', last - 1);
             values.insert(row.substr(value + 1, last - value - 1));
         }
-        for (const DrawingLabel& label : labelledSheetOfConditions(beam, 0).labels) {
+        for (const DrawingLabel& label : labelledSheetOfConditions(beam, modelOf(beam), 0).labels) {
             // The values, not the title or the dimensions: "-12,34 kNm", "5,60 kN".
             const std::size_t unit = label.text.rfind(" kN");
             if (unit == std::string::npos || label.text.find(' ') != unit) continue;

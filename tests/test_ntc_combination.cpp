@@ -12,6 +12,8 @@
 
 #include "analysis/ntc_combination.h"
 #include "analysis/span_results.h"
+#include "beam/beam_model.h"
+#include "beam/condition_fields.h"
 #include "tests/support/beam_samples.h"
 
 namespace {
@@ -30,22 +32,54 @@ std::vector<Action> actionsNamed(const std::vector<std::string>& names, const ch
     return actions;
 }
 
+// What combina does with a data file: the record's model combined, the critical
+// conditions written into the record's six-cell fields.
+struct CombinedFile {
+    NtcCombination c;
+    BeamData beam;
+};
+Outcome<CombinedFile> combinedFile(const BeamData& input, const std::vector<Action>& actions, BeamEnds ends,
+                                   const EnvelopeRules& rules = {}) {
+    Outcome<NtcCombination> c = combineNtc(modelOf(input), actions, ends, {}, rules);
+    if (!c) return c.refused();
+    Outcome<BeamData> written = recordWithConditions(input, c->conditions, "condizione di carico");
+    if (!written) return written.refused();
+    return CombinedFile{std::move(*c), std::move(*written)};
+}
+
+// Two spans of 5 m, G1 = Q = 10: the conditions 1,3 G1 + 1,5 Q = 28 or 1,0 G1 = 10
+// span by span; support 1 under 28 on both is -28 x 25 / 8 = -87.5, under 28 and 10
+// -(28 + 10) x 25 / 16 = -59.375.
 TEST(NtcCombination, TheHandCaseWritesThreeConditions) {
-    const NtcCombination c =
-        combineNtc(beamOf({5, 5}, {{10, 10}, {10, 10}}), actionsNamed({"G1", "Q"}), {pinned, pinned}, {}, {});
-    ASSERT_EQ(c.refusal, "");
-    ASSERT_EQ(c.beam.conditionCount, 3);
-    EXPECT_EQ(c.beam.conditionCountText, "3");
+    const Outcome<CombinedFile> file =
+        combinedFile(beamOf({5, 5}, {{10, 10}, {10, 10}}), actionsNamed({"G1", "Q"}), {pinned, pinned});
+    ASSERT_TRUE(file) << file.refusal();
+    const NtcCombination& c = file->c;
+    // The engine's conditions are exact; the file's are cut to their six cells.
+    const double exact[3][2][3] = {{{28, 0, -87.5}, {28, -87.5, 0}},
+                                   {{28, 0, -59.375}, {10, -59.375, 0}},
+                                   {{10, 0, -59.375}, {28, -59.375, 0}}};
+    ASSERT_EQ(c.conditions.size(), 3u);
+    for (std::size_t cond = 0; cond < 3; ++cond)
+        for (std::size_t s = 0; s < 2; ++s) {
+            ASSERT_EQ(c.conditions[cond].size(), 2u);
+            EXPECT_NEAR(c.conditions[cond][s].q, exact[cond][s][0], 1e-12) << cond << " " << s;
+            EXPECT_NEAR(c.conditions[cond][s].ms, exact[cond][s][1], 1e-12) << cond << " " << s;
+            EXPECT_NEAR(c.conditions[cond][s].md, exact[cond][s][2], 1e-12) << cond << " " << s;
+        }
+    const BeamData& written = file->beam;
+    ASSERT_EQ(written.conditionCount, 3);
+    EXPECT_EQ(written.conditionCountText, "3");
     // The lengths' texts and the drawing options are the input's.
-    EXPECT_EQ(c.beam.spanLengthText[2], "5");
-    EXPECT_EQ(c.beam.options.reservedValue, 4.5f);
-    EXPECT_EQ(c.beam.options.drawShear, "N");
+    EXPECT_EQ(written.spanLengthText[2], "5");
+    EXPECT_EQ(written.options.reservedValue, 4.5f);
+    EXPECT_EQ(written.options.drawShear, "N");
     const char* expected[3][2][3] = {{{"28", "0", "-87.5"}, {"28", "-87.5", "0"}},
                                      {{"28", "0", "-59.38"}, {"10", "-59.38", "0"}},
                                      {{"10", "0", "-59.38"}, {"28", "-59.38", "0"}}};
     for (int cond = 1; cond <= 3; ++cond)
         for (int s = 1; s <= 2; ++s) {
-            const SpanLoad& l = c.beam.loads(s, cond);
+            const SpanLoad& l = written.loads(s, cond);
             EXPECT_EQ(l.qText, expected[cond - 1][s - 1][0]) << cond << " " << s;
             EXPECT_EQ(l.msText, expected[cond - 1][s - 1][1]) << cond << " " << s;
             EXPECT_EQ(l.mdText, expected[cond - 1][s - 1][2]) << cond << " " << s;
@@ -96,7 +130,16 @@ TEST(NtcCombination, RefusesWhatCannotBeWritten) {
         {"a mechanism", beamOf({5, 5}, {{1, 1}, {1, 1}}), actionsNamed({"G1", "Q"}), {cantilever, cantilever},
          "due campate entrambe a sbalzo sono un meccanismo: ruotano attorno al loro unico appoggio"},
     };
-    for (const RefusalCase& c : cases) EXPECT_EQ(combineNtc(c.input, c.actions, c.ends, {}, {}).refusal, c.reason) << c.name;
+    for (const RefusalCase& c : cases) {
+        const Outcome<CombinedFile> file = combinedFile(c.input, c.actions, c.ends);
+        EXPECT_FALSE(file) << c.name;
+        EXPECT_EQ(file.refusal(), c.reason) << c.name;
+    }
+    // The engine itself refuses all but the q too wide, which only a field cannot hold.
+    const Outcome<NtcCombination> wide =
+        combineNtc(modelOf(beamOf({5, 5}, {{1, 800000}, {1, 1}})), actionsNamed({"G1", "Q"}), {pinned, pinned}, {}, {});
+    ASSERT_TRUE(wide) << wide.refusal();
+    EXPECT_NEAR(wide->conditions[0][1].q, 1.3 * 800000 + 1.5, 1e-6);
 }
 
 // Whether q is a sum of one factor per action times its q, with one leader.
@@ -143,13 +186,15 @@ TEST(NtcCombination, RandomBeamsWriteArrangementsWhoseExtremesAreTheEnvelope) {
         rules.combination.permanents = trial % 2 == 0 ? PermanentRule::perSpan : PermanentRule::wholeBeam;
         if (rules.combination.state == LimitState::ultimate && trial % 5 == 0) rules.redistribution = 0.85;
         const std::vector<Action> actions = actionsNamed(names, trial % 4 == 0 ? "E" : "B");
-        const NtcCombination c = combineNtc(beamOf(lengths, q), actions, ends, {}, rules);
-        if (c.refusal.find("meccanismo") != std::string::npos || c.refusal.find("non ha appoggi") != std::string::npos)
+        const Outcome<CombinedFile> file = combinedFile(beamOf(lengths, q), actions, ends, rules);
+        if (file.refusal().find("meccanismo") != std::string::npos ||
+            file.refusal().find("non ha appoggi") != std::string::npos)
             continue;
         ++done;
         SCOPED_TRACE("trial " + std::to_string(trial));
-        ASSERT_EQ(c.refusal, "");
-        const BeamData& w = c.beam;
+        ASSERT_TRUE(file) << file.refusal();
+        const NtcCombination& c = file->c;
+        const BeamData& w = file->beam;
         const int conditions = static_cast<int>(w.conditionCount);
         ASSERT_EQ(static_cast<std::size_t>(conditions), c.critical.size());
         ASSERT_LE(conditions, 2 * n + 1);
@@ -228,13 +273,14 @@ TEST(NtcCombination, AWrittenConditionGivesItsSupportsTableValueToTheField) {
         std::vector<std::vector<float>> q(4);
         for (auto& condition : q)
             for (int s = 0; s < 7; ++s) condition.push_back(static_cast<float>(std::round(load(random) * 100) / 100));
-        const NtcCombination c = combineNtc(beamOf(lengths, q), actionsNamed({"G1", "G2", "Q1", "Q2"}, "B"),
-                                            {trial % 2 ? fixed : pinned, pinned}, {}, {});
-        ASSERT_EQ(c.refusal, "");
+        const Outcome<CombinedFile> file =
+            combinedFile(beamOf(lengths, q), actionsNamed({"G1", "G2", "Q1", "Q2"}, "B"), {trial % 2 ? fixed : pinned, pinned});
+        ASSERT_TRUE(file) << file.refusal();
+        const NtcCombination& c = file->c;
         for (std::size_t w = 0; w < c.critical.size(); ++w)
             for (int k : c.critical[w].supports) {
                 const int condition = static_cast<int>(w) + 1;
-                const SpanLoad& field = k >= 1 ? c.beam.loads(k, condition) : c.beam.loads(1, condition);
+                const SpanLoad& field = k >= 1 ? file->beam.loads(k, condition) : file->beam.loads(1, condition);
                 const double written = k >= 1 ? field.md : field.ms;
                 const std::string& text = k >= 1 ? field.mdText : field.msText;
                 // Half the last decimal the six cells kept (two at most).
@@ -244,7 +290,7 @@ TEST(NtcCombination, AWrittenConditionGivesItsSupportsTableValueToTheField) {
                 EXPECT_LE(std::fabs(written - c.envelope.support[static_cast<std::size_t>(k)].value), half * (1 + 1e-3))
                     << "support " << k << ", condition " << condition << ": " << text;
                 if (k >= 1 && k < 7) {
-                    EXPECT_EQ(c.beam.loads(k, condition).mdText, c.beam.loads(k + 1, condition).msText)
+                    EXPECT_EQ(file->beam.loads(k, condition).mdText, file->beam.loads(k + 1, condition).msText)
                         << "one support, one moment: support " << k;
                 }
             }

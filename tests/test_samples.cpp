@@ -57,12 +57,12 @@ const std::vector<BeamSample> shippedBeamFiles = {{"FILO3.toml", {4.5, 6, 6, 5},
 TEST(Samples, TheBeamFilesReadAsDescribed) {
     for (const BeamSample& s : shippedBeamFiles) {
         SCOPED_TRACE(s.name);
-        const BeamFileReading r = readBeamFile(readWholeFile((samples / s.name).string()), s.name);
-        ASSERT_TRUE(r.beam) << r.refusal;
-        EXPECT_EQ(r.beam->length, s.lengths);
+        const Outcome<BeamFile> r = readBeamFile(readWholeFile((samples / s.name).string()), s.name);
+        ASSERT_TRUE(r) << r.refusal();
+        EXPECT_EQ(r->length, s.lengths);
         std::vector<std::string> actions;
         std::size_t points = 0, partials = 0;
-        for (const BeamFileAction& a : r.beam->actions) {
+        for (const BeamFileAction& a : r->actions) {
             actions.push_back(a.type.text);
             points += a.points.size();
             partials += a.partials.size();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "beam/beam_model.h"
 #include "drawing/diagram.h"
 #include "drawing/layered_dxf.h"
 #include "drawing/labelled_drawing.h"
@@ -223,7 +224,7 @@ TEST(SheetCurves, EachDiagramIsOnePolylineThroughTheBareDrawingsPoints) {
         };
         evaluateDiagrams(beam, record);
         Collected sheet;
-        EXPECT_EQ(drawSheetCurves(beam, labelledSheetOfConditions(beam, 0), sheet), 0u);
+        EXPECT_EQ(drawSheetCurves(beam, labelledSheetOfConditions(beam, modelOf(beam), 0), sheet), 0u);
         EXPECT_FALSE(sheet.open);
         const int spans = static_cast<int>(beam.spanCount), conditions = static_cast<int>(beam.conditionCount);
         int moment = 0, shear = 0, shearSpans = 0;
@@ -265,13 +266,13 @@ TEST(ShiftedEnvelope, TwoPolylinesPerSpanOnTheirOwnLayerAtTheShiftedValues) {
     const BeamData beam = beamOf({5, 0, 3}, {{{10, 0, -25}, {0, -25, -25}, {12, -25, 0}}, {{5, 0, -15}, {0, -15, -15}, {0, -15, 0}}});
     DiagramLayout layout;
     ASSERT_TRUE(diagramLayout(beam, layout));
-    const std::vector<SpanEnvelopeCurves> envelope = envelopeBranchesOf(loadedConditionsOf(beam));
+    const std::vector<SpanEnvelopeCurves> envelope = envelopeBranchesOf(loadedConditionsOf(modelOf(beam)));
     const std::vector<double> lengths = {5, 0, 3};
     const auto shiftedMoment = [&](double x, double a1, bool sagging) {
         return a1 > 0 ? shiftedMomentAt(envelope, lengths, x, a1, sagging) : shiftedMomentAt(envelope, lengths, x, 1e-12, sagging);
     };
     Collected all;
-    drawSheetCurves(beam, labelledSheetOfConditions(beam, 0.4), all);
+    drawSheetCurves(beam, labelledSheetOfConditions(beam, modelOf(beam), 0.4), all);
     Collected sheet;
     for (const Polyline& p : all.polylines)
         if (p.layer == LayerName::shifted) sheet.polylines.push_back(p);
@@ -331,7 +332,7 @@ TEST(LabelledDxf, TheHeaderAndTheOpeningViewEncloseEveryEntity) {
     BeamData beam = beamOf({5, 4.5f}, {{{10, 0, -20}, {10, -20, 0}}, {{-5, 3, 7}, {30, 7, -40}}}, true);
     LabelledSheet sheet;
     sheet.textHeight = 12.5f;
-    sheet.curves = sheetCurvesOf(loadedConditionsOf(beam), envelopeBranchesOf(loadedConditionsOf(beam)), 0.5);
+    sheet.curves = sheetCurvesOf(loadedConditionsOf(modelOf(beam)), envelopeBranchesOf(loadedConditionsOf(modelOf(beam))), 0.5);
     sheet.labels.push_back({-30, 120, "Scala delle lunghezze 1:50", DrawingLabel::Align::left});
     addSupportSymbol(sheet.extras, SupportSymbol::fixed, 0, 50, 12.5f, -1);
     sheet.extras.texts.push_back({LayerName::dimensions, {475, -700}, "9,50 m", 12.5f, TextAlign::centre});

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "analysis/span_results.h"
+#include "base/program_end.h"
+#include "beam/beam_gate.h"
+#include "beam/beam_model.h"
 
 namespace {
 
@@ -116,8 +119,8 @@ BeamData envelopeBeam() {
 }
 
 TEST(Envelope, TakesTheWorstOfEveryConditionAndTheFirstOfEqualOnes) {
-    const Envelope e = envelopeOf(envelopeBeam());
-    ASSERT_EQ(envelopeRefusal(envelopeBeam()), "");
+    const Envelope e = envelopeOf(modelOf(envelopeBeam()));
+    ASSERT_EQ(recordRefusal(envelopeBeam(), Lengths::positive), "");
     ASSERT_EQ(e.support.size(), 3u);
     ASSERT_EQ(e.span.size(), 2u);
     struct SupportCase {
@@ -143,7 +146,7 @@ TEST(Envelope, TakesTheWorstOfEveryConditionAndTheFirstOfEqualOnes) {
 //   span 1: V(0) 15, 12.5, -7.5; V(L) -25, -27.5, -7.5; least M -20, -30, -30 at 4 m
 //   span 2: V(0) 29, 6, 55; V(L) -21, 6, -45; least M -20, -30, -30 at 0 m
 TEST(Envelope, HoldsEveryExtremeOfEverySpanWithItsPlaceAndCondition) {
-    const Envelope e = envelopeOf(envelopeBeam());
+    const Envelope e = envelopeOf(modelOf(envelopeBeam()));
     ASSERT_EQ(e.span.size(), 2u);
     struct Row {
         const char* what;
@@ -181,7 +184,7 @@ TEST(Envelope, HoldsEveryExtremeOfEverySpanWithItsPlaceAndCondition) {
 TEST(Envelope, ASpanOfLengthZeroHasItsEndMomentsOnly) {
     BeamData beam = envelopeBeam();
     beam.spanLength[2] = 0;
-    const Envelope e = envelopeOf(beam);
+    const Envelope e = envelopeOf(modelOf(beam));
     ASSERT_EQ(e.span.size(), 2u);
     const SpanEnvelope& s = e.span[1];
     EXPECT_FALSE(s.greatestMoment || s.leastMoment);
@@ -191,8 +194,8 @@ TEST(Envelope, ASpanOfLengthZeroHasItsEndMomentsOnly) {
     EXPECT_EQ(s.right.leastMoment.at, 0);
     // A negative length still has end shears (the drawing draws its shear lines).
     beam.spanLength[2] = -1;
-    EXPECT_TRUE(envelopeOf(beam).span[1].left.greatestShear);
-    EXPECT_FALSE(envelopeOf(beam).span[1].greatestMoment);
+    EXPECT_TRUE(envelopeOf(modelOf(beam)).span[1].left.greatestShear);
+    EXPECT_FALSE(envelopeOf(modelOf(beam)).span[1].greatestMoment);
 }
 
 TEST(Envelope, TakesTheMoreNegativeOfTwoTypedEndsOfOneSupport) {
@@ -200,12 +203,15 @@ TEST(Envelope, TakesTheMoreNegativeOfTwoTypedEndsOfOneSupport) {
     beam.conditionCount = 1;
     beam.loads(1, 1).md = -10;
     beam.loads(2, 1).ms = -12;
-    EXPECT_EQ(envelopeOf(beam).support[1].value, -12);
+    EXPECT_EQ(envelopeOf(modelOf(beam)).support[1].value, -12);
     beam.loads(1, 1).md = -14;
-    EXPECT_EQ(envelopeOf(beam).support[1].value, -14);
+    EXPECT_EQ(envelopeOf(modelOf(beam)).support[1].value, -14);
 }
 
-TEST(Envelope, Refusals) {
+// The tables take a record past the gate with positive lengths; the drawing takes
+// one with any length, whose span of no positive length has its end moments but no
+// moment along it. A record past no gate has no model.
+TEST(Envelope, TheGateOfTheTablesAndOfTheDrawing) {
     struct RefusalCase {
         float spanCount;
         float conditionCount;
@@ -222,19 +228,21 @@ TEST(Envelope, Refusals) {
         {2, 3, INFINITY, "campata 2: la lunghezza deve essere positiva"},
     };
     for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.reason);
         BeamData beam = envelopeBeam();
         beam.spanCount = c.spanCount;
         beam.conditionCount = c.conditionCount;
         beam.spanLength[2] = c.secondLength;
-        EXPECT_EQ(envelopeRefusal(beam), c.reason);
-        const Envelope e = envelopeOf(beam);
+        EXPECT_EQ(recordRefusal(beam, Lengths::positive), c.reason);
         if (c.spanCount != 2 || c.conditionCount != 3) {
-            EXPECT_TRUE(e.support.empty());
+            EXPECT_THROW(modelOf(beam), FatalError);
         } else {
-            // The drawing takes such a span: it has its end moments but no moment along it.
+            EXPECT_EQ(recordRefusal(beam, Lengths::asTyped), "");
+            const Envelope e = envelopeOf(modelOf(beam));
             ASSERT_EQ(e.span.size(), 2u);
             EXPECT_FALSE(e.span[1].greatestMoment);
             EXPECT_FALSE(e.span[1].leastMoment);
+            EXPECT_TRUE(e.span[0].greatestMoment);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "beam/beam_model.h"
 #include "analysis/span_results.h"
 #include "beam/data_file_format.h"
 #include "drawing/labelled_sheet.h"
@@ -39,7 +40,7 @@ struct CountingSink final : ByteSink {
 
 std::string svgOf(const BeamData& beam, std::size_t& bytes, std::size_t keep = std::string::npos) {
     CountingSink sink(keep);
-    writeSvg(sink, beam, labelledSheetOfConditions(beam, 0));
+    writeSvg(sink, beam, labelledSheetOfConditions(beam, modelOf(beam), 0));
     bytes = sink.bytes;
     return sink.kept;
 }
@@ -168,7 +169,7 @@ TEST(SvgPicture, EveryPointOfTheDrawingIsWithinATenthOfAMillimetreOfAPointDrawn)
                 take(drawingLayer(layer).name, false, from.x, from.y, to.x, to.y);
         }
     } envelope(check);
-    drawSheetCurves(beam, labelledSheetOfConditions(beam, 0), envelope);
+    drawSheetCurves(beam, labelledSheetOfConditions(beam, modelOf(beam), 0), envelope);
     EXPECT_EQ(far, 0u) << "of " << 2 * segments << " points";
     std::size_t momentPoints = 0;
     for (const auto& line : linesOf(svg, "MOMENTO")) momentPoints += line.size();
@@ -188,7 +189,7 @@ TEST(SvgPicture, AThousandKilometreBeamGivesOnePageOfSomeMegabytes) {
     CountingSink sink(64u << 20);
     LabelledSheet sheet;
     sheet.textHeight = labelHeight(beam);
-    const std::vector<std::vector<LoadedSpan>> conditions = loadedConditionsOf(beam);
+    const std::vector<std::vector<LoadedSpan>> conditions = loadedConditionsOf(modelOf(beam));
     sheet.curves = sheetCurvesOf(conditions, envelopeBranchesOf(conditions), 0);
     writeSvg(sink, beam, sheet);
     const std::size_t bytes = sink.bytes;

@@ -131,9 +131,9 @@ TEST(ComputeBeamFile, TheExportedBeamFileReadsBackAsTheDataFilesBeam) {
     writeWholeFile(dir.file("DATI.cad"), dataFileBytes(data));
     const ProcessResult exported = veldra(dir, {"esporta", "DATI", "--azioni", "G2,Q1,Q2", "--categorie", "C,neve"});
     ASSERT_EQ(exported.status, 0) << exported.err;
-    const BeamFileReading read = readBeamFile(exported.out, "T.toml");
-    ASSERT_TRUE(read.beam) << read.refusal << "\n" << exported.out;
-    const BeamFile& f = *read.beam;
+    const Outcome<BeamFile> read = readBeamFile(exported.out, "T.toml");
+    ASSERT_TRUE(read) << read.refusal() << "\n" << exported.out;
+    const BeamFile& f = *read;
     EXPECT_EQ(f.name.text, "FILO3");
     EXPECT_EQ(f.length, (std::vector<double>{4.5, 6, 5}));
     ASSERT_EQ(f.actions.size(), 3u);

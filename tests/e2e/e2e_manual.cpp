@@ -301,7 +301,8 @@ std::set<std::string> beamFileKeys() {
     beam.actions = {permanent, variable};
     beam.drawing = {20.0, 20.0, 50.0, 400.0, true, true};
     const std::string text = beamFileText(beam, "");
-    EXPECT_TRUE(readBeamFile(text, "T.toml").beam.has_value()) << text;
+    const Outcome<BeamFile> read = readBeamFile(text, "T.toml");
+    EXPECT_TRUE(read) << read.refusal() << "\n" << text;
 
     std::set<std::string> keys;
     const std::regex key("^([a-z_]+) = .*");

@@ -1,4 +1,4 @@
-#include "analysis/field_number.h"
+#include "beam/field_number.h"
 
 #include <cmath>
 
