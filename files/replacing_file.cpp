@@ -1,11 +1,15 @@
 #include "files/replacing_file.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "files/file_errors.h"
 #include "files/new_file_name.h"
@@ -22,11 +26,23 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The directory as the user knows it, for a message: "." is the working directory.
+std::string lastPartOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string joined(const std::string& directory, const std::string& name) {
+    return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+// The directory as the user knows it, for a message: "." is the working
+// directory, named without a slash at its end.
 std::string shownDirectory(const std::string& path) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(directoryOf(path), error);
-    return error ? directoryOf(path) : absolute.lexically_normal().string();
+    std::string shown = std::filesystem::absolute(directoryOf(path), error).lexically_normal().string();
+    if (error) return directoryOf(path);
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    return shown;
 }
 
 [[noreturn]] void refuse(const std::string& name, const std::string& reason) {
@@ -42,36 +58,141 @@ int openNamedDevice(const std::string& path) {
     return -2;
 }
 
+constexpr int mostLinks = 40;  // as many as the system itself follows
+
 // The kernel follows a link in a sticky directory that anyone may write only for
 // the link's owner or the directory's: anyone else could have planted it there to
-// send the file onto someone else's. The program follows links by the same rule.
-bool mayFollow(const std::string& link, const struct stat& linkInfo) {
-    struct stat directory {};
-    if (::stat(directoryOf(link).c_str(), &directory) != 0) return false;
-    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-    return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == directory.st_uid;
+// send the file onto someone else's. The program follows links by the same rule,
+// wherever the link is in the path, whatever the system's own setting.
+void refuseUnlessFollowable(int directory, const std::string& link, const struct stat& linkInfo,
+                            const std::string& name) {
+    struct stat held {};
+    const bool known = ::fstat(directory, &held) == 0;
+    const bool shared = (held.st_mode & S_ISVTX) != 0 && (held.st_mode & S_IWOTH) != 0;
+    if (known && (!shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == held.st_uid)) return;
+    refuse(name, link + " \u00e8 un collegamento simbolico di un altro utente in una directory condivisa: non si segue");
 }
 
-// Where the file finally goes: the name that links lead to, whether a file stands
-// there (and its mode and owner), or a device the user named on purpose. Anything
-// else at the end of the links is refused before it is opened, so a pipe with no
-// reader never blocks.
+std::string linkText(int directory, const std::string& link, const std::string& name, const std::string& path) {
+    std::string text(4096, '\0');
+    const ssize_t size = ::readlinkat(directory, link.c_str(), text.data(), text.size());
+    if (size <= 0 || static_cast<std::size_t>(size) >= text.size()) raise(size < 0 ? errno : EINVAL, name, path);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+// An open directory, closed at the end of its scope unless handed on.
+class OpenDirectory {
+public:
+    explicit OpenDirectory(int fd = -1) : fd_(fd) {}
+    OpenDirectory(OpenDirectory&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OpenDirectory& operator=(OpenDirectory&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~OpenDirectory() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+OpenDirectory openRoot(bool absolute, const std::string& name, const std::string& path) {
+    OpenDirectory root(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (root.get() < 0) raise(errno, name, path);
+    return root;
+}
+
+// The directory that holds path's last part, opened one part at a time so that
+// every link on the way is met, held to the rule and followed here, never by the
+// kernel: what is opened is what was checked, whatever is renamed meanwhile.
+// `shown` becomes its path with the links resolved.
+OpenDirectory openDirectoryOf(const std::string& path, int& hops, const std::string& name, std::string& shown) {
+    std::deque<std::string> left;
+    const std::string directory = path.find('/') == std::string::npos ? "" : path.substr(0, path.rfind('/') + 1);
+    for (std::size_t start = 0, end; start < directory.size(); start = end + 1) {
+        end = directory.find('/', start);
+        left.push_back(directory.substr(start, end - start));
+    }
+    bool absolute = !path.empty() && path.front() == '/';
+    std::vector<std::string> parts;  // of the path reached, each a directory
+    OpenDirectory at = openRoot(absolute, name, path);
+    const auto reached = [&](const std::string& next) {
+        std::string text = absolute ? "/" : "";
+        for (const std::string& part : parts) text += part + "/";
+        text += next;
+        if (text.size() > 1 && text.back() == '/') text.pop_back();
+        return text.empty() ? std::string(".") : text;
+    };
+    while (!left.empty()) {
+        const std::string part = left.front();
+        left.pop_front();
+        if (part.empty() || part == ".") continue;
+        struct stat info {};
+        if (::fstatat(at.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) raise(errno, name, path);
+        if (S_ISLNK(info.st_mode)) {
+            if (++hops > mostLinks) raise(ELOOP, name, path);
+            refuseUnlessFollowable(at.get(), reached(part), info, name);
+            const std::string to = linkText(at.get(), part, name, path);
+            std::deque<std::string> inLink;
+            for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+                end = to.find('/', start);
+                inLink.push_back(to.substr(start, end == std::string::npos ? end : end - start));
+            }
+            left.insert(left.begin(), inLink.begin(), inLink.end());
+            if (to.front() == '/') {
+                absolute = true;
+                parts.clear();
+                at = openRoot(true, name, path);
+            }
+            continue;
+        }
+        if (!S_ISDIR(info.st_mode)) raise(ENOTDIR, name, path);
+        // No link is followed here: one put in the directory's place since is refused.
+        OpenDirectory next(::openat(at.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0) raise(errno, name, path);
+        at = std::move(next);
+        if (part != "..")
+            parts.push_back(part);
+        else if (!parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (!absolute)
+            parts.push_back(part);
+    }
+    shown = reached("");
+    return at;
+}
+
+// Where the file finally goes: its directory, opened, and the name that links lead
+// to there; whether a file stands there (and its mode and owner), or a device the
+// user named on purpose. Anything else at the end of the links is refused before
+// it is opened, so a pipe with no reader never blocks.
 struct Target {
-    std::string path;
+    std::string path;  // the directory's path, links resolved, and the name
+    OpenDirectory directory;
     bool exists = false;
     struct stat info {};
     int device = -1;  // the open device, written in place
 };
 
 Target resolveTarget(std::string path, const std::string& name) {
-    constexpr int mostLinks = 40;  // as many as the system itself follows
-    for (int hop = 0; hop <= mostLinks; ++hop) {
+    for (int hops = 0;;) {
         Target target;
         target.path = path;
         target.device = openNamedDevice(path);
         if (target.device >= 0) return target;
         if (target.device == -1) raise(errno, name, path);
-        if (::lstat(path.c_str(), &target.info) != 0) return target;  // a new file, or a failure the creation meets
+        std::string directory;
+        target.directory = openDirectoryOf(path, hops, name, directory);
+        const std::string last = lastPartOf(path);
+        if (last.empty() || last == "." || last == "..") raise(EISDIR, name, path);
+        target.path = path.find('/') == std::string::npos ? last : joined(directory, last);
+        const int at = target.directory.get();
+        if (::fstatat(at, last.c_str(), &target.info, AT_SYMLINK_NOFOLLOW) != 0)
+            return target;  // a new file, or a failure the creation meets
         if (S_ISREG(target.info.st_mode)) {
             target.exists = true;
             return target;
@@ -79,30 +200,25 @@ Target resolveTarget(std::string path, const std::string& name) {
         if (S_ISDIR(target.info.st_mode)) raise(EISDIR, name, path);
         if (!S_ISLNK(target.info.st_mode))
             refuse(name, path + " non \u00e8 un file regolare (una pipe, un socket o un dispositivo): non si scrive");
-        if (!mayFollow(path, target.info))
-            refuse(name, path + " \u00e8 un collegamento simbolico di un altro utente in una directory condivisa: "
-                               "non si segue");
-        std::error_code error;
-        std::string next = std::filesystem::read_symlink(path, error).string();
-        if (error || next.empty()) raise(EINVAL, name, path);
+        if (++hops > mostLinks) raise(ELOOP, name, path);
+        refuseUnlessFollowable(at, path, target.info, name);
+        std::string next = linkText(at, last, name, path);
         // A relative link counts from the directory that holds it.
-        if (next.front() != '/') next = directoryOf(path) + "/" + next;
-        path = next;
+        path = next.front() == '/' ? next : joined(directory, next);
     }
-    raise(ELOOP, name, path);
 }
 
-// Creates a new file beside target that cannot be an existing file or a link;
-// a taken name is never reused, another one is drawn. -1 with errno on failure;
-// EEXIST when every name drawn was taken. The new file is recorded for
-// removePendingFile before an ending signal can come in.
-int createNewFile(const std::string& target, std::string& path, int& pendingSlot) {
+// Creates a new file beside target, in its open directory, that cannot be an
+// existing file or a link; a taken name is never reused, another one is drawn.
+// -1 with errno on failure; EEXIST when every name drawn was taken. The new file
+// is recorded for removePendingFile before an ending signal can come in.
+int createNewFile(int directory, const std::string& target, std::string& path, int& pendingSlot) {
     constexpr int attempts = 100;
     for (int i = 0; i < attempts; ++i) {
         const EndingSignalsHeld held;
         path = newFileNameBeside(target, "/");
         int fd;
-        do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        do fd = ::openat(directory, lastPartOf(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
         if (fd >= 0) pendingSlot = recordPendingFile(path);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -111,8 +227,8 @@ int createNewFile(const std::string& target, std::string& path, int& pendingSlot
     return -1;
 }
 
-void syncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncDirectory(int directory) {
+    const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);  // some file systems cannot: the rename stands all the same
     ::close(fd);
@@ -126,17 +242,19 @@ void ReplacingFile::openTyped(const std::string& typedName) { open(hostPathOf(ty
 
 void ReplacingFile::open(const std::string& hostPath, const std::string& reportName) {
     reportName_ = reportName;
-    const Target target = resolveTarget(hostPath, reportName);
+    Target target = resolveTarget(hostPath, reportName);
     if (target.device >= 0) {
         slot_.adoptForWriting(target.device, target.path, reportName);
         return;
     }
     // Renaming needs only the directory's permission: a file the user may not
     // write is refused as opening it for writing would refuse it.
-    if (target.exists && ::access(target.path.c_str(), W_OK) != 0) raise(errno, reportName, target.path);
+    const int directory = target.directory.get();
+    if (target.exists && ::faccessat(directory, lastPartOf(target.path).c_str(), W_OK, 0) != 0)
+        raise(errno, reportName, target.path);
 
     std::string path;
-    const int fd = createNewFile(target.path, path, pendingSlot_);
+    const int fd = createNewFile(directory, target.path, path, pendingSlot_);
     if (fd < 0) {
         const int error = errno;
         // Names taken again and again are someone's doing, not a failure of the
@@ -151,6 +269,7 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
     }
     temporaryPath_ = path;
     targetPath_ = target.path;
+    directory_ = target.directory.release();
     struct stat created {};
     ::fstat(fd, &created);
     temporaryDevice_ = created.st_dev;
@@ -177,17 +296,19 @@ void ReplacingFile::replaceTarget() {
     // Whoever may write in the directory could have put something else under the
     // new file's name meanwhile; only the file written here replaces the target.
     struct stat now {};
-    if (::lstat(temporaryPath_.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ ||
+    if (::fstatat(directory_, lastPartOf(temporaryPath_).c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ ||
         now.st_ino != temporaryInode_)
         throw FileError(FileErrorKind::pathFileAccessError, reportName_, temporaryPath_ + " is not the file written");
     {
         const EndingSignalsHeld held;
-        if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) raise(errno, reportName_, targetPath_);
+        if (::renameat(directory_, lastPartOf(temporaryPath_).c_str(), directory_, lastPartOf(targetPath_).c_str()) != 0)
+            raise(errno, reportName_, targetPath_);
         forgetPendingFile(pendingSlot_);
         pendingSlot_ = -1;
     }
     temporaryPath_.clear();
-    if (durability_ == Durability::toDisk) syncDirectory(directoryOf(targetPath_));
+    if (durability_ == Durability::toDisk) syncDirectory(directory_);
+    ::close(std::exchange(directory_, -1));
 }
 
 void ReplacingFile::abandon() {
@@ -200,10 +321,11 @@ void ReplacingFile::abandon() {
     }
     if (!temporaryPath_.empty()) {
         const EndingSignalsHeld held;
-        ::unlink(temporaryPath_.c_str());
+        ::unlinkat(directory_, lastPartOf(temporaryPath_).c_str(), 0);
         forgetPendingFile(pendingSlot_);
         pendingSlot_ = -1;
         temporaryPath_.clear();
     }
+    if (directory_ >= 0) ::close(std::exchange(directory_, -1));
 }
 

@@ -60,6 +60,7 @@ private:
     std::uint64_t temporaryDevice_ = 0;  // the new file as created, to know it again
     std::uint64_t temporaryInode_ = 0;
     std::string targetPath_;
+    int directory_ = -1;  // the target's directory, open, where the new file is made (POSIX)
     std::string reportName_;
 };
 
