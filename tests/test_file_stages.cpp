@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "screens/flow_state.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/kernel_link_rule.h"
 #include "tests/support/other_user.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -272,6 +274,53 @@ TEST(ElapsedTime, RoundsToWholeSecondsHalfUp) {
         {milliseconds(100LL * 3600 * 1000 + 61000), "100:01:01"},
     };
     for (const Case& c : cases) EXPECT_EQ(elapsedTimeText(c.elapsed), c.text) << c.elapsed.count() << " ms";
+}
+
+// A link planted by another user in a shared sticky directory, as the file's own
+// name or as a directory on the way to it: the save and the drawing report it as
+// the access error, once, as any name the program refuses to write, and nothing is
+// written where it leads. The kernel's own rule is off, as on a system without it.
+TEST(SavingStages, ALinkPlantedInASharedStickyDirectoryIsReportedAsAnAccessError) {
+    if (::geteuid() != 0) {
+        if (std::getenv("CI") != nullptr) FAIL() << "giving a link to another user needs root";
+        GTEST_SKIP() << "giving a link to another user needs root";
+    }
+    const KernelLinkRuleOff kernelRule;
+    TempDir dir;
+    const fs::path victim = dir.path() / "victim";
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(victim);
+    fs::create_directory(shared);
+    ::chmod(victim.c_str(), 0777);
+    ::chmod(shared.c_str(), 01777);
+    const auto plant = [](const fs::path& to, const fs::path& link) {
+        fs::create_symlink(to, link);
+        ASSERT_EQ(::lchown(link.c_str(), 4321, 4321), 0);
+    };
+    plant(victim / "TRAVE.cad", shared / "TRAVE.cad");
+    plant(victim / "TRAVE.DXF", shared / "TRAVE.DXF");
+    plant(victim, shared / "mydir");
+    const std::string accessError = " Errore di accesso al percorso di ricerca del file ";
+    for (const fs::path& name : {shared / "TRAVE", shared / "mydir" / "TRAVE"}) {
+        SCOPED_TRACE(name.string());
+        asOrdinaryUser([&] {
+            BeamData beam = exampleBeam();
+            beam.saveFileName = name.string();
+            beam.options.dxfFileName = name.string();
+            {
+                StageRun run;
+                writeDataFile(run.screen, beam, run.flow);
+                EXPECT_TRUE(run.reportedOnce(14, accessError)) << "the save";
+            }
+            {
+                StageRun run;
+                writeDrawing(run.screen, beam, run.flow);
+                EXPECT_TRUE(run.reportedOnce(14, accessError)) << "the drawing";
+            }
+        });
+        EXPECT_TRUE(fs::is_empty(victim));
+        EXPECT_EQ(filesIn(shared), (std::vector<std::string>{"TRAVE.DXF", "TRAVE.cad", "mydir"}));
+    }
 }
 
 // A directory that takes no new file, holding files anyone may write: the save

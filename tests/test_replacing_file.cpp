@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "files/replacing_file.h"
 #include "platform/ending_signals.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/kernel_link_rule.h"
 #include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
@@ -339,7 +341,8 @@ TEST(ReplacingFile, LinksKeepLeadingToTheUpdatedFile) {
 
 // A directory that takes no new file: writing the earlier file in place is what
 // a kill, a second writer or a full disk would cut, so the save is refused and
-// the earlier file stays byte for byte.
+// the earlier file stays byte for byte. The directory is named as the user knows
+// it, whichever way the target was named from where.
 TEST(ReplacingFile, ADirectoryThatTakesNoNewFileRefusesTheSaveAndKeepsItsFile) {
     TempDir dir;
     const fs::path locked = dir.path() / "locked";
@@ -348,11 +351,28 @@ TEST(ReplacingFile, ADirectoryThatTakesNoNewFileRefusesTheSaveAndKeepsItsFile) {
     writeWholeFile(target, "earlier");
     ::chmod(target.c_str(), 0666);
     ::chmod(locked.c_str(), 0555);
-    asOrdinaryUser([&] {
-        const FileError error = refusalOf(target);
-        EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
-        EXPECT_EQ(error.reason, "la directory " + locked.string() + " non accetta file nuovi: il file resta com'era");
-    });
+    struct Case {
+        const char* name;
+        fs::path workingDirectory;
+        std::string target;
+    } cases[] = {
+        {"its whole path", dir.path(), target},
+        {"a bare name in the working directory", locked, "TRAVE.cad"},
+        {"a name after ./", locked, "./TRAVE.cad"},
+        {"a name after ../", locked, "../locked/TRAVE.cad"},
+        {"a path through . and ..", dir.path(), "./locked/../locked/./TRAVE.cad"},
+    };
+    const fs::path earlierWorkingDirectory = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asOrdinaryUser([&] {
+            fs::current_path(c.workingDirectory);
+            const FileError error = refusalOf(c.target);
+            fs::current_path(earlierWorkingDirectory);
+            EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
+            EXPECT_EQ(error.reason, "la directory " + locked.string() + " non accetta file nuovi: il file resta com'era");
+        });
+    }
     ::chmod(locked.c_str(), 0755);
     EXPECT_EQ(readWholeFile(target), "earlier");
     EXPECT_EQ(filesIn(locked), std::vector<std::string>{"TRAVE.cad"});
@@ -410,6 +430,88 @@ TEST(ReplacingFile, ALinkPlantedInASharedStickyDirectoryIsNotFollowed) {
         }
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(filesIn(shared), std::vector<std::string>{"TRAVE.DXF"});
+    }
+}
+
+// A link to a directory is held to the same rule wherever it is in the path:
+// another user's link in a shared sticky directory is refused, reached directly,
+// through a link of the user's own or by a relative link, and nothing is written
+// where it leads; the user's own link there, the directory owner's and a link in
+// a directory that is not both shared and sticky are followed as before. The
+// kernel's own rule is off, as on a system without it.
+TEST(ReplacingFile, ADirectoryLinkPlantedInASharedStickyDirectoryIsNotFollowed) {
+    if (::geteuid() != 0) {
+        if (std::getenv("CI") != nullptr) FAIL() << "giving a link to another user needs root";
+        GTEST_SKIP() << "giving a link to another user needs root";
+    }
+    const KernelLinkRuleOff kernelRule;
+    constexpr uid_t planter = 4321;
+    struct Case {
+        const char* name;
+        uid_t directoryOwner;
+        uid_t linkOwner;
+        mode_t directoryMode;
+        const char* linkText;  // @ is the test's directory
+        const char* target;    // under the test's directory
+        bool followed;
+    } cases[] = {
+        {"another user's link as the last directory", 0, planter, 01777, "@/victim", "shared/mydir/OUT.DXF", false},
+        {"another user's link before a directory of the victim's", 0, planter, 01777, "@/victim",
+         "shared/mydir/sub/OUT.DXF", false},
+        {"another user's relative link", 0, planter, 01777, "../victim", "shared/mydir/OUT.DXF", false},
+        {"another user's link reached through the user's own", 0, planter, 01777, "@/victim", "mine/mydir/OUT.DXF",
+         false},
+        {"another user's link to the victim's file's directory, with the file there", 0, planter, 01777, "@/victim",
+         "shared/mydir/keep", false},
+        {"the user's own link there", 0, otherUid, 01777, "@/victim", "shared/mydir/OUT.DXF", true},
+        {"the directory owner's link there", planter, planter, 01777, "@/victim", "shared/mydir/OUT.DXF", true},
+        {"another user's link in a sticky directory only its owner writes", 0, planter, 01755, "@/victim",
+         "shared/mydir/OUT.DXF", true},
+        {"another user's link in a shared directory that is not sticky", 0, planter, 0777, "../victim",
+         "shared/mydir/sub/OUT.DXF", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path victim = dir.path() / "victim";
+        fs::create_directories(victim / "sub");
+        writeWholeFile((victim / "keep").string(), "the victim's own bytes");
+        ::chmod((victim / "keep").c_str(), 0666);
+        for (const fs::path& writable : {victim, victim / "sub"}) {
+            ::chown(writable.c_str(), planter, planter);
+            ::chmod(writable.c_str(), 0777);
+        }
+        const fs::path shared = dir.path() / "shared";
+        fs::create_directory(shared);
+        ::chown(shared.c_str(), c.directoryOwner, 0);
+        ::chmod(shared.c_str(), c.directoryMode);
+        std::string to = c.linkText;
+        if (to.front() == '@') to = dir.path().string() + to.substr(1);
+        fs::create_symlink(to, shared / "mydir");
+        ASSERT_EQ(::lchown((shared / "mydir").c_str(), c.linkOwner, 0), 0);
+        fs::create_symlink(shared, dir.path() / "mine");
+        ::lchown((dir.path() / "mine").c_str(), otherUid, otherGid);
+        const std::string target = (dir.path() / c.target).string();
+        asOrdinaryUser([&] {
+            if (c.followed) {
+                save(target, "the new bytes");
+                EXPECT_EQ(readWholeFile(target), "the new bytes");
+            } else {
+                const FileError error = refusalOf(target);
+                EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
+                EXPECT_EQ(error.reason, shared.string() +
+                                            "/mydir \u00e8 un collegamento simbolico di un altro utente in una "
+                                            "directory condivisa: non si segue");
+            }
+        });
+        if (!c.followed) {
+            EXPECT_EQ(filesIn(victim), (std::vector<std::string>{"keep", "sub"}));
+            EXPECT_TRUE(fs::is_empty(victim / "sub"));
+            EXPECT_EQ(readWholeFile((victim / "keep").string()), "the victim's own bytes");
+        }
+        EXPECT_TRUE(newFilesIn(victim).empty());
+        EXPECT_TRUE(newFilesIn(victim / "sub").empty());
+        EXPECT_EQ(filesIn(shared), std::vector<std::string>{"mydir"});
     }
 }
 

@@ -13,17 +13,20 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
-#include <thread>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "beam/data_file_format.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/kernel_link_rule.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"
 
@@ -36,11 +39,16 @@ const std::string example = readWholeFile((sourceDir / "esempi" / "TRAVE.cad").s
 // The program run through /bin/sh, so that a shell's limit or another user's
 // identity comes first: limits are shell words ("ulimit -f 64;"), wrapper a
 // program that runs the program's own words ("setpriv ...").
-ProcessResult veldraUnder(const TempDir& dir, const std::string& limits, const std::vector<std::string>& words,
-                          const std::string& wrapper = "") {
+ProcessResult veldraUnder(const fs::path& workingDirectory, const std::string& limits,
+                          const std::vector<std::string>& words, const std::string& wrapper = "") {
     std::vector<std::string> arguments = {"-c", limits + " exec " + wrapper + " \"$0\" \"$@\"", VELDRA_BINARY};
     arguments.insert(arguments.end(), words.begin(), words.end());
-    return runProgram("/bin/sh", arguments, dir.path().string());
+    return runProgram("/bin/sh", arguments, workingDirectory.string());
+}
+
+ProcessResult veldraUnder(const TempDir& dir, const std::string& limits, const std::vector<std::string>& words,
+                          const std::string& wrapper = "") {
+    return veldraUnder(dir.path(), limits, words, wrapper);
 }
 
 ProcessResult veldra(const TempDir& dir, const std::vector<std::string>& words) {
@@ -108,6 +116,15 @@ TEST(ToolFaults, ADirectoryThatTakesNoNewFileKeepsItsFileByteForByte) {
         EXPECT_EQ(readWholeFile(t + ".csv"), "earlier table");
         EXPECT_EQ(namesIn(locked), (std::set<std::string>{"T.DXF", "T.cad", "T.csv"}));
     }
+    // Named from inside it, the directory is named as from anywhere else.
+    for (const char* output : {"T.DXF", "./T.DXF"}) {
+        SCOPED_TRACE(output);
+        const ProcessResult run = veldraUnder(locked, "", {"disegna", "T", "-o", output}, asOtherUser);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, std::string("veldra: ") + output + ": la directory " + locked.string() +
+                               " non accetta file nuovi: il file resta com'era\n");
+        EXPECT_EQ(readWholeFile(t + ".DXF"), "earlier drawing");
+    }
     ::chmod(locked.c_str(), 0755);
 }
 
@@ -145,6 +162,70 @@ TEST(ToolFaults, ALinkPlantedInASharedStickyDirectoryIsRefused) {
         EXPECT_EQ(readWholeFile(victim), "the victim's own settings");
         EXPECT_FALSE(fs::exists(work.path() / "OK.DXF")) << "one output refused: none written";
     }
+}
+
+// A link to a directory planted by another user in a shared sticky directory,
+// leading to the victim's directory, with the kernel's own rule off: every tool
+// refuses it, each output of the command unwritten and nothing new where the link
+// leads; the user's own link there and a link in a directory that is not sticky
+// are followed as before.
+TEST(ToolFaults, ADirectoryLinkPlantedInASharedStickyDirectoryIsRefused) {
+    if (!isRoot()) {
+        if (std::getenv("CI") != nullptr) FAIL() << "planting a link as another user needs root";
+        GTEST_SKIP() << "planting a link as another user needs root";
+    }
+    const KernelLinkRuleOff kernelRule;
+    TempDir dir;
+    const fs::path st = dir.path() / "st";
+    const fs::path victim = dir.path() / "victim";
+    const fs::path plain = dir.path() / "plain";
+    const fs::path out = dir.path() / "out";
+    for (const fs::path& made : {st, victim, plain, out}) fs::create_directory(made);
+    ::chmod(st.c_str(), 01777);
+    ::chmod(plain.c_str(), 0777);
+    ::chmod(out.c_str(), 0777);
+    ::chown(victim.c_str(), 4321, 4321);
+    ::chmod(victim.c_str(), 0777);  // so that only the rule keeps the tool out
+    writeWholeFile((victim / "keep").string(), "the victim's own bytes");
+    writeWholeFile((st / "ESEMPIO.cad").string(), readWholeFile((sourceDir / "esempi" / "ESEMPIO.cad").string()));
+    ::chmod((st / "ESEMPIO.cad").c_str(), 0644);
+    const auto plant = [&](const fs::path& link, uid_t owner) {
+        fs::create_symlink(victim, link);
+        ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    };
+    plant(st / "mydir", 4321);
+    plant(st / "own", 65534);
+    plant(plain / "link", 4321);
+    const std::vector<std::vector<std::string>> refused = {
+        {"disegna", "st/ESEMPIO", "-o", "st/mydir/OUT.DXF"},
+        {"disegna", "st/ESEMPIO", "-o", "out/OK.DXF", "--svg", "st/mydir/X.svg"},
+        {"tabella", "st/ESEMPIO", "--csv", "st/mydir/T.csv"},
+        {"risolvi", "st/ESEMPIO", "-o", "st/mydir/R"},
+        {"disegna", "st/ESEMPIO", "-o", "st/./mydir/../mydir/OUT.DXF"},
+    };
+    for (const auto& words : refused) {
+        SCOPED_TRACE(words.back());
+        const ProcessResult run = veldraUnder(dir.path(), "", words, asOtherUser);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(": st/mydir \u00e8 un collegamento simbolico di un altro utente in una directory "
+                               "condivisa: non si segue\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(namesIn(victim), std::set<std::string>{"keep"});
+        EXPECT_EQ(readWholeFile((victim / "keep").string()), "the victim's own bytes");
+        EXPECT_TRUE(fs::is_empty(out)) << "one output refused: none written";
+    }
+    const std::vector<std::pair<std::string, std::string>> followed = {
+        {"st/own/OWN.DXF", "OWN.DXF"},
+        {"plain/link/PLAIN.DXF", "PLAIN.DXF"},
+    };
+    for (const auto& [output, name] : followed) {
+        SCOPED_TRACE(output);
+        const ProcessResult run = veldraUnder(dir.path(), "", {"disegna", "st/ESEMPIO", "-o", output}, asOtherUser);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(readWholeFile((victim / name).string()).find("EOF"), std::string::npos);
+    }
+    EXPECT_EQ(namesIn(victim), (std::set<std::string>{"OWN.DXF", "PLAIN.DXF", "keep"}));
 }
 
 // A DXF name from a received data file is a plain name in the working directory.
