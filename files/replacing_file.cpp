@@ -70,7 +70,8 @@ void refuseUnlessFollowable(int directory, const std::string& link, const struct
     const bool known = ::fstat(directory, &held) == 0;
     const bool shared = (held.st_mode & S_ISVTX) != 0 && (held.st_mode & S_IWOTH) != 0;
     if (known && (!shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == held.st_uid)) return;
-    refuse(name, link + " \u00e8 un collegamento simbolico di un altro utente in una directory condivisa: non si segue");
+    refuse(name, link + " \u00e8 un collegamento simbolico di un altro utente in una directory condivisa: "
+                        "non si segue");
 }
 
 std::string linkText(int directory, const std::string& link, const std::string& name, const std::string& path) {
@@ -218,7 +219,8 @@ int createNewFile(int directory, const std::string& target, std::string& path, i
         const EndingSignalsHeld held;
         path = newFileNameBeside(target, "/");
         int fd;
-        do fd = ::openat(directory, lastPartOf(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const std::string name = lastPartOf(path);
+        do fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
         if (fd >= 0) pendingSlot = recordPendingFile(path);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -269,6 +271,7 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
     }
     temporaryPath_ = path;
     targetPath_ = target.path;
+    if (directory_ >= 0) ::close(directory_);
     directory_ = target.directory.release();
     struct stat created {};
     ::fstat(fd, &created);
@@ -296,13 +299,14 @@ void ReplacingFile::replaceTarget() {
     // Whoever may write in the directory could have put something else under the
     // new file's name meanwhile; only the file written here replaces the target.
     struct stat now {};
-    if (::fstatat(directory_, lastPartOf(temporaryPath_).c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ ||
-        now.st_ino != temporaryInode_)
+    if (::fstatat(directory_, lastPartOf(temporaryPath_).c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ || now.st_ino != temporaryInode_)
         throw FileError(FileErrorKind::pathFileAccessError, reportName_, temporaryPath_ + " is not the file written");
     {
         const EndingSignalsHeld held;
-        if (::renameat(directory_, lastPartOf(temporaryPath_).c_str(), directory_, lastPartOf(targetPath_).c_str()) != 0)
-            raise(errno, reportName_, targetPath_);
+        const std::string from = lastPartOf(temporaryPath_);
+        const std::string to = lastPartOf(targetPath_);
+        if (::renameat(directory_, from.c_str(), directory_, to.c_str()) != 0) raise(errno, reportName_, targetPath_);
         forgetPendingFile(pendingSlot_);
         pendingSlot_ = -1;
     }

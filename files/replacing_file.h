@@ -8,10 +8,11 @@
 //
 // Nothing is ever written in place: a directory that takes no new file, a target
 // that is a directory, a pipe, a socket or a device, a loop of links, and a link
-// planted by another user in a shared sticky directory are refused before anything
-// is written. Only the devices a user names on purpose (/dev/null, /dev/full,
-// /dev/stdout, /dev/stderr) are written as they are. The new file's name is at most 215 bytes
-// whatever the target's, so a target of any valid name can be replaced.
+// planted by another user in a shared sticky directory, to the file or to any
+// directory on the way, are refused before anything is written. Only the devices
+// a user names on purpose (/dev/null, /dev/full, /dev/stdout, /dev/stderr) are
+// written as they are. The new file's name is at most 215 bytes whatever the
+// target's, so a target of any valid name can be replaced.
 
 #include <cstdint>
 #include <functional>

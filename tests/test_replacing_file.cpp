@@ -370,7 +370,8 @@ TEST(ReplacingFile, ADirectoryThatTakesNoNewFileRefusesTheSaveAndKeepsItsFile) {
             const FileError error = refusalOf(c.target);
             fs::current_path(earlierWorkingDirectory);
             EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
-            EXPECT_EQ(error.reason, "la directory " + locked.string() + " non accetta file nuovi: il file resta com'era");
+            EXPECT_EQ(error.reason,
+                      "la directory " + locked.string() + " non accetta file nuovi: il file resta com'era");
         });
     }
     ::chmod(locked.c_str(), 0755);
