@@ -133,7 +133,11 @@ OpenDirectory openDirectoryOf(const std::string& path, int& hops, const std::str
         left.pop_front();
         if (part.empty() || part == ".") continue;
         struct stat info {};
-        if (::fstatat(at.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) raise(errno, name, path);
+        if (::fstatat(at.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            // The directory that stops the way, named, not the one the file was meant for.
+            if (errno == EACCES) refuse(name, "permesso negato nella directory " + shownDirectory(reached(part)));
+            raise(errno, name, path);
+        }
         if (S_ISLNK(info.st_mode)) {
             if (++hops > mostLinks) raise(ELOOP, name, path);
             refuseUnlessFollowable(at.get(), reached(part), info, name);

@@ -379,6 +379,23 @@ TEST(ReplacingFile, ADirectoryThatTakesNoNewFileRefusesTheSaveAndKeepsItsFile) {
     EXPECT_EQ(filesIn(locked), std::vector<std::string>{"TRAVE.cad"});
 }
 
+// A directory on the way that the user may not search stops the save before
+// anything is written, and is the one named.
+TEST(ReplacingFile, ADirectoryOnTheWayThatCannotBeSearchedIsNamed) {
+    TempDir dir;
+    const fs::path closed = dir.path() / "closed";
+    fs::create_directories(closed / "inner");
+    ::chmod((closed / "inner").c_str(), 0777);
+    ::chmod(closed.c_str(), 0666);
+    asOrdinaryUser([&] {
+        const FileError error = refusalOf((closed / "inner" / "TRAVE.cad").string());
+        EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
+        EXPECT_EQ(error.reason, "permesso negato nella directory " + closed.string());
+    });
+    ::chmod(closed.c_str(), 0755);
+    EXPECT_TRUE(fs::is_empty(closed / "inner"));
+}
+
 // Links are followed as the kernel follows them with protected symlinks on: in a
 // sticky directory anyone may write, only a link of the user's own or of the
 // directory's owner.
