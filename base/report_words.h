@@ -69,6 +69,26 @@ inline std::string fieldIsNotANumber(int field) {
     return "il campo " + std::to_string(field) + " non \u00e8 un numero";
 }
 
+// The bytes of a bad field as a report shows them, in double quotes: printable
+// characters as they are, others as \xNN, and no more than a line's worth.
+inline std::string quotedBytes(std::string_view bytes) {
+    constexpr std::size_t shownBytes = 40;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text = "\"";
+    for (std::size_t i = 0; i < bytes.size() && i < shownBytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            text += "\\x";
+            text += digits[c >> 4];
+            text += digits[c & 15];
+        }
+    }
+    if (bytes.size() > shownBytes) text += "...";
+    return text + "\"";
+}
+
 // Where a field of the data file belongs, in brackets: "(numero delle campate)",
 // "(lunghezza della campata 2)", "(MD della campata 3, condizione di carico 1)".
 // A span or condition of 0 is left out.

@@ -55,3 +55,17 @@ TakenNumber takeNumberText(std::string_view text, int cells) {
     std::copy(fitted.begin(), fitted.end(), shown.begin());
     return takeNumberCells(shown);
 }
+
+TakenNumber takeWrittenNumber(std::string_view text, int cells) {
+    if (text.size() > static_cast<std::size_t>(std::max(cells, 0))) return {};
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+        const std::string_view number = text.substr(first, text.find_last_not_of(' ') - first + 1);
+        if (number.find(' ') != std::string_view::npos || std::none_of(number.begin(), number.end(), isDigit))
+            return {};
+    }
+    // Only characters the field keeps: the empty cells after them change nothing.
+    TakenNumber taken = takeNumberCells(text);
+    if (!taken.letGo || taken.kept != text) return {};
+    return taken;
+}

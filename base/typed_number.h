@@ -28,3 +28,13 @@ TakenNumber takeNumberCells(std::string_view cells);
 // A twin text as a field of `cells` cells shows it when it is entered (cut to the
 // field, the rest empty), left at once.
 TakenNumber takeNumberText(std::string_view text, int cells);
+
+// The same, for a text the field holds as it is written; letGo false for any other:
+// one longer than the field (its end is cut), one with a character the field drops
+// (an exponent, a comma, a letter) or a blank inside it (the value skips it), and
+// one that writes no number ("-", "."), besides those the field holds the user on
+// (a blank before a minus is a character too). Blanks around a number are kept as
+// the field keeps them, and a blank text is an empty field, 0. The tools take a
+// file's twin texts
+// by this rule: the value is then the number the text writes, never another.
+TakenNumber takeWrittenNumber(std::string_view text, int cells);

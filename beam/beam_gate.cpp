@@ -10,10 +10,12 @@ std::string wholeCountRule(const char* what, int most) {
 }
 }  // namespace
 
+std::string spanCountRule() { return wholeCountRule("campate", maxSpans); }
+std::string conditionCountRule() { return wholeCountRule("condizioni di carico", maxConditions); }
+
 std::string recordRefusal(const BeamData& beam, Lengths lengths) {
-    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return wholeCountRule("campate", maxSpans);
-    if (!isWholeCount(beam.conditionCount, 1, maxConditions))
-        return wholeCountRule("condizioni di carico", maxConditions);
+    if (!isWholeCount(beam.spanCount, 1, maxSpans)) return spanCountRule();
+    if (!isWholeCount(beam.conditionCount, 1, maxConditions)) return conditionCountRule();
     if (lengths == Lengths::positive)
         for (int s = 1; s <= spanCountOf(beam); ++s)
             if (!(std::isfinite(beam.spanLength[s]) && beam.spanLength[s] > 0))

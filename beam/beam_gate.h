@@ -20,6 +20,10 @@ enum class Lengths {
 // wording of these refusals.
 std::string recordRefusal(const BeamData& beam, Lengths lengths = Lengths::asTyped);
 
+// The words of recordRefusal's first two rules, for a count refused elsewhere.
+std::string spanCountRule();
+std::string conditionCountRule();
+
 // Whether the counts pass the gate (recordRefusal's first two rules).
 bool hasUsableCounts(const BeamData& beam);
 

@@ -6,6 +6,7 @@
 #include "base/number_text.h"
 #include "base/program_end.h"
 #include "base/report_words.h"
+#include "beam/beam_gate.h"
 #include "beam/data_file_fields.h"
 
 namespace {
@@ -61,26 +62,6 @@ const std::string endMark = "EOF";
 // Reading: fields one after another from a byte source (-1 at its end).
 
 std::string describe(const FieldName& name) { return report::fieldPlace(name.reportName, name.span, name.condition); }
-
-// The bytes of a bad field as the report shows them: printable characters as
-// they are, others as \xNN, and no more than a line's worth.
-std::string quoted(const std::string& bytes) {
-    constexpr std::size_t shown = 40;
-    std::string text = "\"";
-    for (std::size_t i = 0; i < bytes.size() && i < shown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c >= 32 && c < 127 && c != '"' && c != '\\') {
-            text += static_cast<char>(c);
-        } else {
-            static const char digits[] = "0123456789abcdef";
-            text += "\\x";
-            text += digits[c >> 4];
-            text += digits[c & 15];
-        }
-    }
-    if (bytes.size() > shown) text += "...";
-    return text + "\"";
-}
 
 // A number text longer than this is no number the program writes; reading stops
 // there instead of gathering an endless run of bytes.
@@ -189,7 +170,7 @@ private:
     }
 
     [[noreturn]] void notANumber(const FieldName& name, const std::string& digits) const {
-        throw FatalError(fileName_ + ": " + report::fieldIsNotANumber(fieldNumber_) + ": " + quoted(digits) + " " +
+        throw FatalError(fileName_ + ": " + report::fieldIsNotANumber(fieldNumber_) + ": " + report::quotedBytes(digits) + " " +
                          describe(name));
     }
 
@@ -212,6 +193,26 @@ void readGroup(FieldReader<Source>& in, VisitGroup&& visitGroup) {
             value = in.text(place);
     });
 }
+
+// A count whose loop would reach past its table ends the reading with the words
+// the gate gives any count it refuses, in place of the index of the first entry
+// beyond it: the same count message for 20 as for 0.
+void refuseCountsBeyondTheTables(const BeamData& beam, const std::string& fileName) {
+    if (beam.spanCount >= maxSpans + 1) throw FatalError(fileName + ": " + spanCountRule());
+    if (beam.spanCount >= 1 && beam.conditionCount >= maxConditions + 1)
+        throw FatalError(fileName + ": " + conditionCountRule());
+}
+
+// Every group in file order, each read by readOne, the counts checked once read.
+template <class ReadOne>
+void readAllGroups(BeamData& beam, const std::string& fileName, ReadOne&& readOne) {
+    bool countsRead = false;
+    forEachGroup(beam, [&](auto&& visitGroup) {
+        readOne(visitGroup);
+        if (!countsRead) refuseCountsBeyondTheTables(beam, fileName);
+        countsRead = true;
+    });
+}
 }  // namespace
 
 void writeDataGroups(const BeamData& beam, const std::function<void(std::string_view)>& put) {
@@ -227,10 +228,10 @@ std::string dataFileBytes(const BeamData& beam) {
 
 void readDataGroups(const ByteSource& source, const std::string& fileName, BeamData& beam, const GroupStep& runStep) {
     FieldReader<const ByteSource&> in(source, fileName);
-    forEachGroup(beam, [&](auto&& visitGroup) { runStep([&] { readGroup(in, visitGroup); }); });
+    readAllGroups(beam, fileName, [&](auto&& visitGroup) { runStep([&] { readGroup(in, visitGroup); }); });
 }
 
 void readDataBytes(std::string_view bytes, const std::string& fileName, BeamData& beam) {
     FieldReader<HeldBytes> in(HeldBytes(bytes), fileName);
-    forEachGroup(beam, [&](auto&& visitGroup) { readGroup(in, visitGroup); });
+    readAllGroups(beam, fileName, [&](auto&& visitGroup) { readGroup(in, visitGroup); });
 }

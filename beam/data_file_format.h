@@ -30,8 +30,9 @@ using GroupStep = std::function<void(const std::function<void()>& readGroup)>;
 
 // Fills the record from the fields of a data file, each group read as one call of
 // runStep. A file that ends early or holds a field that is not a number where one
-// belongs raises FatalError naming fileName, the field's number and what it is.
-// "EOF" is never read.
+// belongs raises FatalError naming fileName, the field's number and what it is;
+// counts beyond the tables (20 spans, 58 conditions) raise it naming fileName and
+// the count's rule. "EOF" is never read.
 void readDataGroups(const ByteSource& source, const std::string& fileName, BeamData& beam, const GroupStep& runStep);
 
 // The same for a file held in memory, every group read straight away.

@@ -3,7 +3,8 @@
 // twin text and, when the field is left, takes the number from the text again
 // (base/typed_number.h); the data file holds both, so a file whose numbers and
 // texts disagree is drawn by the screens from its texts. The tools take a record
-// read from a file the same way, so one file is one beam everywhere.
+// read from a file the same way, so one file is one beam everywhere, and refuse a
+// text the screens would read as another number than the one it writes.
 
 #include <string>
 
@@ -22,8 +23,12 @@ constexpr int answer = 1;  // S or N
 // passed through: the counts, the length of every span, Q, MS and MD of every span
 // in every condition, the moment and length scales and, with the shear diagram,
 // the shear scale and the axis distance; the shear answer in upper case. The texts
-// stay as they are held, so a file written again keeps them. Returns
-// why the record cannot be taken ("" when it can): a text its field would not let
-// go, or a shear answer other than S or N. Counts that are no whole number the
-// counts screen takes leave the rest as it is, for the tool's own refusal.
+// stay as they are held, so a file written again keeps them. Only a text the field
+// holds as it is written is taken (takeWrittenNumber, base/typed_number.h): one the
+// field would read as another number (1e3 as 13) or hold the user on is refused.
+// Returns why the record cannot be taken ("" when it can), naming the field as the
+// data file reader does, by its number in a file of the counts the record's number
+// fields hold ("il campo 8 ...: "1e3" (testo della lunghezza della campata 2)"), or
+// a shear answer other than S or N. Counts that are no whole number the counts
+// screen takes leave the rest as it is, for the tool's own refusal.
 std::string takeAsTheScreens(BeamData& beam);

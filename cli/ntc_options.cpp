@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "beam/beam_gate.h"
 #include "cli/beam_job.h"
 #include "cli/tool_support.h"
 
@@ -27,6 +28,8 @@ std::vector<Action> actionsFrom(const std::string& text) {
 
 std::vector<Action> conditionActions(const std::optional<std::vector<Action>>& given, const BeamData& input,
                                      const std::string& inputName) {
+    // A count the gate refuses is refused in its words before --azioni is held to it.
+    if (!hasUsableCounts(input)) throw WorkFailed(inputName + ": " + recordRefusal(input));
     const int conditions = static_cast<int>(input.conditionCount);
     if (given) {
         if (static_cast<int>(given->size()) != conditions)

@@ -30,7 +30,8 @@ void noteGiven(NtcSettings& settings, const std::string& option);
 
 // The actions of a data file's load conditions, in order: those of --azioni when
 // given (as many as the conditions), G1,Q for two conditions and G1,G2,Q for three
-// otherwise; any other case is a usage error naming the file (inputName).
+// otherwise; any other case is a usage error naming the file (inputName). Counts
+// the gate refuses are its refusal (WorkFailed), whatever --azioni says.
 std::vector<Action> conditionActions(const std::optional<std::vector<Action>>& given, const BeamData& input,
                                      const std::string& inputName);
 

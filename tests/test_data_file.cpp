@@ -384,8 +384,9 @@ TEST_F(DataFileTest, BadFilesEndTheProgramWithAReportNamingTheFile) {
     } cases[] = {
         {"truncated", "truncated.cad: il file finisce prima del campo 7 (lunghezza della campata 2)"},
         {"empty", "empty.cad: il file finisce prima del campo 1 (numero delle campate)"},
-        {"too_many_spans", "indice fuori dai limiti: tabella 20 (al massimo 19)"},
-        {"too_many_conditions", "indice fuori dai limiti: condizione di carico 58 (al massimo 57)"},
+        {"too_many_spans", "too_many_spans.cad: il numero delle campate deve essere un intero da 1 a 19"},
+        {"too_many_conditions",
+         "too_many_conditions.cad: il numero delle condizioni di carico deve essere un intero da 1 a 57"},
         {"not_a_number", "not_a_number.cad: il campo 7 non \u00e8 un numero: \"4.5x\" (lunghezza della campata 2)"},
     };
     for (const Case& c : cases) {
@@ -398,6 +399,44 @@ TEST_F(DataFileTest, BadFilesEndTheProgramWithAReportNamingTheFile) {
             EXPECT_NE(what.find(c.report), std::string::npos) << c.fixture << ": " << what;
         }
         EXPECT_EQ(terminal.toneCount(), 0u) << c.fixture << ": an Italian message was shown";
+    }
+}
+
+// The counts place every other field: counts whose loops would reach past the
+// tables end the reading with the count's rule, never the index of the first entry
+// beyond; counts the tables hold, whole or not, are read and left to the gate.
+TEST(DataFileReading, CountsBeyondTheTablesAreReportedWithTheCountsRule) {
+    const std::string spans = "T.cad: il numero delle campate deve essere un intero da 1 a 19";
+    const std::string conditions = "T.cad: il numero delle condizioni di carico deve essere un intero da 1 a 57";
+    // The counts, one length, one condition's loads and the options; more fields
+    // than the counts ask for are never reached by a refused count.
+    const auto fileWithCounts = [](const std::string& spanCount, const std::string& conditionCount) {
+        return spanCount + " ,s," + conditionCount + " ,c, 5 ,5, 1 ,1, 0 ,0, 0 ,0, 1 ,1, 1 ,1, 0 ,,N, 0 ,, 0 ,,EOF";
+    };
+    struct Case {
+        const char* spanCount;
+        const char* conditionCount;
+        std::string report;  // empty: read to the end of its fields or to the end of the file
+    } cases[] = {
+        {"20", "1", spans},          {"1E9", "1", spans},     {"19.99", "1", ""},  {"1", "58", conditions},
+        {"1", "1E30", conditions},   {"1", "57.5", ""},      {"0", "58", ""},     {"-3", "1000", ""},
+        {"20", "58", spans},         {"2.5", "58", conditions},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.spanCount) + " spans, " + c.conditionCount + " conditions");
+        BeamData beam;
+        std::string report;
+        try {
+            readDataBytes(fileWithCounts(c.spanCount, c.conditionCount), "T.cad", beam);
+        } catch (const FatalError& error) {
+            report = error.what();
+        }
+        if (c.report.empty()) {
+            EXPECT_EQ(report.find("fuori dai limiti"), std::string::npos) << report;
+            EXPECT_EQ(report.find("deve essere un intero"), std::string::npos) << report;
+        } else {
+            EXPECT_EQ(report, c.report);
+        }
     }
 }
 

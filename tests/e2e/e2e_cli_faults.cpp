@@ -443,8 +443,11 @@ TEST(ToolFaults, MemoryRunningOutIsReportedInItalian) {
 }
 
 // The tools read each number from its twin text as the screens take it: the
-// table of a span written as `5 ,7,` says 7,00; a text its field would hold the
-// user on, or a shear answer that is neither S nor N, is refused naming the field.
+// table of a span written as `5 ,7,` says 7,00. A text its field would not hold
+// as written (the field would drop or cut a character and read another number:
+// 1e3 as 13, 0x10 as 10, 1234567 as 123456, 1,5 as 15), or one it would hold the
+// user on, or a shear answer that is neither S nor N, is refused naming the field
+// where the file holds it, and nothing is written.
 TEST(ToolFaults, NumbersAreTakenFromTheirTextsAsTheScreensTakeThem) {
     const auto withChange = [](const std::string& from, const std::string& to) {
         std::string bytes = example;
@@ -459,19 +462,37 @@ TEST(ToolFaults, NumbersAreTakenFromTheirTextsAsTheScreensTakeThem) {
         EXPECT_NE(table.out.find("       1           1      7,00"), std::string::npos) << table.out;
         EXPECT_EQ(table.out.find("5,00"), std::string::npos) << table.out;
     }
+    const auto notHeld = [](int field, const std::string& text, const std::string& place, int cells = 6) {
+        return "veldra: TRAVE.cad: il campo " + std::to_string(field) +
+               " non \u00e8 un numero che la schermata terrebbe com'\u00e8 scritto (al pi\u00f9 " +
+               std::to_string(cells) + " caratteri: cifre, un punto, il segno meno all'inizio): \"" + text + "\" (" +
+               place + ")\n";
+    };
+    const std::string length2 = "testo della lunghezza della campata 2";
     struct Case {
         const char* name;
         std::string bytes;
-        const char* message;
+        std::string message;
     } cases[] = {
+        {"an exponent", withChange(" 4.5 ,4.5,", " 4.5 ,1e3,"), notHeld(8, "1e3", length2)},
+        {"a hexadecimal number", withChange(" 4.5 ,4.5,", " 4.5 ,0x10,"), notHeld(8, "0x10", length2)},
+        {"a letter after the number", withChange(" 4.5 ,4.5,", " 4.5 ,4.5x,"), notHeld(8, "4.5x", length2)},
+        {"more digits than cells", withChange(" 4.5 ,4.5,", " 4.5 ,1234567,"), notHeld(8, "1234567", length2)},
+        {"a decimal comma in double quotes", withChange(" 4.5 ,4.5,", " 4.5 ,\"1,5\","), notHeld(8, "1,5", length2)},
+        {"a blank inside the number", withChange(" 4.5 ,4.5,", " 4.5 ,4 5,"), notHeld(8, "4 5", length2)},
+        {"a minus alone", withChange(" 4.5 ,4.5,", " 4.5 ,-,"), notHeld(8, "-", length2)},
         {"a character before the minus", withChange(" 5 ,5,", " 5 ,5-,"),
-         "il testo \"5-\" (lunghezza della campata 1) non \u00e8 un numero che il suo campo accetti"},
+         notHeld(6, "5-", "testo della lunghezza della campata 1")},
         {"two points", withChange(" 10 ,10,", " 10 ,1.0.,"),
-         "il testo \"1.0.\" (Q della campata 1, condizione di carico 1) non \u00e8 un numero che il suo campo accetti"},
+         notHeld(10, "1.0.", "testo di Q della campata 1, condizione di carico 1")},
         {"a blank before the minus", withChange("-20 ,-20, 10", "-20 ,\" -20\", 10"),
-         "il testo \" -20\" (MD della campata 1, condizione di carico 1)"},
+         notHeld(14, " -20", "testo di MD della campata 1, condizione di carico 1")},
+        {"a span count of three digits", withChange(" 2 ,2,", " 2 ,002,"),
+         notHeld(2, "002", "testo del numero delle campate", 2)},
+        {"a scale of six cells", withChange(" 100 ,100,", " 100 ,100000,"),
+         notHeld(22, "100000", "testo della scala dei momenti", 5)},
         {"a shear answer of neither", withChange(",TRAVE,S,", ",TRAVE,X,"),
-         "la risposta \"X\" (diagramma del taglio) non \u00e8 S n\u00e9 N"},
+         "veldra: TRAVE.cad: la risposta \"X\" (diagramma del taglio) non \u00e8 S n\u00e9 N\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,10 +501,51 @@ TEST(ToolFaults, NumbersAreTakenFromTheirTextsAsTheScreensTakeThem) {
             writeWholeFile(dir.file("TRAVE.cad"), c.bytes);
             const ProcessResult run = veldra(dir, {tool, "TRAVE"});
             EXPECT_EQ(run.status, 1) << tool << ": " << run.err;
-            EXPECT_EQ(run.err.rfind("veldra: TRAVE.cad: ", 0), 0u) << run.err;
-            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            EXPECT_EQ(run.err, c.message) << tool;
             EXPECT_EQ(readWholeFile(dir.file("TRAVE.cad")), c.bytes);
             EXPECT_EQ(namesIn(dir), (std::set<std::string>{"TRAVE.cad"}));
+        }
+    }
+}
+
+// A count beyond the tables (20 spans, 58 conditions, in the number field that
+// places the file's fields or in its text) gets the count's own words, as 0 and
+// -3 do, from every tool that reads a data file; never the index of a table.
+TEST(ToolFaults, ACountBeyondTheTablesGetsTheCountMessage) {
+    const auto withChange = [](std::string bytes, const std::string& from, const std::string& to) {
+        bytes.replace(bytes.find(from), from.size(), to);
+        return bytes;
+    };
+    const std::string spans = "veldra: TRAVE.cad: il numero delle campate deve essere un intero da 1 a 19\n";
+    const std::string conditions =
+        "veldra: TRAVE.cad: il numero delle condizioni di carico deve essere un intero da 1 a 57\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"20 spans", readWholeFile((sourceDir / "tests" / "fixtures" / "too_many_spans.cad").string()), spans},
+        {"58 conditions", readWholeFile((sourceDir / "tests" / "fixtures" / "too_many_conditions.cad").string()), conditions},
+        {"20 spans in the number field alone", withChange(example, " 2 ,2,", " 20 ,2,"), spans},
+        {"a thousand million spans", withChange(example, " 2 ,2,", " 1E9 ,2,"), spans},
+        {"20 spans in the text alone", withChange(example, " 2 ,2,", " 2 ,20,"), spans},
+        {"58 conditions in the text alone", withChange(example, " 1 ,1, 5", " 1 ,58, 5"), conditions},
+        {"0 spans", withChange(example, " 2 ,2,", " 0 ,0,"), spans},
+        {"-3 spans", withChange(example, " 2 ,2,", "-3 ,-3,"), spans},
+    };
+    const std::vector<std::vector<std::string>> tools = {
+        {"tabella", "TRAVE"}, {"disegna", "TRAVE", "-o", "OUT.DXF"}, {"risolvi", "TRAVE", "-o", "OUT"},
+        {"combina", "TRAVE", "-o", "OUT", "--azioni", "G1"}, {"esporta", "TRAVE", "--azioni", "G1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        for (const auto& arguments : tools) {
+            TempDir dir;
+            writeWholeFile(dir.file("TRAVE.cad"), c.bytes);
+            const ProcessResult run = veldra(dir, arguments);
+            EXPECT_EQ(run.status, 1) << arguments[0] << ": " << run.err;
+            EXPECT_EQ(run.err, c.message) << arguments[0];
+            EXPECT_EQ(namesIn(dir), (std::set<std::string>{"TRAVE.cad"})) << arguments[0];
         }
     }
 }
@@ -494,7 +556,7 @@ TEST(ToolFaults, NumbersAreTakenFromTheirTextsAsTheScreensTakeThem) {
 // is being created and recorded.
 TEST(ToolFaults, SigtermAtAnyMomentLeavesNoNewFile) {
     TempDir dir;
-    const std::string input = dataFileBytes(withAgreeingTexts(variedBeam(maxSpans, 20)));
+    const std::string input = dataFileBytes(withAgreeingTexts(withEndMoments(variedBeam(maxSpans, 20), 999)));
     writeWholeFile(dir.file("GRANDE.cad"), input);
     const ProcessResult once = veldra(dir, {"risolvi", "GRANDE", "-o", "OUT"});
     ASSERT_EQ(once.status, 0) << once.err;

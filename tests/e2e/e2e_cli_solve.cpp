@@ -124,7 +124,7 @@ double roundingOf(const std::string& text) {
 // back as it was.
 TEST(SolveTool, SolvesTheLargestFileAndKeepsEveryOtherField) {
     TempDir dir;
-    const BeamData input = withAgreeingTexts(variedBeam(19, 57));
+    const BeamData input = withAgreeingTexts(withEndMoments(variedBeam(19, 57), 999));
     writeBeam(dir.file("GRANDE.cad"), input);
     const ProcessResult run = veldra(dir, {"risolvi", "GRANDE.cad"});
     ASSERT_EQ(run.status, 0) << run.err;

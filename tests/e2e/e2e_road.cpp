@@ -311,7 +311,9 @@ TEST(Road, OneDrawingFromTheStartScreenToTheDxfFile) {
 // A data file whose numbers and texts disagree: the screens show the texts and,
 // passed through field by field, take every number from its text; `veldra
 // disegna` reads the file the same way, so its bare drawing is byte for byte the
-// one the screens write.
+// one the screens write. A text the field reads as another number (it drops a
+// character) is still taken by the screens, and refused by the tool naming the
+// field, which writes nothing.
 TEST(Road, AFileWhoseNumbersAndTextsDisagreeIsDrawnByTheScreensAsTheToolDrawsIt) {
     const std::string example = fixtureBytes("../../esempi/TRAVE.cad");
     ASSERT_FALSE(example.empty());
@@ -324,15 +326,22 @@ TEST(Road, AFileWhoseNumbersAndTextsDisagreeIsDrawnByTheScreensAsTheToolDrawsIt)
         }
         return bytes;
     };
+    const std::string notHeld =
+        " non \u00e8 un numero che la schermata terrebbe com'\u00e8 scritto (al pi\u00f9 6 caratteri: cifre, un "
+        "punto, il segno meno all'inizio): ";
     struct Case {
         const char* name;
         std::string bytes;
+        std::string toolRefusal;  // empty: the tool draws what the screens draw
     } cases[] = {
-        {"a span length of 5 written as 7", replaced({{" 5 ,5,", " 5 ,7,"}})},
-        {"loads", replaced({{" 10 ,10, 0 ,0,-20 ,-20,", " 10 ,12, 0 ,-5,-20 ,-20,"}})},
-        {"texts with characters the field drops, and an empty one",
-         replaced({{" 5 ,5,", " 5 ,5x,"}, {" 4.5 ,4.5,", " 4.5 ,,"}, {" 10 ,10, 0 ,0,", " 10 ,1E1, 0 ,0,"}})},
-        {"the options", replaced({{" 100 ,100,", " 100 ,50,"}, {",S, 3 ,3, 50 ,50,", ",s, 3 ,100, 50 ,25,"}})},
+        {"a span length of 5 written as 7", replaced({{" 5 ,5,", " 5 ,7,"}}), ""},
+        {"loads", replaced({{" 10 ,10, 0 ,0,-20 ,-20,", " 10 ,12, 0 ,-5,-20 ,-20,"}}), ""},
+        {"an empty text", replaced({{" 4.5 ,4.5,", " 4.5 ,,"}}), ""},
+        {"the options", replaced({{" 100 ,100,", " 100 ,50,"}, {",S, 3 ,3, 50 ,50,", ",s, 3 ,100, 50 ,25,"}}), ""},
+        {"a letter the field drops", replaced({{" 5 ,5,", " 5 ,7x,"}}),
+         "veldra: DATI.cad: il campo 6" + notHeld + "\"7x\" (testo della lunghezza della campata 1)\n"},
+        {"an exponent the field drops", replaced({{" 10 ,10, 0 ,0,", " 10 ,1E1, 0 ,0,"}}),
+         "veldra: DATI.cad: il campo 10" + notHeld + "\"1E1\" (testo di Q della campata 1, condizione di carico 1)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,11 +361,17 @@ TEST(Road, AFileWhoseNumbersAndTextsDisagreeIsDrawnByTheScreensAsTheToolDrawsIt)
         EXPECT_EQ(session.bellCount(), 0) << "every field let go";
         const ProcessResult tool = runProgram(VELDRA_BINARY, {"disegna", "DATI", "-o", "TOOL.DXF"},
                                               session.directory().string());
-        ASSERT_EQ(tool.status, 0) << tool.err;
         const std::string screens = session.readFile("TRAVE.DXF");
         EXPECT_FALSE(screens.empty());
-        EXPECT_TRUE(sameBytes(session.readFile("TOOL.DXF"), screens)) << "the tool's drawing against the screens'";
         EXPECT_FALSE(sameBytes(fixtureBytes("TRAVE.DXF"), screens)) << "the texts changed the drawing";
+        if (c.toolRefusal.empty()) {
+            ASSERT_EQ(tool.status, 0) << tool.err;
+            EXPECT_TRUE(sameBytes(session.readFile("TOOL.DXF"), screens)) << "the tool's drawing against the screens'";
+        } else {
+            EXPECT_EQ(tool.status, 1);
+            EXPECT_EQ(tool.err, c.toolRefusal);
+            EXPECT_FALSE(fs::exists(session.directory() / "TOOL.DXF"));
+        }
         ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
     }
 }
@@ -614,18 +629,34 @@ TEST(FileErrors, FullDiskWhileDrawingIsReportedAndTheNextPassFollows) {
     ASSERT_NO_FATAL_FAILURE(dismissTimeAndQuit(session));
 }
 
+// A truncated file, and counts beyond the tables (which the screens' reading
+// once reported as the index of a table), each end the program with its report.
 TEST(FileErrors, TruncatedDataFileStopsTheProgramWithTheStandardReport) {
-    Session session;
-    copyInto(session, "BAD.cad", "2 ,2, 1 ,1, 5 ,5,");
-    ASSERT_NO_FATAL_FAILURE(expectStartScreen(session));
-    ASSERT_NO_FATAL_FAILURE(answerStartScreen(session, "BAD", ""));
-    const std::optional<int> status = session.waitForExit();
-    ASSERT_TRUE(status.has_value()) << session.describe();
-    EXPECT_NE(*status, 0);
-    EXPECT_EQ(session.stderrText(),
-              "veldra: BAD.cad: il file finisce prima del campo 7 (lunghezza della campata 2)\n");
-    EXPECT_EQ(session.bellCount(), 0) << "no Italian message, no tone";
-    expectTerminalRestored(session);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* report;
+    } cases[] = {
+        {"truncated", "2 ,2, 1 ,1, 5 ,5,", "veldra: BAD.cad: il file finisce prima del campo 7 (lunghezza della campata 2)\n"},
+        {"20 spans", fixtureBytes("too_many_spans.cad"),
+         "veldra: BAD.cad: il numero delle campate deve essere un intero da 1 a 19\n"},
+        {"58 conditions", fixtureBytes("too_many_conditions.cad"),
+         "veldra: BAD.cad: il numero delle condizioni di carico deve essere un intero da 1 a 57\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        Session session;
+        copyInto(session, "BAD.cad", c.bytes);
+        ASSERT_NO_FATAL_FAILURE(expectStartScreen(session));
+        ASSERT_NO_FATAL_FAILURE(answerStartScreen(session, "BAD", ""));
+        const std::optional<int> status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << session.describe();
+        EXPECT_NE(*status, 0);
+        EXPECT_EQ(session.stderrText(), c.report);
+        EXPECT_EQ(session.bellCount(), 0) << "no Italian message, no tone";
+        expectTerminalRestored(session);
+    }
 }
 
 // --- the decimal comma ---------------------------------------------------------------

@@ -125,7 +125,7 @@ inline BeamData largestDrawingBeam(float spanLength, const std::string& dxfFileN
 }
 
 // Spans of the given lengths, q[c][s] in condition c + 1 on span s + 1; every MS and
-// MD holds 999 "old", so a moment that is not rewritten shows.
+// MD holds 999, a text its field holds, so a moment that is not rewritten shows.
 inline BeamData beamOf(const std::vector<float>& lengths, const std::vector<std::vector<float>>& q) {
     BeamData beam;
     beam.spanCount = static_cast<float>(lengths.size());
@@ -137,7 +137,7 @@ inline BeamData beamOf(const std::vector<float>& lengths, const std::vector<std:
         beam.spanLength[span] = lengths[s];
         beam.spanLengthText[span] = typed(lengths[s]);
         for (std::size_t c = 0; c < q.size(); ++c)
-            beam.loads(span, static_cast<int>(c) + 1) = {q[c][s], typed(q[c][s]), 999, "old", 999, "old"};
+            beam.loads(span, static_cast<int>(c) + 1) = {q[c][s], typed(q[c][s]), 999, "999", 999, "999"};
     }
     // The options of the example file, without the shear diagram and with a value in
     // the reserved field, which the tools must keep.
@@ -184,6 +184,17 @@ inline std::vector<std::string> storedDifferences(const BeamData& a, const BeamD
     for (std::size_t i = 0; i < mine.size(); ++i)
         if (mine[i].second != theirs[i].second) differences.push_back(mine[i].first);
     return differences;
+}
+
+// Every MS and MD within the counts set to moment: variedBeam's need more than the
+// six cells of their fields, which the tools refuse; risolvi writes over them.
+inline BeamData withEndMoments(BeamData beam, float moment) {
+    for (int s = 1; s <= static_cast<int>(beam.spanCount); ++s)
+        for (int c = 1; c <= static_cast<int>(beam.conditionCount); ++c) {
+            beam.loads(s, c).ms = moment;
+            beam.loads(s, c).md = moment;
+        }
+    return beam;
 }
 
 // The record with every twin text the typed form of its number ("4.5", "-20", "0"),
