@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a data file. Reading either fills the record or
-// ends with a FatalError; a record that was read has counts the tables hold, and
-// the file written from it reads back as the same record and is written again
-// byte for byte.
+// ends with a FatalError; a record that was read has counts the tables hold, the
+// tools take it or refuse it in words (never past a table), and the file written
+// from it reads back as the same record and is written again byte for byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "base/program_end.h"
 #include "beam/data_file_format.h"
+#include "beam/screen_fields.h"
 #include "tests/support/beam_samples.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (beam.spanCount >= maxSpans + 1) __builtin_trap();
     if (beam.spanCount >= 1 && beam.conditionCount >= maxConditions + 1) __builtin_trap();
+    BeamData taken = beam;
+    try {
+        (void)takeAsTheScreens(taken);
+    } catch (const FatalError&) {
+        __builtin_trap();  // a text reached past a table
+    }
     const std::string written = dataFileBytes(beam);
     BeamData again = earlier;
     try {
