@@ -49,9 +49,16 @@ const toml::node& required(const toml::table& table, std::string_view key, int t
     return *node;
 }
 
+// The double of a number node. toml++ hands back no double for an integer that no
+// double holds exactly (9223372036854775807): its nearest is taken, as for a float.
+double valueOf(const toml::node& node) {
+    if (const auto* integer = node.as_integer()) return static_cast<double>(integer->get());
+    return node.as_floating_point()->get();
+}
+
 double number(const toml::node& node, std::string_view key) {
     if (!node.is_number()) refuse(lineOf(node), quoted(key) + " deve essere un numero");
-    double v = *node.value<double>();
+    double v = valueOf(node);
     if (!std::isfinite(v)) refuse(lineOf(node), quoted(key) + " deve essere un numero finito");
     return v;
 }
@@ -87,13 +94,22 @@ std::vector<double> perSpan(const toml::node& node, std::string_view key, std::s
     for (const toml::node& item : list) {
         std::string which = quoted(key) + ", campata " + std::to_string(values.size() + 1) + ":";
         if (!item.is_number()) refuse(lineOf(item), which + " non è un numero");
-        double v = *item.value<double>();
+        double v = valueOf(item);
         if (!std::isfinite(v)) refuse(lineOf(item), which + " non è un numero finito");
         if (mustBePositive && !(v > 0))
             refuse(lineOf(item), which + " deve essere maggiore di 0 (" + numberText(v) + ")");
         values.push_back(v);
     }
     return values;
+}
+
+// A span within the bounds, or its refusal saying which bound it passes.
+void spanWithinBounds(const toml::node& item, std::size_t span, double v) {
+    const std::string which = "\"campate\", campata " + std::to_string(span) + ": " + numberText(v) + " m";
+    if (v < shortestSpan)
+        refuse(lineOf(item), which + " è troppo corta (almeno " + numberText(shortestSpan) + " m)");
+    if (v > longestSpan)
+        refuse(lineOf(item), which + " è troppo lunga (al più " + numberText(longestSpan) + " m)");
 }
 
 // An array of tables: [[azione]], [[azione.concentrato]].
@@ -210,6 +226,7 @@ BeamFile beamOf(const toml::table& root) {
         refuse(lineOf(spans), "al massimo " + std::to_string(maxSpans) + " campate (ne sono date " +
                                   std::to_string(spanList.size()) + ")");
     beam.length = perSpan(spans, "campate", spanList.size(), true);
+    for (std::size_t s = 0; s < beam.length.size(); ++s) spanWithinBounds(*spanList.get(s), s + 1, beam.length[s]);
 
     if (const toml::node* ends = root.get("estremi")) {
         const toml::array& list = array(*ends, "estremi");

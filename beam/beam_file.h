@@ -77,6 +77,11 @@ struct BeamFile {
     BeamFileDrawing drawing;
 };
 
+// The span lengths a beam file may give, in metres: a shorter or longer span is
+// refused with its line, before anything is solved or drawn.
+constexpr double shortestSpan = 0.01;
+constexpr double longestSpan = 200;
+
 // The most bytes a beam file may hold; a larger one is refused before it is parsed.
 constexpr std::size_t maxBeamFileBytes = 1 << 20;
 

@@ -16,6 +16,7 @@
 #include "beam/beam_gate.h"
 #include "beam/condition_fields.h"
 #include "beam/data_file_format.h"
+#include "beam/screen_fields.h"
 #include "cli/beam_file_job.h"
 #include "cli/beam_job.h"
 #include "cli/ntc_options.h"
@@ -51,6 +52,16 @@ BeamData layoutRecordOf(const FileBeam& file, std::size_t conditions) {
     return record;
 }
 
+// Why a data file of the beam would not hold it as written, "" when it would: the
+// tools' own taking of its texts, with one condition standing for the critical ones
+// (their fields are written to their six cells).
+std::string unheldText(BeamData record) {
+    record.conditionCount = 1;
+    record.conditionCountText = "1";
+    for (int s = 1; s <= spanCountOf(record); ++s) record.loads(s, 1) = {0, "0", 0, "0", 0, "0"};
+    return takeAsTheScreens(record);
+}
+
 int compute(const ComputeJob& job) {
     checkNtcSettings(job.ntc);
     const FileBeam file = readBeamFileAt(job.input);
@@ -65,8 +76,12 @@ int compute(const ComputeJob& job) {
 
     const std::string base = job.base.value_or(file.file.name.text);
     const std::string dxf = base + ".DXF", svg = base + ".svg", csv = base + ".csv", cad = base + ".cad";
+    // A length or option whose text its field would not hold as written would be
+    // read back as another number: the data file is left out, as with point loads.
+    const std::string unheld = file.uniformOnly ? unheldText(recordOf(file)) : "";
+    const bool writesDataFile = file.uniformOnly && unheld.empty();
     std::vector<NamedOutput> named = {{"il disegno", dxf}, {"l'immagine", svg}, {"la tabella", csv}};
-    if (file.uniformOnly) named.push_back({"il file di dati", cad});
+    if (writesDataFile) named.push_back({"il file di dati", cad});
     refuseClashingOutputs(job.input, named);
 
     const auto whole = [&](std::size_t dropped) {
@@ -79,7 +94,7 @@ int compute(const ComputeJob& job) {
     std::vector<ToolOutput> outputs;
     BeamData conditions;
     std::vector<std::vector<LoadedSpan>> spans = spansUnderEach(combined, critical);
-    if (file.uniformOnly) {
+    if (writesDataFile) {
         if (critical.size() > static_cast<std::size_t>(maxConditions))
             throw WorkFailed(job.input + ": le disposizioni critiche sono " + std::to_string(critical.size()) +
                              ": un file di dati tiene al più " + std::to_string(maxConditions) + " condizioni di carico");
@@ -99,14 +114,16 @@ int compute(const ComputeJob& job) {
                     remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); })});
     writeAllOrNone(outputs);
 
-    std::string text = dxf + ", " + svg + ", " + csv + (file.uniformOnly ? ", " + cad : "") + ": " +
-                       (file.uniformOnly
+    std::string text = dxf + ", " + svg + ", " + csv + (writesDataFile ? ", " + cad : "") + ": " +
+                       (writesDataFile
                             ? countWords(static_cast<int>(critical.size()), "condizione di carico", "condizioni di carico") +
                                   " da " + job.input + ", una per disposizione critica.\n"
                             : countWords(static_cast<int>(critical.size()), "disposizione critica", "disposizioni critiche") +
                                   " da " + job.input + ".\n");
     if (!file.uniformOnly)
         text += "Nessun " + cad + ": i carichi concentrati e distribuiti su un tratto non stanno in un file di dati.\n";
+    else if (!unheld.empty())
+        text += "Nessun " + cad + ": " + unheld + ".\n";
     text += combinationSummary(rules, input.actions, "azione") + "\n" + envelopeTableText(envelope, points) + "\n" +
             legend;
     printText(text);

@@ -131,6 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "T.toml, riga 2: \"campate\", campata 2: non è un numero"},
         Refused{"infinite length", "nome = \"T\"\ncampate = [inf]\n" + action,
                 "T.toml, riga 2: \"campate\", campata 1: non è un numero finito"},
+        // Lengths past the bounds, each named with its line and the bound: the largest
+        // whole number TOML holds (which no double holds exactly), the largest and the
+        // smallest powers a double holds, and either side of each bound.
+        Refused{"the largest whole length", "nome = \"T\"\ncampate = [4,\n  9223372036854775807]\n" + action,
+                "T.toml, riga 3: \"campate\", campata 2: 9223372036854775808 m \u00e8 troppo lunga (al pi\u00f9 200 m)"},
+        Refused{"a length of ten to the 300", "nome = \"T\"\ncampate = [1e300]\n" + action,
+                "T.toml, riga 2: \"campate\", campata 1: 1e+300 m \u00e8 troppo lunga (al pi\u00f9 200 m)"},
+        Refused{"a length of ten to the minus 300", "nome = \"T\"\ncampate = [4, 1e-300]\n" + action,
+                "T.toml, riga 2: \"campate\", campata 2: 1e-300 m \u00e8 troppo corta (almeno 0,01 m)"},
+        Refused{"a length just past 200 m", "nome = \"T\"\ncampate = [200.001]\n" + action,
+                "T.toml, riga 2: \"campate\", campata 1: 200,001 m \u00e8 troppo lunga (al pi\u00f9 200 m)"},
+        Refused{"a length just under 1 cm", "nome = \"T\"\ncampate = [0.0099]\n" + action,
+                "T.toml, riga 2: \"campate\", campata 1: 0,0099 m \u00e8 troppo corta (almeno 0,01 m)"},
         Refused{"twenty spans", "nome = \"T\"\ncampate = [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]\n" + action,
                 "T.toml, riga 2: al massimo 19 campate (ne sono date 20)"},
         Refused{"no span", "nome = \"T\"\ncampate = []\n" + action,
@@ -242,7 +255,8 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
         BeamFile b;
         b.name.text = "T" + std::to_string(round);
         int spans = 1 + static_cast<int>(random() % 19);
-        for (int s = 0; s < spans; ++s) b.length.push_back(std::ldexp(0.5 + unit(random), static_cast<int>(random() % 12) - 2));
+        // 0.125 m to 192 m, inside the bounds
+        for (int s = 0; s < spans; ++s) b.length.push_back(std::ldexp(0.5 + unit(random), static_cast<int>(random() % 10) - 2));
         if (round % 2) {
             b.stiffness = b.length;
             b.leftEnd = FileWord{"incastro", 0};
@@ -273,3 +287,11 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
 }
 
 }  // namespace
+
+// The bounds themselves are lengths, and a whole number is read as itself: a
+// length of the integer 6 is 6 m, and of 200 and 0.01 those bounds.
+TEST(BeamFile, TheBoundsAndWholeNumbersAreLengths) {
+    const Outcome<BeamFile> r = readBeamFile("nome = \"T\"\ncampate = [6, 200, 0.01]\n[[azione]]\ntipo = \"G1\"\n", "T.toml");
+    ASSERT_TRUE(r) << r.refusal();
+    EXPECT_EQ(r.value().length, (std::vector<double>{6, 200, 0.01}));
+}

@@ -188,6 +188,12 @@ TEST(ComputeBeamFile, EveryRefusalNamesTheFileAndTheLineAndWritesNothing) {
          1, "veldra: T.toml, riga 9: \"da\" (3) deve essere minore di \"a\" (1)\n"},
         {"a negative length", "nome = \"T\"\ncampate = [4, -6]\n" + g1, {}, 1,
          "veldra: T.toml, riga 2: \"campate\", campata 2: deve essere maggiore di 0 (-6)\n"},
+        {"the largest whole length", "nome = \"T\"\ncampate = [4, 9223372036854775807]\n" + g1, {}, 1,
+         "veldra: T.toml, riga 2: \"campate\", campata 2: 9223372036854775808 m \u00e8 troppo lunga (al pi\u00f9 200 m)\n"},
+        {"a length of 1e300", "nome = \"T\"\ncampate = [1e300, 6]\n" + g1, {}, 1,
+         "veldra: T.toml, riga 2: \"campate\", campata 1: 1e+300 m \u00e8 troppo lunga (al pi\u00f9 200 m)\n"},
+        {"a length of 1e-300", "nome = \"T\"\ncampate = [4, 1e-300]\n" + g1, {}, 1,
+         "veldra: T.toml, riga 2: \"campate\", campata 2: 1e-300 m \u00e8 troppo corta (almeno 0,01 m)\n"},
         {"twenty spans", "nome = \"T\"\ncampate = [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]\n" + g1, {}, 1,
          "veldra: T.toml, riga 2: al massimo 19 campate (ne sono date 20)\n"},
         {"a mechanism", "nome = \"T\"\ncampate = [4]\nestremi = [\"sbalzo\", \"sbalzo\"]\n[[azione]]\ntipo = \"G1\"\n", {}, 1,
@@ -210,6 +216,44 @@ TEST(ComputeBeamFile, EveryRefusalNamesTheFileAndTheLineAndWritesNothing) {
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml"}));
+    }
+}
+
+// The data file calcola writes holds every length and option as its field holds
+// it, so the tools read it back as the beam; a length or a scale with more
+// characters than its field's cells would be read as another number, and the data
+// file is left out with a line saying which.
+TEST(ComputeBeamFile, TheDataFileIsWrittenOnlyWhenItsFieldsHoldTheBeam) {
+    const std::string g1 = "[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n";
+    {
+        TempDir dir;
+        writeWholeFile(dir.file("T.toml"), "nome = \"B\"\ncampate = [4.25, 199.99]\n" + g1);
+        const ProcessResult run = veldra(dir, {"calcola", "T.toml"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const ProcessResult table = veldra(dir, {"tabella", "B"});
+        ASSERT_EQ(table.status, 0) << table.err;
+        EXPECT_NE(table.out.find("\n       2           1    199,99 "), std::string::npos) << table.out;
+    }
+    const struct {
+        const char* what;
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {"a length of seven characters", "nome = \"B\"\ncampate = [4, 123.456]\n" + g1,
+         "Nessun B.cad: il campo 8 non \u00e8 un numero che la schermata terrebbe com'\u00e8 scritto (al pi\u00f9 6 "
+         "caratteri: cifre, un punto, il segno meno all'inizio): \"123.456\" (testo della lunghezza della campata 2).\n"},
+        {"a scale of six characters", "nome = \"B\"\ncampate = [4, 6]\n" + g1 + "[disegno]\nscala_momenti = 12.345\n",
+         "Nessun B.cad: il campo 22 non \u00e8 un numero che la schermata terrebbe com'\u00e8 scritto (al pi\u00f9 5 "
+         "caratteri: cifre, un punto, il segno meno all'inizio): \"12.345\" (testo della scala dei momenti).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeWholeFile(dir.file("T.toml"), c.file);
+        const ProcessResult run = veldra(dir, {"calcola", "T.toml"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("B.DXF, B.svg, B.csv: 3 disposizioni critiche da T.toml.\n" + c.line, 0), 0u) << run.out;
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml", "B.DXF", "B.svg", "B.csv"}));
     }
 }
 
