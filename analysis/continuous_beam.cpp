@@ -32,6 +32,9 @@ std::string refusalOf(const ContinuousBeam& beam, const std::vector<SpanLoading>
         if (!isPositiveNumber(beam.length[i])) return spanPrefix(i) + "la lunghezza deve essere positiva";
         if (!beam.stiffness.empty() && !isPositiveNumber(beam.stiffness[i]))
             return spanPrefix(i) + "la rigidezza EI deve essere positiva";
+        // Beyond these the flexibilities overflow and the moments are no numbers.
+        if (!beam.stiffness.empty() && !(beam.stiffness[i] >= leastStiffness && beam.stiffness[i] <= mostStiffness))
+            return spanPrefix(i) + "la rigidezza EI deve essere " + stiffnessBoundsWords;
         if (const std::string why = loadingRefusal(loads[i], beam.length[i]); !why.empty())
             return spanPrefix(i) + why;
     }

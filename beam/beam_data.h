@@ -13,6 +13,12 @@
 constexpr int maxSpans = 19;
 constexpr int maxConditions = 57;
 
+// The EI a span may be given (--rigidezze, a beam file's rigidezze), relative or
+// in any unit: within these bounds the solve of any beam the tools take is finite.
+constexpr double leastStiffness = 1e-15;
+constexpr double mostStiffness = 1e15;
+inline constexpr const char* stiffnessBoundsWords = "da 1e-15 a 1e15";
+
 // A count the screens and the drawing accept: a whole number from least to most.
 inline bool isWholeCount(float count, int least, int most) {
     return std::floor(count) == count && count >= static_cast<float>(least) && count <= static_cast<float>(most);

@@ -234,8 +234,15 @@ BeamFile beamOf(const toml::table& root) {
         beam.leftEnd = FileWord{text(*list.get(0), "estremi"), lineOf(*list.get(0))};
         beam.rightEnd = FileWord{text(*list.get(1), "estremi"), lineOf(*list.get(1))};
     }
-    if (const toml::node* stiffness = root.get("rigidezze"))
+    if (const toml::node* stiffness = root.get("rigidezze")) {
         beam.stiffness = perSpan(*stiffness, "rigidezze", beam.length.size(), true);
+        for (std::size_t s = 0; s < beam.stiffness.size(); ++s)
+            if (!(beam.stiffness[s] >= leastStiffness && beam.stiffness[s] <= mostStiffness))
+                refuse(lineOf(*stiffness->as_array()->get(s)), "\"rigidezze\", campata " + std::to_string(s + 1) +
+                                                                 ": " + numberText(beam.stiffness[s]) +
+                                                                 " \u00e8 fuori dalle rigidezze che la soluzione tiene (" +
+                                                                 stiffnessBoundsWords + ")");
+    }
 
     eachTable(required(root, "azione", 0), "azione",
               [&](const toml::table& t) { beam.actions.push_back(action(t, beam.length)); });

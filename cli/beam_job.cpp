@@ -37,7 +37,14 @@ BeamEnds parseEnds(const std::string& text) {
 
 void storeEnds(BeamJob& job, const std::string& text) { job.ends = parseEnds(text); }
 
-void storeStiffness(BeamJob& job, const std::string& text) { job.stiffness = parseNumberList(text, "--rigidezze"); }
+void storeStiffness(BeamJob& job, const std::string& text) {
+    job.stiffness = parseNumberList(text, "--rigidezze");
+    // 0 and negative values are the solve's own refusal, naming the span.
+    for (std::size_t s = 0; s < job.stiffness.size(); ++s)
+        if (const double ei = job.stiffness[s]; ei > 0 && !(ei >= leastStiffness && ei <= mostStiffness))
+            throw UsageError("--rigidezze: la rigidezza della campata " + std::to_string(s + 1) +
+                             " \u00e8 fuori da quelle che la soluzione tiene (" + stiffnessBoundsWords + ")");
+}
 
 void checkStiffnessCount(const BeamJob& job, const BeamData& beam) {
     if (job.stiffness.empty() || !hasUsableCounts(beam)) return;

@@ -152,6 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "T.toml, riga 5: \"uniforme\" deve dare un valore per ognuna delle 2 campate (ne dà 1)"},
         Refused{"stiffness zero", head + "rigidezze = [1, 0]\n" + action,
                 "T.toml, riga 3: \"rigidezze\", campata 2: deve essere maggiore di 0 (0)"},
+        Refused{"stiffness too small to solve", head + "rigidezze = [1e-308,\n  1]\n" + action,
+                "T.toml, riga 3: \"rigidezze\", campata 1: 1e-308 \u00e8 fuori dalle rigidezze che la soluzione tiene "
+                "(da 1e-15 a 1e15)"},
+        Refused{"stiffness too large to solve", head + "rigidezze = [1,\n  1e16]\n" + action,
+                "T.toml, riga 4: \"rigidezze\", campata 2: 1e+16 \u00e8 fuori dalle rigidezze che la soluzione tiene "
+                "(da 1e-15 a 1e15)"},
         Refused{"point beyond span", head + action + "[[azione.concentrato]]\ncampata = 1\ndistanza = 4.5\nforza = 1\n",
                 "T.toml, riga 7: \"distanza\" = 4,5 è fuori dalla campata 1 (da 0 a 4 m)"},
         Refused{"point before span", head + action + "[[azione.concentrato]]\ncampata = 2\ndistanza = -1\nforza = 1\n",

@@ -231,6 +231,9 @@ TEST(ContinuousBeam, RefusesBadSpansNamingThem) {
         {{4, 4}, {-1, 1}, {1, 1}, "campata 1: la rigidezza EI deve essere positiva"},
         {{4, 4}, {inf, 1}, {1, 1}, "campata 1: la rigidezza EI deve essere positiva"},
         {{4, 4}, {1, nan}, {1, 1}, "campata 2: la rigidezza EI deve essere positiva"},
+        // a flexibility of 4 / 1e-308 overflows, and the moments are no numbers
+        {{4, 4}, {1e-308, 1}, {1, 1}, "campata 1: la rigidezza EI deve essere da 1e-15 a 1e15"},
+        {{4, 4}, {1, 2e15}, {1, 1}, "campata 2: la rigidezza EI deve essere da 1e-15 a 1e15"},
         {{4, 4}, {}, {1, inf}, "campata 2: il carico deve essere un numero finito"},
         {{}, {}, {}, "la trave deve avere da 1 a 19 campate"},
         {std::vector<double>(20, 1), {}, std::vector<double>(20, 1), "la trave deve avere da 1 a 19 campate"},

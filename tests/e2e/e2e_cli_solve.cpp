@@ -92,6 +92,9 @@ TEST(SolveTool, WritesTheTextbookSupportMomentsOfEveryCondition) {
         // two equal spans, the second twice as stiff: 2 M (L/1 + L/2) = -q L^3 (1/1 + 1/2) / 4 gives -qL^2/8 still;
         // with only span 1 loaded M = -q L^2 / 4 / (2 x 1.5) = -10 x 16 / 12
         {"stiffer second span", {"--rigidezze", "1,2"}, {4, 4}, {{10, 10}, {10, 0}}, {{0, -20, 0}, {0, -13.33, 0}}},
+        // the bounds of the stiffness: the second span 10^30 times stiffer holds the
+        // first as a fixed end, -qL^2/8, and takes its own load alone
+        {"stiffness at its bounds", {"--rigidezze", "1e-15,1e15"}, {4, 4}, {{10, 0}, {0, 10}}, {{0, -20, 0}, {0, 0, 0}}},
     };
     for (const TextbookCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,6 +395,13 @@ TEST(SolveAndCombineTools, RefuseAndWriteNothing) {
         {"too many stiffnesses", good, {"combina", "TRAVE", "-o", "ALTRO", "--rigidezze", "1;2;1;2"}, 2,
          "4 rigidezze, ma TRAVE.cad ha 3 campate"},
         {"a stiffness not a number", good, {"risolvi", "TRAVE", "--rigidezze", "1,x,1"}, 2, "\"x\" non è un numero"},
+        // the flexibility 4 / 1e-308 overflows: the moments would be no numbers
+        {"a stiffness too small to solve", good, {"risolvi", "TRAVE", "--rigidezze", "1e-308,1,1"}, 2,
+         "veldra risolvi: --rigidezze: la rigidezza della campata 1 \u00e8 fuori da quelle che la soluzione tiene (da "
+         "1e-15 a 1e15)\n"},
+        {"a stiffness too large to solve", good, {"combina", "TRAVE", "-o", "ALTRO", "--rigidezze", "1;1;1e16"}, 2,
+         "veldra combina: --rigidezze: la rigidezza della campata 3 \u00e8 fuori da quelle che la soluzione tiene (da "
+         "1e-15 a 1e15)\n"},
         {"combina without -o", good, {"combina", "TRAVE"}, 2, "manca -o ALTRO"},
         {"combina over its input", good, {"combina", "TRAVE", "-o", "TRAVE"}, 2, "è il file di partenza"},
         {"combina over its input by another path", good, {"combina", "TRAVE.cad", "-o", "./sotto/../TRAVE"}, 2,
