@@ -17,10 +17,16 @@
 #include "files/replacing_file.h"
 #include "files/system_file.h"
 
-namespace {
-[[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
-    throw FileError(kindForSystemError(error, path), name, systemErrorText(error));
+namespace systemFile {
+void raise(int error, const std::string& reportName, const std::string& hostPath) {
+    const std::string words = systemErrorText(error);
+    if (error == EROFS) throw FileError(kindForSystemError(error, hostPath), reportName, words, words);
+    throw FileError(kindForSystemError(error, hostPath), reportName, words);
 }
+}  // namespace systemFile
+
+namespace {
+using systemFile::raise;
 
 bool isDirectory(const std::string& path) {
     struct stat info {};

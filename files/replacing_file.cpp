@@ -13,12 +13,11 @@
 
 #include "files/file_errors.h"
 #include "files/new_file_name.h"
+#include "files/system_file.h"
 #include "platform/ending_signals.h"
 
 namespace {
-[[noreturn]] void raise(int error, const std::string& name, const std::string& path) {
-    throw FileError(kindForSystemError(error, path), name, systemErrorText(error));
-}
+using systemFile::raise;
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');

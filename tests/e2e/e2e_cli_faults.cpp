@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +80,56 @@ std::string hugeBeam() {
     return dataFileBytes(beam);
 }
 }  // namespace
+
+// A read-only file system, made two real ways: a tmpfs remounted read-only and a
+// read-only bind mount of an ordinary directory. Every tool says so in the system's
+// words, not the "accesso negato" of a permission, and changes nothing there.
+TEST(ToolFaults, AReadOnlyFileSystemIsSaidSo) {
+    TempDir dir;
+    const fs::path tmpfs = dir.path() / "tmpfs", source = dir.path() / "source", bound = dir.path() / "bound";
+    for (const fs::path& p : {tmpfs, source, bound}) fs::create_directory(p);
+    const bool mounted = ::mount("tmpfs", tmpfs.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
+    if (!mounted) {
+        if (std::getenv("CI") != nullptr) FAIL() << "no right to mount a file system here";
+        GTEST_SKIP() << "no right to mount a file system here (root, or a namespace that allows it)";
+    }
+    for (const fs::path& p : {tmpfs, source}) {
+        writeWholeFile((p / "T.cad").string(), example);
+        writeWholeFile((p / "T.DXF").string(), "earlier drawing");
+    }
+    const bool readOnly =
+        ::mount(nullptr, tmpfs.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0 &&
+        ::mount(source.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+        ::mount(nullptr, bound.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    for (const fs::path& place : {tmpfs, bound}) {
+        SCOPED_TRACE(place.filename().string());
+        if (!readOnly) {
+            ADD_FAILURE() << "the mounts could not be made read-only";
+            break;
+        }
+        const std::string t = (place / "T").string();
+        const struct {
+            std::vector<std::string> words;
+            std::string written;
+        } commands[] = {
+            {{"risolvi", t}, t + ".cad"},
+            {{"risolvi", t, "-o", t + "2"}, t + "2.cad"},
+            {{"disegna", t, "-o", t + ".DXF"}, t + ".DXF"},
+            {{"tabella", t, "--csv", t + ".csv"}, t + ".csv"},
+        };
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.words[0] + " " + c.written);
+            const ProcessResult run = veldra(dir, c.words);
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(run.err, "veldra: " + c.written + ": file system in sola lettura\n");
+            EXPECT_EQ(readWholeFile(t + ".cad"), example);
+            EXPECT_EQ(readWholeFile(t + ".DXF"), "earlier drawing");
+            EXPECT_EQ(namesIn(place), (std::set<std::string>{"T.DXF", "T.cad"}));
+        }
+    }
+    ::umount2(bound.c_str(), MNT_DETACH);
+    ::umount2(tmpfs.c_str(), MNT_DETACH);
+}
 
 // A directory that takes no new file, owned by someone else: the earlier file
 // could only be written in place, so every tool refuses, naming the directory.
