@@ -394,6 +394,11 @@ std::vector<EnvelopeAt> envelopeAlong(const CombinedBeam& beam, int span, const 
     return out;
 }
 
+namespace {
+// kNm: a greatest moment at or under this is rounding about zero, not sagging.
+constexpr double sagThreshold = 1e-9;
+}  // namespace
+
 std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, const ExactEnvelope& envelope) {
     std::vector<CriticalArrangement> out;
     const auto add = [&](const Arrangement& a, int support, int span) {
@@ -409,7 +414,12 @@ std::vector<CriticalArrangement> criticalArrangements(const CombinedBeam& beam, 
                                  (k == n && ends.right == BeamEnd::fixed);
         if (takesMoment) add(envelope.support[at(k)], k, 0);
     }
-    for (int s = 1; s <= n; ++s) add(envelope.span[at(s - 1)].greatestMoment, -1, s);
+    // A span no arrangement sags (a cantilever's) has no greatest moment worth a
+    // condition: its "Mmax" would be nothing but the moment at its free end.
+    for (int s = 1; s <= n; ++s) {
+        const std::optional<Extreme>& greatest = envelope.values.span[at(s - 1)].greatestMoment;
+        if (greatest && greatest->value > sagThreshold) add(envelope.span[at(s - 1)].greatestMoment, -1, s);
+    }
     return out;
 }
 

@@ -120,8 +120,9 @@ std::vector<EnvelopeAt> envelopeAlong(const CombinedBeam& beam, int span, const 
 
 // The arrangements a drawing of the envelope needs: the one of each support's least
 // moment where a support takes moment (interior supports and fixed ends), then the
-// one of each span's greatest moment; one that repeats an earlier one is left out,
-// its support or span told with the earlier one.
+// one of each span's greatest moment where some arrangement sags the span (none for
+// a cantilever that only hogs); one that repeats an earlier one is left out, its
+// support or span told with the earlier one.
 struct CriticalArrangement {
     Arrangement arrangement;
     std::vector<int> supports;  // whose least moment it gives

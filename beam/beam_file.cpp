@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -187,7 +188,8 @@ BeamFileAction action(const toml::table& table, const std::vector<double>& lengt
 }
 
 BeamFileDrawing drawing(const toml::table& table) {
-    onlyKeys(table, {"scala_momenti", "scala_tagli", "scala_lunghezze", "distanza_assi", "taglio", "tratteggio"});
+    onlyKeys(table,
+             {"scala_momenti", "scala_tagli", "scala_lunghezze", "distanza_assi", "taglio", "tratteggio", "foglio"});
     BeamFileDrawing d;
     if (const toml::node* n = table.get("scala_momenti")) d.momentScale = positive(*n, "scala_momenti");
     if (const toml::node* n = table.get("scala_tagli")) d.shearScale = positive(*n, "scala_tagli");
@@ -198,7 +200,29 @@ BeamFileDrawing drawing(const toml::table& table) {
     }
     if (const toml::node* n = table.get("taglio")) d.shear = flag(*n, "taglio");
     if (const toml::node* n = table.get("tratteggio")) d.hatched = flag(*n, "tratteggio");
+    if (const toml::node* n = table.get("foglio")) d.paper = FileWord{text(*n, "foglio"), lineOf(*n)};
     return d;
+}
+
+// The texts of [progetto], each written as given.
+ProjectTexts project(const toml::table& table) {
+    onlyKeys(table, {"opera", "elemento", "committente", "progettista", "data", "tavola"});
+    ProjectTexts p;
+    const auto take = [&](std::string_view key, std::string& into) {
+        if (const toml::node* n = table.get(key)) into = text(*n, key);
+    };
+    take("opera", p.work);
+    take("elemento", p.element);
+    take("committente", p.client);
+    take("progettista", p.designer);
+    take("data", p.date);
+    take("tavola", p.sheetNumber);
+    return p;
+}
+
+const toml::table& projectTable(const toml::node& node) {
+    if (!node.is_table()) refuse(lineOf(node), "\"progetto\" deve essere una tabella [progetto]");
+    return *node.as_table();
 }
 
 // The base name of the outputs: a plain name in the working directory, never a path.
@@ -211,7 +235,7 @@ bool isPlainName(std::string_view name) {
 }
 
 BeamFile beamOf(const toml::table& root) {
-    onlyKeys(root, {"nome", "estremi", "campate", "rigidezze", "azione", "disegno"});
+    onlyKeys(root, {"nome", "estremi", "campate", "rigidezze", "azione", "disegno", "progetto"});
     BeamFile beam;
     const toml::node& name = required(root, "nome", 0);
     beam.name = {text(name, "nome"), lineOf(name)};
@@ -250,6 +274,7 @@ BeamFile beamOf(const toml::table& root) {
         if (!d->is_table()) refuse(lineOf(*d), "\"disegno\" deve essere una tabella [disegno]");
         beam.drawing = drawing(*d->as_table());
     }
+    if (const toml::node* p = root.get("progetto")) beam.project = project(projectTable(*p));
     return beam;
 }
 
@@ -268,6 +293,14 @@ std::string tomlList(const std::vector<double>& values) {
 std::string tomlString(std::string_view s) {
     std::string text = "\"";
     for (char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        // A control character (a project text may hold a tab) as its escape.
+        if (byte < 0x20 || byte == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(byte));
+            text += escape;
+            continue;
+        }
         if (c == '"' || c == '\\') text += '\\';
         text += c;
     }
@@ -299,6 +332,25 @@ Outcome<BeamFile> readBeamFile(std::string_view text, std::string_view fileName)
     }
 }
 
+Outcome<ProjectTexts> readProjectTexts(std::string_view text, std::string_view fileName) {
+    if (text.size() > maxBeamFileBytes)
+        return Refusal{beamFileRefusal(fileName, 0, "il file è più grande di 1 MB")};
+    toml::parse_result parsed = toml::parse(text, fileName);
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
+        return Refusal{std::string(fileName) + ", riga " + std::to_string(error.source().begin.line) + ", colonna " +
+                       std::to_string(error.source().begin.column) +
+                       ": errore di sintassi TOML: " + std::string(error.description())};
+    }
+    try {
+        const toml::node* p = parsed.table().get("progetto");
+        if (!p) refuse(0, "manca la tabella [progetto]");
+        return project(projectTable(*p));
+    } catch (const FileRefusal& r) {
+        return Refusal{beamFileRefusal(fileName, r.line, r.what)};
+    }
+}
+
 std::string beamFileText(const BeamFile& beam, std::string_view heading) {
     std::string t;
     if (!heading.empty()) t += "# " + std::string(heading) + "\n";
@@ -322,7 +374,7 @@ std::string beamFileText(const BeamFile& beam, std::string_view heading) {
                  "   # kN/m\n";
     }
     const BeamFileDrawing& d = beam.drawing;
-    if (d.momentScale || d.shearScale || d.lengthScale || d.axisDistance || d.shear || d.hatched) {
+    if (d.momentScale || d.shearScale || d.lengthScale || d.axisDistance || d.shear || d.hatched || d.paper) {
         t += "\n[disegno]\n";
         if (d.momentScale) t += "scala_momenti = " + tomlNumber(*d.momentScale) + "   # 1 cm = kNm\n";
         if (d.shearScale) t += "scala_tagli = " + tomlNumber(*d.shearScale) + "   # 1 cm = kN\n";
@@ -330,6 +382,20 @@ std::string beamFileText(const BeamFile& beam, std::string_view heading) {
         if (d.axisDistance) t += "distanza_assi = " + tomlNumber(*d.axisDistance) + "   # cm del disegno\n";
         if (d.shear) t += std::string("taglio = ") + (*d.shear ? "true" : "false") + "\n";
         if (d.hatched) t += std::string("tratteggio = ") + (*d.hatched ? "true" : "false") + "\n";
+        if (d.paper) t += "foglio = " + tomlString(d.paper->text) + "   # A4 | A3 | A2 | A1 | A0\n";
+    }
+    const ProjectTexts& p = beam.project;
+    if (p != ProjectTexts{}) {
+        t += "\n[progetto]\n";
+        const auto put = [&](const char* key, const std::string& value) {
+            if (!value.empty()) t += std::string(key) + " = " + tomlString(value) + "\n";
+        };
+        put("opera", p.work);
+        put("elemento", p.element);
+        put("committente", p.client);
+        put("progettista", p.designer);
+        put("data", p.date);
+        put("tavola", p.sheetNumber);
     }
     return t;
 }

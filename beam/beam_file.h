@@ -16,7 +16,10 @@
 //   [[azione.concentrato]]              campata, distanza (m from its left support), forza (kN)
 //   [[azione.distribuito]]              campata, da, a (m, da < a), carico (kN/m)
 //   [disegno]                           optional: scala_momenti, scala_tagli,
-//                                       scala_lunghezze, distanza_assi, taglio, tratteggio
+//                                       scala_lunghezze, distanza_assi, taglio, tratteggio,
+//                                       foglio ("A4" ... "A0", given a meaning by the caller)
+//   [progetto]                          optional, texts for the title block: opera,
+//                                       elemento, committente, progettista, data, tavola
 
 #include <optional>
 #include <string>
@@ -65,6 +68,18 @@ struct BeamFileDrawing {
     std::optional<double> axisDistance; // drawing units (real cm) between the two axes
     std::optional<bool> shear;          // draw the shear diagram
     std::optional<bool> hatched;
+    std::optional<FileWord> paper;      // foglio: the sheet asked for, "A1"
+};
+
+// The texts of the title block, each as the file writes it ("" when not given).
+struct ProjectTexts {
+    std::string work;         // opera
+    std::string element;      // elemento
+    std::string client;       // committente
+    std::string designer;     // progettista
+    std::string date;         // data
+    std::string sheetNumber;  // tavola
+    bool operator==(const ProjectTexts&) const = default;
 };
 
 struct BeamFile {
@@ -75,6 +90,7 @@ struct BeamFile {
     std::vector<double> stiffness;    // relative EI, or empty
     std::vector<BeamFileAction> actions;
     BeamFileDrawing drawing;
+    ProjectTexts project;
 };
 
 // The span lengths a beam file may give, in metres: a shorter or longer span is
@@ -88,6 +104,12 @@ constexpr std::size_t maxBeamFileBytes = 1 << 20;
 // Reads the text of the file shown as fileName in the refusals:
 // "FILO3.toml, riga 12: ...".
 Outcome<BeamFile> readBeamFile(std::string_view text, std::string_view fileName);
+
+// The [progetto] table of any TOML file (its other tables and keys are not looked
+// at), for a sheet drawn from a data file: its keys as in a beam file, each a text;
+// a file without the table, an unknown key in it or a value that is not a text is
+// refused, "PROGETTO.toml, riga 3: ...".
+Outcome<ProjectTexts> readProjectTexts(std::string_view text, std::string_view fileName);
 
 // The refusal of the file at one of its lines, in the reader's own form, for a
 // caller that finds a word it cannot take: "FILO3.toml, riga 12: ...".

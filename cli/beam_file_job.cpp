@@ -160,7 +160,7 @@ BeamFile beamFileOf(const BeamModel& data, const std::vector<Action>& actions, c
     if (o.momentScale > 0) d.momentScale = asWritten(o.momentScale);
     if (o.shearScale > 0) d.shearScale = asWritten(o.shearScale);
     if (o.lengthScale > 0) d.lengthScale = asWritten(o.lengthScale);
-    if (o.axisDistance >= 0) d.axisDistance = asWritten(o.axisDistance);
+    // No distanza_assi: calcola's sheet chooses the one that keeps the diagrams apart.
     d.shear = o.shear;
     return f;
 }

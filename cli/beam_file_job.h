@@ -40,7 +40,8 @@ BeamData recordOf(const FileBeam& beam);
 
 // The beam file of a data file's beam: load condition c is actions[c - 1] with its
 // q on every span as a uniform load, a variable action with its category; the
-// drawing options the file stores (not the hatching, which it does not). The end
+// drawing options the file stores but the axis distance, which calcola's sheet
+// chooses, and the hatching, which the file does not store. The end
 // moments of the conditions are not carried: the beam file's ends and loads give
 // them. nome is the data file's DXF name when that is a plain name (letters, digits,
 // "_", "-"), else base when that is one, else TRAVE. A scale of 0 is left out.

@@ -26,21 +26,32 @@ std::string spanRuns(const std::vector<int>& spans) {
     return text;
 }
 
-// "G1 1,3 sulle campate 1, 3; 1 sulla campata 2", "Q 1,5 su tutte".
-std::string actionFactorWords(const Action& action, const std::vector<double>& factor, bool leads) {
+// "×1,3 sulle campate 1, 3; ×1 sulla campata 2", "×1,5 su tutte", "×1 sulla campata 1".
+std::string factorWords(const std::vector<double>& factor) {
     std::vector<double> values;
     for (double f : factor)
         if (std::find(values.begin(), values.end(), f) == values.end()) values.push_back(f);
-    std::string text = action.name + (leads ? " (principale)" : "");
-    if (values.size() == 1) return text + " ×" + factorText(values[0]) + (factor.size() == 1 ? " sulla campata" : " su tutte");
+    if (values.size() == 1) return "×" + factorText(values[0]) + (factor.size() == 1 ? " sulla campata 1" : " su tutte");
+    std::string text;
     for (std::size_t v = 0; v < values.size(); ++v) {
         std::vector<int> spans;
         for (std::size_t s = 0; s < factor.size(); ++s)
             if (factor[s] == values[v]) spans.push_back(static_cast<int>(s) + 1);
-        text += (v == 0 ? " ×" : "; ×") + factorText(values[v]) +
+        text += (v == 0 ? "×" : "; ×") + factorText(values[v]) +
                 (spans.size() == 1 ? " sulla campata " : " sulle campate ") + spanRuns(spans);
     }
     return text;
+}
+
+// "G1 ×1,3 sulle campate 1, 3; ×1 sulla campata 2", "Q (principale) ×1,5 su tutte".
+std::string actionFactorWords(const Action& action, const std::vector<double>& factor, bool leads) {
+    return action.name + (leads ? " (principale)" : "") + " " + factorWords(factor);
+}
+
+constexpr const char* legendHeading = "Condizioni scritte: il fattore di ogni azione, campata per campata.";
+
+bool severalVariable(const std::vector<Action>& actions) {
+    return std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }) > 1;
 }
 
 std::string governedWords(const CriticalArrangement& c) {
@@ -137,16 +148,98 @@ std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShe
 
 std::string combinationLegend(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical) {
     const std::vector<Action>& actions = beam.input.actions;
-    const bool severalVariable =
-        std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }) > 1;
-    std::string text = "Condizioni scritte: il fattore di ogni azione, campata per campata.\n";
+    const bool leaders = severalVariable(actions);
+    std::string text = std::string(legendHeading) + "\n";
     for (std::size_t w = 0; w < critical.size(); ++w) {
         const Arrangement& a = critical[w].arrangement;
         std::string line = "  " + std::to_string(w + 1) + " (" + governedWords(critical[w]) + "): ";
         for (std::size_t i = 0; i < actions.size(); ++i)
             line += (i == 0 ? "" : " | ") +
-                    actionFactorWords(actions[i], a.factor[i], severalVariable && static_cast<int>(i) == a.leader);
+                    actionFactorWords(actions[i], a.factor[i], leaders && static_cast<int>(i) == a.leader);
         text += line + "\n";
     }
     return text;
+}
+
+SheetTable combinationLegendTable(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical) {
+    const std::vector<Action>& actions = beam.input.actions;
+    const bool leaders = severalVariable(actions);
+    SheetTable table;
+    table.above.push_back(legendHeading);
+    table.headings = {"Condizione", "Dà"};
+    for (const Action& a : actions) table.headings.push_back(a.name);
+    for (std::size_t w = 0; w < critical.size(); ++w) {
+        const Arrangement& a = critical[w].arrangement;
+        std::vector<std::string> row = {std::to_string(w + 1), governedWords(critical[w])};
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            row.push_back((leaders && static_cast<int>(i) == a.leader ? "(principale) " : "") + factorWords(a.factor[i]));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+namespace {
+// A line of combinationLegend's: its number, what it gives and each action's
+// name and factors; false for any other line.
+bool legendRow(const std::string& line, std::vector<std::string>& cells, std::vector<std::string>& names) {
+    std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos) return false;
+    const std::size_t digits = line.find_first_not_of("0123456789", at);
+    if (digits == at || digits == std::string::npos || line.compare(digits, 2, " (") != 0) return false;
+    const std::size_t close = line.find("): ", digits);
+    if (close == std::string::npos) return false;
+    cells = {line.substr(at, digits - at), line.substr(digits + 2, close - digits - 2)};
+    names.clear();
+    for (std::size_t from = close + 3; from <= line.size();) {
+        std::size_t bar = line.find(" | ", from);
+        if (bar == std::string::npos) bar = line.size();
+        const std::string part = line.substr(from, bar - from);
+        const std::size_t blank = part.find(' ');
+        if (blank == std::string::npos || blank == 0) return false;
+        names.push_back(part.substr(0, blank));
+        cells.push_back(part.substr(blank + 1));
+        from = bar + 3;
+    }
+    return true;
+}
+}  // namespace
+
+SheetTable legendTableOfLines(const std::vector<std::string>& lines) {
+    SheetTable table;
+    std::vector<std::string> cells, names;
+    for (const std::string& line : lines) {
+        const bool row = legendRow(line, cells, names);
+        if (row && table.headings.empty()) {
+            table.headings = {"Condizione", "Dà"};
+            table.headings.insert(table.headings.end(), names.begin(), names.end());
+        }
+        if (row && std::equal(names.begin(), names.end(), table.headings.begin() + 2, table.headings.end()))
+            table.rows.push_back(cells);
+        else if (table.headings.empty())
+            table.above.push_back(line);
+        else
+            table.rows.push_back({line});
+    }
+    return table;
+}
+
+std::string stateCaption(const EnvelopeRules& rules) {
+    switch (rules.combination.state) {
+        case LimitState::ultimate: return "SLU";
+        case LimitState::characteristic: return "SLE rara";
+        case LimitState::frequent: return "SLE frequente";
+        case LimitState::quasiPermanent: return "SLE quasi permanente";
+    }
+    return {};
+}
+
+std::string sheetContents(const EnvelopeRules& rules, const std::vector<Action>& actions) {
+    std::string categories;
+    for (const Action& a : actions) {
+        if (!isVariable(a)) continue;
+        categories += (categories.empty() ? "" : "; ") + a.name + " categoria " + a.category + " (ψ0 " +
+                      factorText(a.psi.psi0) + ", ψ1 " + factorText(a.psi.psi1) + ", ψ2 " + factorText(a.psi.psi2) + ")";
+    }
+    return "Inviluppo esatto delle combinazioni, stato " + stateWords(rules.combination) + ". " +
+           (categories.empty() ? std::string("Nessuna azione variabile.") : "Categorie: " + categories + ".");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/exact_envelope.h"
+#include "drawing/sheet_parts.h"
 
 // The lines that say the state with its clause, each action with its condition and
 // category, the rule of the permanent actions and the redistribution; each line
@@ -30,3 +31,23 @@ std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShe
 // takes on each span: "  2 (Mmax campata 1): G1 ×1,3 sulla campata 1; ×1 sulla
 // campata 2 | Q ×1,5 sulla campata 1; ×0 sulla campata 2".
 std::string combinationLegend(const CombinedBeam& beam, const std::vector<CriticalArrangement>& conditions);
+
+// The same legend as a sheet's table: the line that says what it is above, then a
+// row per written condition: its number, what it gives, and a column per action
+// with its factors ("×1,3 sulla campata 1; ×1 sulla campata 2", "(principale)" before
+// the leading variable action's).
+SheetTable combinationLegendTable(const CombinedBeam& beam, const std::vector<CriticalArrangement>& conditions);
+
+// The lines of a legend file (disegna --legenda) as a table: the lines combinationLegend
+// writes, "  2 (Mmax campata 1): G1 ×1,3 ... | Q ×1,5 ...", become its rows under
+// the actions of the first of them; a line before them goes above the table, any
+// other line across it in its place.
+SheetTable legendTableOfLines(const std::vector<std::string>& lines);
+
+// The state as the sheet's captions name it: "SLU", "SLE rara", "SLE frequente",
+// "SLE quasi permanente".
+std::string stateCaption(const EnvelopeRules& rules);
+
+// What a sheet of the combination shows, for its title block: the exact envelope,
+// the state with its clause, each variable action's category with its ψ.
+std::string sheetContents(const EnvelopeRules& rules, const std::vector<Action>& actions);

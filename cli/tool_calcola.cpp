@@ -21,6 +21,7 @@
 #include "cli/beam_job.h"
 #include "cli/ntc_options.h"
 #include "cli/ntc_report.h"
+#include "cli/sheet_job.h"
 #include "cli/tool_table.h"
 #include "drawing/labelled_sheet.h"
 #include "drawing/layered_dxf.h"
@@ -32,6 +33,8 @@ struct ComputeJob {
     std::optional<std::string> base;  // -o
     NtcSettings ntc;
     double shift = 0;  // --traslazione, m; 0: none
+    std::optional<PaperSize> paper;      // --foglio
+    std::optional<std::string> project;  // --progetto
 };
 
 
@@ -41,6 +44,13 @@ std::string beamFilePath(const std::string& word) {
     const std::string ending = ".toml";
     const bool hasEnding = name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
     return hasEnding ? name : name + ending;
+}
+
+// The sheet the beam file's foglio asks for, refused at its line when it names none.
+std::optional<PaperSize> paperOf(const std::string& path, const std::optional<FileWord>& word) {
+    if (!word) return std::nullopt;
+    if (std::optional<PaperSize> p = paperNamed(word->text)) return p;
+    throw WorkFailed(beamFileRefusal(path, word->line, "\"foglio\": \"" + word->text + "\" non è A4, A3, A2, A1 né A0"));
 }
 
 // The record the sheet's layout takes: the beam's spans and drawing options, one
@@ -90,7 +100,15 @@ int compute(const ComputeJob& job) {
                              std::to_string(dropped) + " segmenti");
     };
     const std::string legend = combinationLegend(combined, critical);
-    const SheetRequest request{fileNameOf(job.input), input.beam.ends, textLines(legend)};
+    SheetRequest request;
+    request.name = fileNameOf(job.input);
+    request.ends = input.beam.ends;
+    request.legend = combinationLegendTable(combined, critical);
+    request.state = stateCaption(rules);
+    request.contents = sheetContents(rules, input.actions);
+    request.project = job.project ? readProjectAt(*job.project) : file.file.project;
+    request.paper = job.paper ? job.paper : paperOf(job.input, file.file.drawing.paper);
+    request.automaticAxisDistance = !file.file.drawing.axisDistance;
     std::vector<ToolOutput> outputs;
     BeamData conditions;
     std::vector<std::vector<LoadedSpan>> spans = spansUnderEach(combined, critical);
@@ -104,15 +122,20 @@ int compute(const ComputeJob& job) {
     }
     // The sheet is the engine's: the critical arrangements' diagrams, the exact
     // envelope of every arrangement, the values of the CSV.
-    const BeamData layout = layoutRecordOf(file, critical.size());
     const LabelledSheet sheet = labelledSheet(
-        layout, {sheetCurvesOf(std::move(spans), envelopeBranchesOf(combined), job.shift), envelope},
-        request);
+        layoutRecordOf(file, critical.size()),
+        {sheetCurvesOf(std::move(spans), envelopeBranchesOf(combined), job.shift), envelope}, request);
+    refuseUnfitPaper(sheet, request.paper, job.input);
+    // The data file keeps the distance the sheet chose, so the program draws it apart too.
+    conditions.options.axisDistance = sheet.layout.options.axisDistance;
+    conditions.options.axisDistanceText = sheet.layout.options.axisDistanceText;
+    const BeamData& layout = sheet.layout;
     outputs.insert(outputs.begin(),
                    {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, layout, sheet)); }),
                     remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, layout, sheet)); }),
                     remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); })});
     writeAllOrNone(outputs);
+    noteSheet(sheet, job.input);
 
     std::string text = dxf + ", " + svg + ", " + csv + (writesDataFile ? ", " + cad : "") + ": " +
                        (writesDataFile
@@ -149,6 +172,10 @@ const ToolDefinition<ComputeJob> definition = {
          [](ComputeJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
         {"--traslazione", "A1", "come in veldra disegna: l'inviluppo dei momenti traslato di A1 metri",
          [](ComputeJob& j, const std::string& v) { j.shift = parseShift(v); }},
+        {"--foglio", "A4|A3|A2|A1|A0", "il foglio della tavola, al posto di foglio del file di trave",
+         [](ComputeJob& j, const std::string& v) { j.paper = parsePaper(v); }},
+        {"--progetto", "FILE.toml", "i testi del cartiglio da [progetto] di FILE.toml, al posto del file di trave",
+         [](ComputeJob& j, const std::string& v) { j.project = givenFileName(v, "--progetto"); }},
     },
     "Legge la trave di TRAVE.toml (campate, estremi, rigidezze, azioni con carichi\n"
     "uniformi, concentrati e distribuiti su un tratto, opzioni di disegno), la\n"
@@ -158,7 +185,9 @@ const ToolDefinition<ComputeJob> definition = {
     "BASE.svg (la stessa immagine), BASE.csv (l'inviluppo) e, se tutti i carichi\n"
     "sono uniformi su campate intere, BASE.cad con una condizione di carico per\n"
     "disposizione critica, come la scrive veldra combina. Stampa l'inviluppo e la\n"
-    "legenda dei fattori.\n",
+    "legenda dei fattori. La tavola sta in un foglio A con il cartiglio di\n"
+    "[progetto]; senza distanza_assi la distanza degli assi è la minima che tiene\n"
+    "separati i due diagrammi.\n",
     "veldra calcola FILO3.toml --stato rara",
     compute,
 };

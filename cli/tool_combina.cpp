@@ -20,6 +20,7 @@
 #include "cli/ntc_options.h"
 #include "cli/ntc_report.h"
 #include "cli/result_rows.h"
+#include "cli/sheet_job.h"
 #include "cli/text_table.h"
 #include "cli/tool_table.h"
 #include "drawing/labelled_sheet.h"
@@ -40,6 +41,8 @@ struct CombineJob {
     std::optional<std::string> dxf;      // --dxf: the sheet of the exact envelope
     std::optional<std::string> picture;  // --svg: the same as a picture
     double shift = 0;                    // --traslazione, m; 0: none
+    std::optional<PaperSize> paper;      // --foglio
+    std::optional<std::string> project;  // --progetto
 };
 
 // --- the words of the options ----------------------------------------------------
@@ -159,11 +162,20 @@ int combineExactly(const CombineJob& job) {
         // The sheet of the exact envelope of every arrangement, as calcola draws it:
         // the layout of the written file (its spans and the input's drawing options).
         if (const std::string lack = drawingLackWords(written); !lack.empty()) throw WorkFailed(beam.input + ": " + lack);
+        SheetRequest request;
+        request.name = fileNameOf(beam.input);
+        request.ends = beam.ends;
+        request.legend = combinationLegendTable(c.combined, c.critical);
+        request.state = stateCaption(rules);
+        request.contents = sheetContents(rules, actions);
+        if (job.project) request.project = readProjectAt(*job.project);
+        request.paper = job.paper;
         sheet = labelledSheet(written,
                               {sheetCurvesOf(spansUnderEach(c.combined, c.critical), envelopeBranchesOf(c.combined),
                                              job.shift),
                                c.envelope},
-                              {fileNameOf(beam.input), beam.ends, textLines(legend)});
+                              request);
+        refuseUnfitPaper(sheet, job.paper, beam.input);
     }
     const auto whole = [&](std::size_t dropped) {
         if (dropped > 0)
@@ -171,10 +183,11 @@ int combineExactly(const CombineJob& job) {
                              std::to_string(dropped) + " segmenti");
     };
     if (job.dxf)
-        outputs.push_back(remakeable(*job.dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, written, sheet)); }));
+        outputs.push_back(remakeable(*job.dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, sheet.layout, sheet)); }));
     if (job.picture)
-        outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, written, sheet)); }));
+        outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, sheet.layout, sheet)); }));
     writeAllOrNone(outputs);
+    if (job.dxf || job.picture) noteSheet(sheet, beam.input);
 
     std::string text = *beam.output + ": " +
                        countWords(static_cast<int>(c.conditions.size()), "condizione di carico", "condizioni di carico") +
@@ -193,9 +206,12 @@ int combine(const CombineJob& job) {
         if (job.csv) throw UsageError("--csv vale solo con le disposizioni esatte");
         if (job.dxf || job.picture) throw UsageError("--dxf e --svg valgono solo con le disposizioni esatte");
         if (job.shift > 0) throw UsageError("--traslazione vale solo con le disposizioni esatte");
+        if (job.paper || job.project) throw UsageError("--foglio e --progetto valgono solo con le disposizioni esatte");
         return combinePatterns(job);
     }
     if (job.shift > 0 && !job.dxf && !job.picture) throw UsageError("--traslazione vale con --dxf o --svg");
+    if ((job.paper || job.project) && !job.dxf && !job.picture)
+        throw UsageError("--foglio e --progetto valgono con --dxf o --svg");
     std::vector<NamedOutput> named = {{"-o", *beam.output}};
     if (job.csv) named.push_back({"--csv", *job.csv});
     if (job.dxf) named.push_back({"--dxf", *job.dxf});
@@ -236,6 +252,10 @@ const ToolDefinition<CombineJob> definition = {
          [](CombineJob& j, const std::string& v) { j.picture = givenFileName(v, "--svg"); }},
         {"--traslazione", "A1", "con --dxf o --svg: l'inviluppo dei momenti traslato di A1 metri",
          [](CombineJob& j, const std::string& v) { j.shift = parseShift(v); }},
+        {"--foglio", "A4|A3|A2|A1|A0", "con --dxf o --svg: il foglio della tavola (senza: il più piccolo)",
+         [](CombineJob& j, const std::string& v) { j.paper = parsePaper(v); }},
+        {"--progetto", "FILE.toml", "con --dxf o --svg: i testi del cartiglio da [progetto] di FILE.toml",
+         [](CombineJob& j, const std::string& v) { j.project = givenFileName(v, "--progetto"); }},
         {"--disposizioni", "esatte|semplificate",
          "esatte (il solito): ogni disposizione dei fattori;\n"
          "semplificate: le disposizioni di prima, G nella condizione 1 e Q nella 2",

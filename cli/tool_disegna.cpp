@@ -12,6 +12,8 @@
 #include "beam/beam_gate.h"
 #include "beam/beam_model.h"
 #include "cli/beam_job.h"
+#include "cli/ntc_report.h"
+#include "cli/sheet_job.h"
 #include "cli/tool_support.h"
 #include "cli/tool_table.h"
 #include "drawing/labelled_sheet.h"
@@ -29,6 +31,8 @@ struct DrawJob {
     std::optional<BeamEnds> ends;        // without --estremi: read from the moments
     double shift = 0;                    // a1 of --traslazione, m
     std::optional<std::string> legend;   // the file of --legenda
+    std::optional<PaperSize> paper;      // --foglio
+    std::optional<std::string> project;  // --progetto
 };
 
 // Why the record cannot be drawn, or "" when it can: the tools' gate, then the
@@ -65,9 +69,11 @@ std::vector<std::string> legendLines(const std::string& path) {
 
 const char* const fileConditionsEnvelope = "Inviluppo delle condizioni di carico del file";
 
+
 int draw(const DrawJob& job) {
-    if (!job.labelled && !job.picture && (job.ends || job.shift > 0 || job.legend))
-        throw UsageError("--estremi, --traslazione e --legenda valgono per il disegno con --etichette o --svg");
+    if (!job.labelled && !job.picture && (job.ends || job.shift > 0 || job.legend || job.paper || job.project))
+        throw UsageError(
+            "--estremi, --traslazione, --legenda, --foglio e --progetto valgono per il disegno con --etichette o --svg");
     refuseClashingOutputs(job.input, givenOutputs(job));
     BeamData beam = readDataFileAt(job.input);
     beam.options.hatched = job.hatching;
@@ -92,18 +98,25 @@ int draw(const DrawJob& job) {
         // The envelope of the file's conditions, said so in the title: never that of
         // the combinations. Its values are those tabella prints of the same file.
         const BeamModel model = modelOf(beam);
-        SheetRequest request{fileNameOf(job.input), job.ends.value_or(endsFromMoments(model)), {fileConditionsEnvelope}};
-        if (job.legend)
-            for (std::string& line : legendLines(*job.legend)) request.legend.push_back(std::move(line));
+        SheetRequest request;
+        request.name = fileNameOf(job.input);
+        request.ends = job.ends.value_or(endsFromMoments(model));
+        if (job.legend) request.legend = legendTableOfLines(legendLines(*job.legend));
+        request.contents = fileConditionsEnvelope;
+        if (job.project) request.project = readProjectAt(*job.project);
+        request.paper = job.paper;
         sheet = labelledSheetOfConditions(beam, model, job.shift, request);
+        refuseUnfitPaper(sheet, job.paper, job.input);
     }
     std::vector<ToolOutput> outputs;
-    if (job.picture) outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, beam, sheet)); }));
+    if (job.picture)
+        outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, sheet.layout, sheet)); }));
     if (job.labelled)
-        outputs.push_back(remakeable(target, [&](ByteSink& out) { whole(writeLabelledDxf(out, beam, sheet)); }));
+        outputs.push_back(remakeable(target, [&](ByteSink& out) { whole(writeLabelledDxf(out, sheet.layout, sheet)); }));
     else
         outputs.push_back(remakeable(target, [&](ByteSink& out) { whole(writeDxfInParallel(out, beam)); }));
     writeAllOrNone(outputs);
+    if (job.labelled || job.picture) noteSheet(sheet, job.input);
     return exitSuccess;
 }
 
@@ -132,8 +145,11 @@ const ToolDefinition<DrawJob> definition = {
          "anche l'inviluppo dei momenti traslato di A1 metri (> 0) dalla parte\n"
          "sfavorevole, sul layer TRASLATO",
          [](DrawJob& j, const std::string& v) { j.shift = parseShift(v); }},
-        {"--legenda", "FILE", "righe di testo da scrivere sotto il titolo (la legenda di combina)",
+        {"--legenda", "FILE", "righe di testo da scrivere sotto il disegno (la legenda di combina, come tabella)",
          [](DrawJob& j, const std::string& v) { j.legend = givenFileName(v, "--legenda"); }},
+        {"--foglio", "A4|A3|A2|A1|A0", paperHelp, [](DrawJob& j, const std::string& v) { j.paper = parsePaper(v); }},
+        {"--progetto", "FILE.toml", projectHelp,
+         [](DrawJob& j, const std::string& v) { j.project = givenFileName(v, "--progetto"); }},
     },
     "Scrive il disegno DXF dei diagrammi del momento (e del taglio, se il file lo\n"
     "chiede) della trave di NOME.cad, come lo scrive il programma.\n",

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysis/envelope_curves.h"
@@ -28,6 +29,7 @@
 #include "drawing/label_placement.h"
 #include "drawing/sheet.h"
 #include "drawing/sheet_curves.h"
+#include "drawing/sheet_parts.h"
 
 // The layer a segment of the bare drawing or of the envelope goes on.
 LayerName layerOf(SegmentKind kind);
@@ -75,8 +77,21 @@ private:
 struct LabelledSheet {
     float textHeight = 0;
     std::vector<DrawingLabel> labels;  // on TESTI, placed, in the order they are written
-    Sheet extras;                      // the supports, the dimensions, the title's other lines
+    Sheet extras;                      // the supports, the dimensions, the captions, the
+                                       // legend, the frame and the title block
     SheetCurves curves;                // the diagrams, the envelope, the shifted envelope
+    // The record the sheet was laid out with: the caller's, with the axis distance
+    // the sheet took when it chose one. What the writers are given.
+    BeamData layout;
+    // The least axis distance that keeps the moment side (curves, labels, supports,
+    // captions) and the shear side apart with a margin; 0 without the shear diagram.
+    float neededAxisDistance = 0;
+    bool diagramsOverlap = false;      // at the distance the record gave
+    // The A sheet it is drawn on: the one asked when it holds the drawing, otherwise
+    // the smallest that does; none when no A sheet does (a sheet of its own size).
+    std::optional<PaperSize> paper;
+    std::optional<PaperSize> leastPaper;  // the smallest A sheet that holds it, if any
+    SheetBox page;                        // the paper's edge, drawing units
     // The curves as drawn once (recordCurves), when they were few enough to keep.
     std::shared_ptr<const CurveRecording> recorded;
 };

@@ -146,15 +146,42 @@ std::vector<ResultLabel> sheetLabels(const BeamData& beam, const Envelope& envel
     return written;
 }
 
-LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const SheetRequest& request) {
-    LabelledSheet sheet;
-    sheet.textHeight = labelHeight(beam);
-    sheet.curves = std::move(results.curves);
-    const Envelope& envelope = results.values;
-    DiagramLayout layout;
-    if (!diagramLayout(beam, layout)) return sheet;
+namespace {
+// How far each side of a sheet laid out at one axis distance reaches: the moment
+// side under its axis, the shear side over its own.
+struct Reach {
+    float momentDepth = 0;
+    float shearHeight = 0;
+};
+
+BeamData withAxisDistance(BeamData record, float distance) {
+    // Whole centimetres, as the field takes them.
+    record.options.axisDistance = distance;
+    record.options.axisDistanceText = std::to_string(static_cast<long long>(distance));
+    return record;
+}
+
+// The captions' height, a little over the labels'.
+constexpr float captionScale = 1.2f;
+
+std::string momentCaption(const SheetRequest& request) {
+    return request.state.empty() ? "Momenti flettenti [kNm]" : "Inviluppo dei momenti " + request.state + " [kNm]";
+}
+
+std::string shearCaption(const SheetRequest& request) {
+    return request.state.empty() ? "Taglio [kN]" : "Taglio " + request.state + " [kN]";
+}
+
+// The supports, the placed labels and the captions of the sheet's layout record;
+// returns how far each side reaches. The reach is what the sheet measures: its
+// curves are told apart by the axis they lie nearer, right when the sides are apart.
+Reach composeDiagrams(LabelledSheet& sheet, const DiagramLayout& layout, const Envelope& envelope,
+                      const SheetRequest& request) {
+    const BeamData& beam = sheet.layout;
     const float h = sheet.textHeight;
     const int n = layout.spans;
+    sheet.extras = {};
+    sheet.labels.clear();
     for (int k = 0; k <= n; ++k) {
         const SupportSymbol symbol = k == 0   ? symbolOf(request.ends.left)
                                      : k == n ? symbolOf(request.ends.right)
@@ -168,12 +195,203 @@ LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const Sh
     offerCurves(curves, beam, sheet);
     sheet.labels = placeLabels(requests, h, &curves);
 
-    // The dimensions and the support numbers under all of it.
+    // Each side's extent: its curves, its labels, the supports on the moment axis.
+    SheetBox moment, shear;
+    moment.add({0, layout.momentAxisY});
+    if (layout.drawShear) shear.add({0, layout.shearAxisY});
+    struct Measure : SegmentSinkOfCurves {
+        const DiagramLayout& layout;
+        SheetBox &moment, &shear;
+        Measure(const DiagramLayout& l, SheetBox& m, SheetBox& s) : layout(l), moment(m), shear(s) {}
+        void segment(LayerName layer, SheetPoint from, SheetPoint to) override {
+            bool isMoment = layer == LayerName::moment || layer == LayerName::shifted;
+            if (layer != LayerName::moment && layer != LayerName::shifted && layer != LayerName::shear) {
+                const float y = (from.y + to.y) / 2;
+                isMoment = !layout.drawShear || std::fabs(y - layout.momentAxisY) <= std::fabs(y - layout.shearAxisY);
+            }
+            SheetBox& side = isMoment ? moment : shear;
+            side.add(from);
+            side.add(to);
+        }
+    } measure(layout, moment, shear);
+    drawSheetCurves(beam, sheet, measure);
+    for (std::size_t i = 0; i < requests.size() && i < sheet.labels.size(); ++i) {
+        const SheetBox box = textBox(textOf(sheet.labels[i], h));
+        (requests[i].curves == static_cast<int>(CurveSet::shear) ? shear : moment).include(box);
+    }
+    moment.include(sheet.extras.bounds());
+
+    // The captions over each side, at the beam's left end.
+    const float ch = captionScale * h;
+    const float left = layout.spanStart[1];
+    float y = moment.top + 0.8f * h;
+    if (sheet.curves.shift > 0) {
+        SheetText shifted{LayerName::texts, {left, y},
+                          "Inviluppo traslato di a1 = " + decimalCommaText(sheet.curves.shift, 2) + " m", h,
+                          TextAlign::left};
+        sheet.extras.texts.push_back(shifted);
+        y += 1.6f * h;
+    }
+    sheet.extras.texts.push_back({LayerName::texts, {left, y}, momentCaption(request), ch, TextAlign::left});
+    if (!layout.drawShear) return {layout.momentAxisY - moment.bottom, 0};
+    SheetText caption{LayerName::texts, {left, shear.top + 0.5f * h + 0.2f * ch}, shearCaption(request), ch,
+                      TextAlign::left};
+    shear.include(textBox(caption));
+    sheet.extras.texts.push_back(std::move(caption));
+    return {layout.momentAxisY - moment.bottom, shear.top - layout.shearAxisY};
+}
+
+// How far the sides' curves reach, from the engine's envelope: a first guess of the
+// distance, which the labels' places then correct.
+Reach curvesReach(const DiagramLayout& layout, const SheetCurves& curves) {
+    double sagging = 0, positiveShear = 0;
+    for (const SpanEnvelopePolylines& e : curves.envelope) {
+        for (const CurvePoint& p : e.greatestMoment) sagging = std::max(sagging, p.value);
+        for (const CurvePoint& p : e.greatestShear) positiveShear = std::max(positiveShear, p.value);
+    }
+    for (const ShiftedBranches& b : curves.shifted)
+        for (const CurvePoint& p : b.sagging) sagging = std::max(sagging, p.value);
+    return {static_cast<float>(sagging * layout.momentFactor), static_cast<float>(positiveShear * layout.shearFactor)};
+}
+
+// The texts' lines of a labelled sheet move at most this far from where they are
+// asked (label_placement.h), and the captions take two lines: a distance with this
+// much room on top of the curves keeps the two sides' texts from meeting.
+constexpr float roomForTexts = 2 * (nearbyLines * 1.2f + 2) + 8;
+
+std::string scaleLine(const BeamData& beam, bool shear) {
+    const DrawingOptions& o = beam.options;
+    std::string line = "Scala delle lunghezze 1:" + scaleText(o.lengthScaleText, o.lengthScale) +
+                       "   Momenti: 1 cm = " + scaleText(o.momentScaleText, o.momentScale) + " kNm";
+    if (shear) line += "   Tagli: 1 cm = " + scaleText(o.shearScaleText, o.shearScale) + " kN";
+    return line;
+}
+
+// Puts the sheet on its paper: the legend under the drawing, wrapped to the frame;
+// the frame; the title block in its lower right corner.
+void putOnPaper(LabelledSheet& sheet, const DiagramLayout& layout, const SheetRequest& request) {
+    const BeamData& beam = sheet.layout;
+    const float h = sheet.textHeight;
+    const float mm = unitsPerMm(beam.options.lengthScale);
     const SheetBox drawn = drawingBounds(beam, sheet);
+    const float gap = 5 * mm;  // between the frame and what it holds, and between parts
+    const float sideMargins = static_cast<float>(frameLeftMm + frameMarginMm) * mm + 2 * gap;
+    const float endMargins = static_cast<float>(2 * frameMarginMm) * mm + 2 * gap;
+    const TitleBlockTexts texts{request.project, request.contents, scaleLine(beam, layout.drawShear), request.name};
+    Sheet trial;
+    const SheetBox block = addTitleBlock(trial, texts, {0, 0}, mm);
+    const float blockHeight = block.top - block.bottom, blockWidth = block.right - block.left;
+    const float drawnWidth = drawn.right - drawn.left, drawnHeight = drawn.top - drawn.bottom;
+    // How the legend goes on a sheet whose frame holds width inside: beside the
+    // title block, in the band at the bottom, when that takes less height than
+    // under the drawing above the title block; and the height all of it then takes.
+    struct Arrangement {
+        bool beside = false;
+        float legendWidth = 0;
+        float height = 0;
+    };
+    const auto legendHeight = [&](float within) {
+        Sheet legend;
+        const SheetBox box = addTable(legend, request.legend, 0, 0, h, within);
+        return box.empty ? 0.0f : box.top - box.bottom;
+    };
+    const auto arranged = [&](float width) {
+        Arrangement below{false, width, 0};
+        const float under = legendHeight(width);
+        below.height = drawnHeight + (under > 0 ? gap + under : 0) + gap + blockHeight;
+        const float aside = width - blockWidth;
+        if (request.legend.empty() || aside < 40 * mm) return below;
+        Arrangement beside{true, aside, drawnHeight + gap + std::max(legendHeight(aside), blockHeight)};
+        return beside.height < below.height ? beside : below;
+    };
+    const auto holds = [&](const PaperSize& p) {
+        const float inside = static_cast<float>(p.widthMm) * mm - sideMargins;
+        return drawnWidth <= inside && blockWidth <= inside + 2 * gap &&
+               arranged(inside).height <= static_cast<float>(p.heightMm) * mm - endMargins;
+    };
+    sheet.leastPaper.reset();
+    for (const PaperSize& p : paperSizes())
+        if (holds(p)) {
+            sheet.leastPaper = p;
+            break;
+        }
+    sheet.paper = request.paper && holds(*request.paper) ? request.paper : sheet.leastPaper;
+
+    // The frame's inside: the paper's less its margins, or the drawing's own size.
+    float width = 0, height = 0;
+    if (sheet.paper) {
+        width = static_cast<float>(sheet.paper->widthMm) * mm - sideMargins;
+        height = static_cast<float>(sheet.paper->heightMm) * mm - endMargins;
+    } else {
+        Sheet legend;
+        const SheetBox natural = addTable(legend, request.legend, 0, 0, h, INFINITY);
+        width = std::max({drawnWidth, natural.empty ? 0 : natural.right - natural.left, blockWidth - 2 * gap});
+        height = arranged(width).height;
+    }
+    const Arrangement legendPlace = arranged(width);
+    const float frameLeft = drawn.left - gap - (width - drawnWidth) / 2;
+    const float frameTop = drawn.top + gap;
+    SheetBox paper;
+    paper.add({frameLeft - static_cast<float>(frameLeftMm) * mm, frameTop + static_cast<float>(frameMarginMm) * mm});
+    paper.add({frameLeft + width + 2 * gap + static_cast<float>(frameMarginMm) * mm,
+               frameTop - height - 2 * gap - static_cast<float>(frameMarginMm) * mm});
+    const SheetBox frame = addSheetFrame(sheet.extras, paper, mm);
+    addTitleBlock(sheet.extras, texts, {frame.right, frame.bottom}, mm);
+    if (legendPlace.beside)
+        addTable(sheet.extras, request.legend, frame.left + gap, frame.bottom + gap + legendHeight(legendPlace.legendWidth),
+                 h, legendPlace.legendWidth);
+    else
+        addTable(sheet.extras, request.legend, frame.left + gap, drawn.bottom - gap, h, legendPlace.legendWidth);
+    sheet.page = paper;
+}
+}  // namespace
+
+std::string axisDistanceWords(const LabelledSheet& sheet) {
+    if (!sheet.diagramsOverlap) return "";
+    const DrawingOptions& o = sheet.layout.options;
+    return "con la distanza degli assi di " + scaleText(o.axisDistanceText, o.axisDistance) +
+           " cm i diagrammi del momento e del taglio si sovrappongono: li tiene separati una distanza di almeno " +
+           std::to_string(static_cast<long long>(sheet.neededAxisDistance)) + " cm";
+}
+
+LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const SheetRequest& request) {
+    LabelledSheet sheet;
+    sheet.textHeight = labelHeight(beam);
+    sheet.curves = std::move(results.curves);
+    sheet.layout = beam;
+    const Envelope& envelope = results.values;
+    DiagramLayout layout;
+    if (!diagramLayout(beam, layout)) return sheet;
+    const float h = sheet.textHeight;
+    const int n = layout.spans;
+
+    if (layout.drawShear) {
+        // Laid out first with room enough that neither side's texts meet the other's,
+        // to measure each side; then at the least distance that keeps them apart.
+        const Reach guess = curvesReach(layout, sheet.curves);
+        const float roomy = std::ceil(guess.momentDepth + guess.shearHeight + roomForTexts * h);
+        sheet.layout = withAxisDistance(beam, roomy);
+        DiagramLayout apart;
+        diagramLayout(sheet.layout, apart);
+        const Reach reach = composeDiagrams(sheet, apart, envelope, request);
+        const float touching = reach.momentDepth + reach.shearHeight;
+        sheet.neededAxisDistance = std::ceil(touching + diagramsMargin * h);
+        if (request.automaticAxisDistance)
+            sheet.layout = withAxisDistance(beam, sheet.neededAxisDistance);
+        else
+            sheet.layout = beam;
+        sheet.diagramsOverlap = !request.automaticAxisDistance && !(beam.options.axisDistance >= touching);
+        diagramLayout(sheet.layout, layout);
+    }
+    composeDiagrams(sheet, layout, envelope, request);
+    const BeamData& laid = sheet.layout;
+
+    // The dimensions and the support numbers under all of it.
+    const SheetBox drawn = drawingBounds(laid, sheet);
     std::vector<float> supports;
     std::vector<double> lengths;
-    for (int k = 0; k <= n; ++k) supports.push_back(supportX(beam, layout, k));
-    for (int s = 1; s <= n; ++s) lengths.push_back(beam.spanLength[s]);
+    for (int k = 0; k <= n; ++k) supports.push_back(supportX(laid, layout, k));
+    for (int s = 1; s <= n; ++s) lengths.push_back(laid.spanLength[s]);
     const std::size_t firstLine = sheet.extras.lines.size(), firstText = sheet.extras.texts.size();
     addSpanDimensions(sheet.extras, supports, lengths, drawn.bottom - 2.5f * h, h);
     // Lengths raised over their neighbours' stay under the drawing: all of it moves down.
@@ -185,19 +403,7 @@ LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const Sh
             sheet.extras.lines[i].from.y -= over, sheet.extras.lines[i].to.y -= over;
         for (std::size_t i = firstText; i < sheet.extras.texts.size(); ++i) sheet.extras.texts[i].at.y -= over;
     }
-
-    // The title above all of it: the name, the line of the scales, the legend.
-    float top = layout.momentAxisY;
-    for (const DrawingLabel& label : sheet.labels) top = std::max(top, label.y + h);
-    top = std::max(top, drawn.top);
-    const float left = layout.spanStart[1];
-    const float scalesY =
-        addTitle(sheet.extras, left, top + 1.5f * h, h, request.name, request.legend);
-    const DrawingOptions& o = beam.options;
-    std::string title = "Scala delle lunghezze 1:" + scaleText(o.lengthScaleText, o.lengthScale) +
-                        "   Momenti: 1 cm = " + scaleText(o.momentScaleText, o.momentScale) + " kNm";
-    if (layout.drawShear) title += "   Tagli: 1 cm = " + scaleText(o.shearScaleText, o.shearScale) + " kN";
-    sheet.labels.push_back({left, scalesY, title, DrawingLabel::Align::left});
+    putOnPaper(sheet, layout, request);
     return sheet;
 }
 

@@ -10,15 +10,21 @@
 //                  support's least moment once, above the support; a span's
 //                  largest moment and the end shears, each text once at a support
 //   SheetResults   what the sheet shows: its curves and the values it writes
-//   SheetRequest   what a tool adds: the title's name, how the ends are held, the
-//                  legend's lines
-//   labelledSheet  the placed texts, the supports, the span dimensions with the
-//                  support numbers, the title block
+//   SheetRequest   what a tool adds: the file drawn from, how the ends are held,
+//                  the legend's table, the state and contents of the sheet, the
+//                  project's texts, the paper asked, whether the axis distance is
+//                  the sheet's to choose
+//   labelledSheet  the placed texts, the supports, the captions, the span
+//                  dimensions with the support numbers, the legend, the frame of
+//                  the paper and its title block
+//   axisDistanceWords  what a tool says when a given axis distance lets the two
+//                  diagrams overlap
 //   labelledSheetOfConditions  the sheet of a data file: its conditions' diagrams,
 //                  their envelope and the values tabella prints
 //   valueText      "-163,38 kNm"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,7 @@
 #include "analysis/span_results.h"
 #include "beam/beam_data.h"
 #include "drawing/labelled_drawing.h"
+#include "drawing/sheet_parts.h"
 
 struct ResultLabel {
     // The largest moment along the span, the most negative moment at each end, and
@@ -63,18 +70,38 @@ struct SheetResults {
 };
 
 struct SheetRequest {
-    std::string name;                 // the title's first line
-    BeamEnds ends;                    // how the beam's two ends are held
-    std::vector<std::string> legend;  // lines under the title
+    std::string name;         // the file the sheet is drawn from, in the title block
+    BeamEnds ends;            // how the beam's two ends are held
+    SheetTable legend;        // under the diagrams: the factors of the conditions
+    // In the captions: "SLU", "SLE rara"...; empty for a data file's load conditions
+    // ("Momenti flettenti [kNm]", "Taglio [kN]").
+    std::string state;
+    std::string contents;     // what the sheet shows, in the title block
+    ProjectTexts project;     // opera, elemento...
+    std::optional<PaperSize> paper;      // asked; none: the smallest that holds the drawing
+    bool automaticAxisDistance = false;  // the record's axis distance is nobody's choice
 };
+
+// Text heights of margin the sheet keeps between the moment side and the shear side.
+inline constexpr float diagramsMargin = 2;
 
 // The labelled drawing's sheet: the sheet labels placed apart from one another and
 // off the curves of their own diagram where a free place is near; a symbol at
-// every support that holds the beam; under it all a dimension line for every span
-// and the support numbers; above it all the title: the name, the line of the
-// scales (the last label) and the legend. The record gives the layout: the spans,
-// their lengths, the scales and the drawing's options.
+// every support that holds the beam; a caption over each diagram (what it is, the
+// state, the unit; the shifted envelope's a1); under it all a dimension line for
+// every span and the support numbers, then the legend's table, wrapped to the
+// frame. Round it all the paper (the one asked, or the smallest A sheet, landscape,
+// that holds it) with its frame, and in the frame's lower right corner the title
+// block: the project's texts, the contents, the scales, the file. The record gives
+// the layout: the spans, their lengths, the scales and the drawing's options; with
+// automaticAxisDistance the sheet takes the least axis distance that keeps the two
+// diagrams apart (sheet.layout has it).
 LabelledSheet labelledSheet(const BeamData& layoutRecord, SheetResults results, const SheetRequest& request = {});
+
+// "con la distanza degli assi di 200 cm i diagrammi del momento e del taglio si
+// sovrappongono: li tiene separati una distanza di almeno 850 cm";
+// "" when the sheet's diagrams do not overlap.
+std::string axisDistanceWords(const LabelledSheet& sheet);
 
 // The sheet of a data file's load conditions: each drawn as loaded spans, the
 // envelope of those conditions (not of any combination), with a1 > 0 shifted, and

@@ -26,13 +26,14 @@ void putPoint(ByteSink& out, int code, SheetPoint p) {
     putNumber(out, code + 10, p.y);
 }
 
-// The box and the view a reader opens on: the box with a margin round it.
+// The box and the view a reader opens on: the sheet's paper, its edge the
+// outermost line, with the limits on it. The view is a square a little wider than
+// the paper's longer side, centred on it: a reader that keeps the view's height
+// whatever its window shows the whole sheet in any window as wide as it is tall.
 struct View {
     SheetBox extents;
-    SheetBox limits;
     SheetPoint centre;
     float height = 1;
-    float aspect = 1;
 };
 
 View viewOf(const SheetBox& bounds) {
@@ -43,13 +44,8 @@ View viewOf(const SheetBox& bounds) {
         v.extents.add({1, 1});
     }
     const float width = v.extents.right - v.extents.left, tall = v.extents.top - v.extents.bottom;
-    const float marginX = 0.03f * width, marginY = 0.03f * tall;
-    v.limits = v.extents;
-    v.limits.add({v.extents.left - marginX, v.extents.bottom - marginY});
-    v.limits.add({v.extents.right + marginX, v.extents.top + marginY});
     v.centre = {(v.extents.left + v.extents.right) / 2, (v.extents.bottom + v.extents.top) / 2};
-    v.height = v.limits.top - v.limits.bottom;
-    v.aspect = (v.limits.right - v.limits.left) / v.height;
+    v.height = 1.05f * std::max(width, tall);
     return v;
 }
 
@@ -70,9 +66,9 @@ void writeHeader(ByteSink& out, const View& v) {
     putPoint(out, 10, {v.extents.right, v.extents.top});
     putNumber(out, 30, 0);
     putGroup(out, 9, "$LIMMIN");
-    putPoint(out, 10, {v.limits.left, v.limits.bottom});
+    putPoint(out, 10, {v.extents.left, v.extents.bottom});
     putGroup(out, 9, "$LIMMAX");
-    putPoint(out, 10, {v.limits.right, v.limits.top});
+    putPoint(out, 10, {v.extents.right, v.extents.top});
     putGroup(out, 0, "ENDSEC");
 }
 
@@ -94,7 +90,7 @@ void writeViewport(ByteSink& out, const View& v) {
     putPoint(out, 17, {0, 0});
     putNumber(out, 37, 0);
     putNumber(out, 40, v.height);
-    putNumber(out, 41, v.aspect);
+    putNumber(out, 41, 1);
     putNumber(out, 42, 50);  // lens length
     putNumber(out, 43, 0);
     putNumber(out, 44, 0);

@@ -1,8 +1,9 @@
 #pragma once
 // The labelled drawing as DXF R12:
-//   writeLabelledDxf  the HEADER (the extents and limits of the whole drawing), the
-//                     TABLES (a VPORT whose *ACTIVE entry, the view an R12 reader
-//                     opens on, shows all of it; the line type; one LAYER per layer
+//   writeLabelledDxf  the HEADER (the extents and limits of the whole drawing: the
+//                     sheet's paper), the TABLES (a VPORT whose *ACTIVE entry, the
+//                     view an R12 reader opens on, shows all of it in any window at
+//                     least as wide as tall; the line type; one LAYER per layer
 //                     of drawing/sheet.h; the text style), then the ENTITIES: the
 //                     curves as POLYLINEs (drawing/sheet_curves.h), the axes, the
 //                     hatching and the sheet's lines as LINEs, the texts.

@@ -16,6 +16,7 @@ constexpr std::array<DrawingLayer, drawingLayerCount> layers = {{
     {"VINCOLI", 30, "#b35a00"},
     {"QUOTE", 4, "#007f8f"},
     {"TRASLATO", 6, "#b020a0"},
+    {"CARTIGLIO", 250, "#333333"},
 }};
 }  // namespace
 

@@ -4,15 +4,17 @@
 //   SheetPoint, SheetLine, SheetText       a point, a line and a text on a layer
 //   SheetBox, textBox                      the box of a text, and of several things
 //   Sheet                                  the lines and texts beside the curves: the
-//                                          supports, the dimensions, the title
+//                                          supports, the dimensions, the captions,
+//                                          the legend, the frame and title block
 // Drawing units throughout (1 unit = 1 cm along the beam).
 
 #include <string>
 #include <vector>
 
-// In the order of the LAYER table.
-enum class LayerName { axes, moment, shear, hatching, envelope, texts, supports, dimensions, shifted };
-inline constexpr int drawingLayerCount = 9;
+// In the order of the LAYER table. titleBlock (CARTIGLIO) holds the sheet's frame
+// and its title block.
+enum class LayerName { axes, moment, shear, hatching, envelope, texts, supports, dimensions, shifted, titleBlock };
+inline constexpr int drawingLayerCount = 10;
 
 struct DrawingLayer {
     const char* name;       // upper case, as R12 layer names are

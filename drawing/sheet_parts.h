@@ -1,11 +1,16 @@
 #pragma once
 // The parts of a CAD sheet that are not diagrams: the support symbols (layer
-// VINCOLI), the span dimensions and support numbers (QUOTE) and the title (TESTI).
-// All are sized by the sheet's text height h, so they read at the plotting scale.
+// VINCOLI), the span dimensions and support numbers (QUOTE), the tables of text
+// (TESTI), the sheet of paper with its frame and title block
+// (CARTIGLIO). All are sized by the sheet's text height h, or by the millimetres of
+// the paper at the length scale, so they read at the plotting scale.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "beam/beam_file.h"
 #include "drawing/sheet.h"
 
 enum class SupportSymbol {
@@ -28,8 +33,76 @@ void addSpanDimensions(Sheet& sheet, const std::vector<float>& supportX, const s
 // "5,00 m": two decimals, a decimal comma.
 std::string lengthText(double metres);
 
-// The title block, left-aligned at x, its lowest baseline at bottom: the beam's name
-// (larger) on top, a line left free under it for the scales, then the legend's
-// lines in order. Returns the baseline of the line of the scales.
-float addTitle(Sheet& sheet, float x, float bottom, float h, const std::string& name,
-               const std::vector<std::string>& legend);
+// ---- The sheet of paper -------------------------------------------------------------
+
+// An ISO A sheet, landscape.
+struct PaperSize {
+    const char* name;  // "A4"
+    double widthMm, heightMm;
+};
+
+// A4, A3, A2, A1, A0, smallest first.
+const std::vector<PaperSize>& paperSizes();
+
+// The sheet of that name ("A1"), or none.
+std::optional<PaperSize> paperNamed(std::string_view name);
+
+// The smallest sheet at least widthMm across and heightMm high, or none when even
+// an A0 is smaller.
+std::optional<PaperSize> smallestPaper(double widthMm, double heightMm);
+
+// The drawing frame inside the paper's edge: wider on the left, where the sheet is
+// bound or filed.
+inline constexpr double frameLeftMm = 20;
+inline constexpr double frameMarginMm = 10;
+
+// Drawing units a millimetre of paper stands for at the length scale 1:N (1 unit is
+// 1 cm of the beam): N / 10.
+float unitsPerMm(float lengthScale);
+
+// The paper's edge and the frame inside it, on CARTIGLIO: paper is the sheet in
+// drawing units; the frame's box is returned.
+SheetBox addSheetFrame(Sheet& sheet, const SheetBox& paper, float unitsPerMm);
+
+// ---- Tables of text -------------------------------------------------------------------
+
+// A table written a text per cell, its columns aligned. A row of one cell is a line
+// across the whole table (a heading of its own, a note).
+struct SheetTable {
+    std::vector<std::string> above;              // lines across, before the headings
+    std::vector<std::string> headings;           // none: no heading row
+    std::vector<std::vector<std::string>> rows;
+    bool empty() const { return above.empty() && headings.empty() && rows.empty(); }
+};
+
+// The text cut into lines of at most most characters (UTF-8 counted by character),
+// at blanks where it can be and inside a word longer than a line; blanks at a cut
+// dropped. An empty text is one empty line.
+std::vector<std::string> wrappedLines(const std::string& text, std::size_t most);
+
+// Writes the table on layer with its top at top, its left edge at left, no wider
+// than width: each column as wide as its widest cell, the widest cut to lines
+// (wrappedLines) until the table fits; a line across is cut to the width. A thin
+// rule under the headings. Returns the box it covers (empty for an empty table).
+SheetBox addTable(Sheet& sheet, const SheetTable& table, float left, float top, float h, float width,
+                  LayerName layer = LayerName::texts);
+
+// ---- The title block ------------------------------------------------------------------
+
+// What the title block writes: the project's texts, what the sheet shows (the limit
+// state, the combination, the categories), its scales and the file it was drawn from.
+struct TitleBlockTexts {
+    ProjectTexts project;
+    std::string contents;
+    std::string scales;
+    std::string source;
+};
+
+// Title block width on paper, as the usual one of the Italian tavola (and of ISO 7200).
+inline constexpr double titleBlockWidthMm = 180;
+
+// The title block on CARTIGLIO with its lower right corner at corner: ruled cells,
+// each with a small caption at its top left (Opera, Elemento, Committente,
+// Progettista, Contenuto, Scale, File, Data, Tavola) and its text under it, cut to
+// lines that stay in the cell. Returns its box.
+SheetBox addTitleBlock(Sheet& sheet, const TitleBlockTexts& texts, SheetPoint corner, float unitsPerMm);

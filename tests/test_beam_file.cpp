@@ -285,7 +285,7 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
             }
             b.actions.push_back(a);
         }
-        if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true};
+        if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true, std::nullopt};
         Outcome<BeamFile> r = readBeamFile(beamFileText(b, ""), "T.toml");
         ASSERT_TRUE(r) << r.refusal() << "\n" << beamFileText(b, "");
         ASSERT_TRUE(sameBeam(b, *r)) << beamFileText(b, "");

@@ -212,7 +212,11 @@ TEST(LabelledSheet, ASymbolAtEveryHeldSupportEachSupportValueOnceTextsApart) {
         const BeamData& beam = *written;
         SCOPED_TRACE("trial " + std::to_string(trial));
         const Envelope envelope = envelopeOf(modelOf(beam));
-        const LabelledSheet labelled = labelledSheetOfConditions(beam, modelOf(beam), 0.4, {"PROVA.cad", ends, {"una riga"}});
+        SheetRequest request;
+        request.name = "PROVA.cad";
+        request.ends = ends;
+        request.legend.above = {"una riga"};
+        const LabelledSheet labelled = labelledSheetOfConditions(beam, modelOf(beam), 0.4, request);
         // Every text of the sheet, the labels at their height.
         Sheet sheet = labelled.extras;
         for (const DrawingLabel& l : labelled.labels) sheet.texts.push_back(textOf(l, labelled.textHeight));

@@ -1,5 +1,5 @@
-// The parts of the CAD sheet in drawing/: the support symbols, the dimensions and
-// the title, the curves as polylines against the bare drawing's segments, the
+// The parts of the CAD sheet in drawing/: the support symbols, the dimensions, the
+// paper and its frame, the tables of text and the title block, the curves as polylines against the bare drawing's segments, the
 // shifted envelope against its closed forms, the placement of the texts, the R12
 // polyline and the text of the DXF file.
 
@@ -150,28 +150,179 @@ TEST(SpanDimensions, OneLengthPerSpanOverItsMiddleAndTheNumbersUnderTheSupports)
         })) << "span " << s + 1;
 }
 
-TEST(Title, TheNameOnTopALineLeftForTheScalesThenTheLegendDownToTheBottomGiven) {
-    const float h = 10;
-    Sheet sheet;
-    const float scalesY = addTitle(sheet, -20, 300, h, "ESEMPIO.cad", {"G1: 1,3", "", "Q: 1,5 campate 1, 3"});
-    ASSERT_EQ(sheet.texts.size(), 3u) << "an empty legend line is a gap, not a text";
-    const char* const order[] = {"ESEMPIO.cad", "G1: 1,3", "Q: 1,5 campate 1, 3"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(sheet.texts[i].text, order[i]);
-        EXPECT_EQ(sheet.texts[i].at.x, -20);
-        EXPECT_EQ(sheet.texts[i].align, TextAlign::left);
+// ---- The sheet of paper, tables and the title block --------------------------------
+
+TEST(Paper, TheSmallestLandscapeASheetThatHoldsTheSize) {
+    struct Case {
+        double width, height;
+        const char* paper;  // nullptr: none holds it
+    };
+    const Case cases[] = {
+        {0, 0, "A4"},        {297, 210, "A4"},   {297.01, 100, "A3"}, {100, 210.01, "A3"},
+        {420, 297, "A3"},    {500, 100, "A2"},   {841, 594, "A1"},    {842, 10, "A0"},
+        {1189, 841, "A0"},   {1190, 10, nullptr}, {10, 842, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PaperSize> p = smallestPaper(c.width, c.height);
+        if (!c.paper) {
+            EXPECT_FALSE(p) << c.width << " x " << c.height;
+            continue;
+        }
+        ASSERT_TRUE(p) << c.width << " x " << c.height;
+        EXPECT_STREQ(p->name, c.paper) << c.width << " x " << c.height;
     }
-    // The scales' line between the name and the legend, clear of both.
-    const SheetText scales{LayerName::texts, {-20, scalesY}, "Scala delle lunghezze 1:50", h, TextAlign::left};
-    EXPECT_LT(textBox(scales).top, textBox(sheet.texts[0]).bottom);
-    EXPECT_GT(textBox(scales).bottom, textBox(sheet.texts[1]).top);
-    EXPECT_LT(textBox(sheet.texts[2]).top, textBox(sheet.texts[1]).bottom);
-    EXPECT_GT(sheet.texts[0].height, h) << "the name stands out";
-    EXPECT_FLOAT_EQ(sheet.texts[2].at.y, 300);
-    EXPECT_GT(sheet.texts[1].at.y - sheet.texts[2].at.y, 1.5f * 1.6f * h) << "the gap of the empty line is kept";
-    Sheet nameless;
-    addTitle(nameless, 0, 0, h, "", {});
-    EXPECT_TRUE(nameless.texts.empty());
+    // ISO 216: each sheet half the next, its sides in the ratio of the root of two.
+    const std::vector<PaperSize>& all = paperSizes();
+    ASSERT_EQ(all.size(), 5u);
+    for (const PaperSize& p : all) {
+        EXPECT_NEAR(p.widthMm / p.heightMm, std::sqrt(2.0), 0.01) << p.name;
+        EXPECT_STREQ(paperNamed(p.name)->name, p.name);
+    }
+    for (std::size_t i = 1; i < all.size(); ++i) EXPECT_NEAR(all[i].heightMm, all[i - 1].widthMm, 1) << all[i].name;
+    EXPECT_FALSE(paperNamed("A5"));
+    EXPECT_FALSE(paperNamed("a4")) << "the tools give the name in capitals";
+}
+
+TEST(Paper, AMillimetreOfPaperIsTheScaleOverTenUnitsAndTheFrameSitsInsideTheEdge) {
+    // 1 unit = 1 cm of the beam: at 1:50 one millimetre of paper is 5 cm of the beam.
+    EXPECT_FLOAT_EQ(unitsPerMm(50), 5);
+    EXPECT_FLOAT_EQ(unitsPerMm(100), 10);
+    EXPECT_FLOAT_EQ(unitsPerMm(20), 2);
+    Sheet sheet;
+    SheetBox paper;
+    paper.add({-100, -1000});
+    paper.add({-100 + 297 * 5.0f, -1000 + 210 * 5.0f});
+    const SheetBox frame = addSheetFrame(sheet, paper, 5);
+    EXPECT_FLOAT_EQ(frame.left, -100 + 20 * 5.0f);
+    EXPECT_FLOAT_EQ(frame.right, -100 + 287 * 5.0f);
+    EXPECT_FLOAT_EQ(frame.bottom, -1000 + 10 * 5.0f);
+    EXPECT_FLOAT_EQ(frame.top, -1000 + 200 * 5.0f);
+    ASSERT_EQ(sheet.lines.size(), 8u) << "two rectangles";
+    for (const SheetLine& l : sheet.lines) EXPECT_EQ(l.layer, LayerName::titleBlock);
+    const SheetBox drawn = sheet.bounds();
+    EXPECT_FLOAT_EQ(drawn.left, paper.left);
+    EXPECT_FLOAT_EQ(drawn.top, paper.top);
+}
+
+TEST(WrappedLines, AtBlanksWithinTheWidthAndInsideAWordTooLong) {
+    struct Case {
+        const char* text;
+        std::size_t most;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", 10, {""}},
+        {"corta", 10, {"corta"}},
+        {"×1,3 sulla campata 1; ×1 sulla campata 2", 20, {"×1,3 sulla campata", "1; ×1 sulla campata", "2"}},
+        {"due  parole", 4, {"due", "paro", "le"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"però più già", 5, {"però", "più", "già"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrappedLines(c.text, c.most), c.lines) << c.text;
+}
+
+TEST(SheetTable, ColumnsAlignedRowsApartAndTheWidestColumnCutToFit) {
+    const float h = 10, charWidth = 6;
+    SheetTable table;
+    table.above = {"Condizioni scritte: il fattore di ogni azione, campata per campata."};
+    table.headings = {"Condizione", "Dà", "G1", "Q"};
+    table.rows = {{"1", "Mmin appoggio 1", "×1,3 sulle campate 1, 2; ×1 sulla campata 3", "×1,5 su tutte"},
+                  {"2", "Mmax campata 1, Mmax campata 3", "×1,3 su tutte", "×1,5 sulle campate 1, 3; ×0 sulla campata 2"},
+                  {"una nota che va da una parte all'altra della tabella e oltre, più lunga di ogni riga"}};
+    for (const float width : {10000.0f, 600.0f}) {
+        Sheet sheet;
+        const SheetBox box = addTable(sheet, table, 100, 0, h, width);
+        ASSERT_FALSE(box.empty);
+        EXPECT_FLOAT_EQ(box.left, 100);
+        EXPECT_LE(box.right, 100 + width + 1e-3) << width;
+        EXPECT_LE(box.top, 0 + 1e-3);
+        // Every text inside the box, none over another.
+        for (std::size_t i = 0; i < sheet.texts.size(); ++i) {
+            const SheetBox t = textBox(sheet.texts[i]);
+            EXPECT_LE(t.right, 100 + width + 1e-3) << sheet.texts[i].text;
+            EXPECT_EQ(sheet.texts[i].layer, LayerName::texts);
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(t.overlaps(textBox(sheet.texts[j]))) << sheet.texts[i].text << " / " << sheet.texts[j].text;
+        }
+        // Each column's texts share their left edge: the headings' edges.
+        std::vector<float> edges;
+        for (const SheetText& t : sheet.texts)
+            if (std::find(table.headings.begin(), table.headings.end(), t.text) != table.headings.end())
+                edges.push_back(t.at.x);
+        ASSERT_EQ(edges.size(), 4u);
+        for (const SheetText& t : sheet.texts) {
+            if (t.text.rfind("Condizioni", 0) == 0 || t.text.rfind("una nota", 0) == 0) {
+                EXPECT_FLOAT_EQ(t.at.x, 100) << "a line across starts at the table's edge";
+                continue;
+            }
+            EXPECT_NE(std::find(edges.begin(), edges.end(), t.at.x), edges.end()) << t.text << " at " << t.at.x;
+        }
+        // The words of every cell are all written, in order.
+        std::string written;
+        for (const SheetText& t : sheet.texts) written += t.text + " ";
+        for (const auto& row : table.rows)
+            for (const std::string& cell : row)
+                for (const std::string& word : wrappedLines(cell, 1000))
+                    EXPECT_NE(written.find(word.substr(0, 5)), std::string::npos) << word;
+        if (width > 1000) {
+            // Wide enough: one line a row, the G1 column as wide as its widest cell.
+            EXPECT_FLOAT_EQ(edges[3] - edges[2], charWidth * (std::string_view("×1,3 sulle campate 1, 2; ×1 sulla campata 3").size() - 1 + 2));
+        } else {
+            // Narrow: the long cells take several lines, the table still 600 wide at most.
+            EXPECT_GT(box.top - box.bottom, 8 * 1.3f * h);
+        }
+    }
+    // A rule under the headings, as wide as the columns.
+    Sheet sheet;
+    addTable(sheet, table, 0, 0, h, 10000);
+    ASSERT_EQ(sheet.lines.size(), 1u);
+    EXPECT_EQ(sheet.lines[0].from.y, sheet.lines[0].to.y);
+    Sheet none;
+    EXPECT_TRUE(addTable(none, {}, 0, 0, h, 100).empty);
+    EXPECT_TRUE(none.texts.empty());
+}
+
+TEST(TitleBlock, EveryTextInItsCellInTheCornerGivenTheWidthOfTheUsualOne) {
+    const float mm = 5;  // 1:50
+    TitleBlockTexts texts;
+    texts.project = {"Edificio residenziale in via Roma 12, Comune di Sopra", "Trave di piano, filo 3", "Rossi s.r.l.",
+                     "Ing. Maria Bianchi", "12 maggio 2025", "S-07"};
+    texts.contents = "Inviluppo esatto delle combinazioni, stato slu, combinazione fondamentale (NTC 2018, 2.5.3, "
+                     "(2.5.1); coefficienti della Tab. 2.6.I). Categorie: Q categoria A (ψ0 0,7, ψ1 0,5, ψ2 0,3).";
+    texts.scales = "Scala delle lunghezze 1:50   Momenti: 1 cm = 20 kNm   Tagli: 1 cm = 20 kN";
+    texts.source = "FILO3.toml";
+    Sheet sheet;
+    const SheetBox block = addTitleBlock(sheet, texts, {3000, -500}, mm);
+    EXPECT_FLOAT_EQ(block.right, 3000);
+    EXPECT_FLOAT_EQ(block.bottom, -500);
+    EXPECT_FLOAT_EQ(block.right - block.left, 180 * mm);
+    EXPECT_GT(block.top - block.bottom, 40 * mm);
+    EXPECT_LT(block.top - block.bottom, 90 * mm);
+    std::string all;
+    for (const SheetText& t : sheet.texts) {
+        all += t.text + "\n";
+        EXPECT_EQ(t.layer, LayerName::titleBlock);
+        const SheetBox box = textBox(t);
+        EXPECT_GE(box.left, block.left) << t.text;
+        EXPECT_LE(box.right, block.right) << t.text;
+        EXPECT_GE(box.bottom, block.bottom) << t.text;
+        EXPECT_LE(box.top, block.top) << t.text;
+        EXPECT_GE(t.height, 1.8f * mm - 1e-3) << "readable on paper";
+    }
+    for (const SheetLine& l : sheet.lines) EXPECT_EQ(l.layer, LayerName::titleBlock);
+    for (std::size_t i = 0; i < sheet.texts.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(textBox(sheet.texts[i]).overlaps(textBox(sheet.texts[j])))
+                << sheet.texts[i].text << " / " << sheet.texts[j].text;
+    for (const char* caption : {"Opera", "Elemento", "Committente", "Progettista", "Contenuto", "Scale", "File", "Data",
+                                "Tavola"})
+        EXPECT_NE(all.find(std::string(caption) + "\n"), std::string::npos) << caption;
+    for (const std::string& value : {texts.project.element, texts.project.client, texts.project.designer,
+                                     texts.project.date, texts.project.sheetNumber, texts.scales, texts.source})
+        EXPECT_NE(all.find(value + "\n"), std::string::npos) << value;
+    // A long text is cut to lines in its cell, every word kept.
+    EXPECT_EQ(all.find(texts.contents), std::string::npos);
+    for (const char* word : {"Inviluppo", "fondamentale", "ψ0", "0,3)."}) EXPECT_NE(all.find(word), std::string::npos) << word;
 }
 
 // ---- Curves --------------------------------------------------------------------

@@ -1,0 +1,49 @@
+#include "cli/sheet_job.h"
+
+#include "base/number_text.h"
+#include "base/report_words.h"
+#include "cli/tool_support.h"
+#include "platform/process.h"
+
+namespace {
+// The length scale as the record has it: its text, or the number's without the sign's blank.
+std::string scaleWords(const DrawingOptions& o) {
+    if (!o.lengthScaleText.empty()) return o.lengthScaleText;
+    std::string text = formatSingle(o.lengthScale);
+    return text.substr(text.find_first_not_of(' '));
+}
+}  // namespace
+
+PaperSize parsePaper(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (const std::optional<PaperSize> p = paperNamed(upper)) return *p;
+    throw UsageError("--foglio vuole A4, A3, A2, A1 o A0, non \"" + text + "\"");
+}
+
+ProjectTexts readProjectAt(const std::string& path) {
+    Outcome<ProjectTexts> read = readProjectTexts(readSmallFileAt(path, "un file TOML"), path);
+    if (!read) throw WorkFailed(read.refusal());
+    return *read;
+}
+
+void refuseUnfitPaper(const LabelledSheet& sheet, const std::optional<PaperSize>& asked, const std::string& file) {
+    if (!asked || (sheet.leastPaper && sheet.leastPaper->widthMm <= asked->widthMm)) return;
+    const DrawingOptions& o = sheet.layout.options;
+    const std::string scale = scaleWords(o);
+    throw WorkFailed(file + ": il disegno alla scala 1:" + scale + " non sta in un foglio " + asked->name + ": " +
+                     (sheet.leastPaper ? "serve almeno un " + std::string(sheet.leastPaper->name)
+                                       : std::string("non lo tiene nemmeno un A0")));
+}
+
+void noteSheet(const LabelledSheet& sheet, const std::string& file) {
+    if (const std::string words = axisDistanceWords(sheet); !words.empty())
+        writeStandardError(report::line(file + ": " + words));
+    if (!sheet.paper) {
+        const DrawingOptions& o = sheet.layout.options;
+        const std::string scale = scaleWords(o);
+        writeStandardError(report::line(file + ": il disegno alla scala 1:" + scale +
+                                        " non sta in un foglio A0: la cornice è grande quanto il disegno"));
+    }
+}
