@@ -221,23 +221,34 @@ Reach composeDiagrams(LabelledSheet& sheet, const DiagramLayout& layout, const E
     }
     moment.include(sheet.extras.bounds());
 
-    // The captions over each side, at the beam's left end.
+    // The captions over each side, at the beam's left end; where diagrams a given
+    // distance lets overlap put another text in the way, a line higher at a time.
+    std::vector<SheetBox> taken;
+    for (const DrawingLabel& l : sheet.labels) taken.push_back(textBox(textOf(l, h)));
+    const auto addCaption = [&](SheetText text) {
+        for (int tries = 0; tries < 400; ++tries) {
+            const SheetBox box = textBox(text);
+            if (std::none_of(taken.begin(), taken.end(), [&](const SheetBox& b) { return b.overlaps(box); })) break;
+            text.at.y += 1.2f * h;
+        }
+        taken.push_back(textBox(text));
+        sheet.extras.texts.push_back(text);
+        return taken.back();
+    };
     const float ch = captionScale * h;
     const float left = layout.spanStart[1];
     float y = moment.top + 0.8f * h;
     if (sheet.curves.shift > 0) {
-        SheetText shifted{LayerName::texts, {left, y},
-                          "Inviluppo traslato di a1 = " + decimalCommaText(sheet.curves.shift, 2) + " m", h,
-                          TextAlign::left};
-        sheet.extras.texts.push_back(shifted);
-        y += 1.6f * h;
+        y = addCaption({LayerName::texts, {left, y},
+                        "Inviluppo traslato di a1 = " + decimalCommaText(sheet.curves.shift, 2) + " m", h,
+                        TextAlign::left})
+                .top +
+            0.4f * h;
     }
-    sheet.extras.texts.push_back({LayerName::texts, {left, y}, momentCaption(request), ch, TextAlign::left});
+    addCaption({LayerName::texts, {left, y}, momentCaption(request), ch, TextAlign::left});
     if (!layout.drawShear) return {layout.momentAxisY - moment.bottom, 0};
-    SheetText caption{LayerName::texts, {left, shear.top + 0.5f * h + 0.2f * ch}, shearCaption(request), ch,
-                      TextAlign::left};
-    shear.include(textBox(caption));
-    sheet.extras.texts.push_back(std::move(caption));
+    shear.include(addCaption(
+        {LayerName::texts, {left, shear.top + 0.5f * h + 0.2f * ch}, shearCaption(request), ch, TextAlign::left}));
     return {layout.momentAxisY - moment.bottom, shear.top - layout.shearAxisY};
 }
 

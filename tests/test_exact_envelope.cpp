@@ -86,6 +86,33 @@ TEST(ExactEnvelope, RepeatedArrangementsAreWrittenOnce) {
     EXPECT_EQ(critical[0].arrangement.factor, (std::vector<std::vector<double>>{{1.3}, {1.5}, {1.5}}));
 }
 
+TEST(ExactEnvelope, ACantileverThatOnlyHogsGetsNoArrangementOfItsOwn) {
+    // 5 m and a 2 m cantilever, G1 10 and Q 10 kN/m: the cantilever's moment is
+    // -q x^2 / 2 from its tip under every arrangement, its greatest 0 at the tip; the
+    // span beside it sags. Written: support 1's least moment and span 1's greatest.
+    const CombinedBeam beam = *combineActions(
+        uniformBeam({{5, 2}, {}, {pinned, cantilever}}, actionsNamed({"G1", "Q"}), {{10, 10}, {10, 10}}), {});
+    const ExactEnvelope e = exactEnvelope(beam);
+    ASSERT_TRUE(e.values.span[1].greatestMoment);
+    EXPECT_NEAR(e.values.span[1].greatestMoment->value, 0, 1e-9);
+    EXPECT_NEAR(e.values.support[1].value, -28 * 4 / 2.0, 1e-9) << "1,3 10 + 1,5 10 on 2 m";
+    const std::vector<CriticalArrangement> critical = criticalArrangements(beam, e);
+    std::vector<int> supports, spans;
+    for (const CriticalArrangement& c : critical) {
+        supports.insert(supports.end(), c.supports.begin(), c.supports.end());
+        spans.insert(spans.end(), c.spans.begin(), c.spans.end());
+    }
+    EXPECT_EQ(supports, std::vector<int>{1});
+    EXPECT_EQ(spans, std::vector<int>{1});
+    // Turned round, the cantilever on the left, the same.
+    const CombinedBeam mirrored = *combineActions(
+        uniformBeam({{2, 5}, {}, {cantilever, pinned}}, actionsNamed({"G1", "Q"}), {{10, 10}, {10, 10}}), {});
+    spans.clear();
+    for (const CriticalArrangement& c : criticalArrangements(mirrored, exactEnvelope(mirrored)))
+        spans.insert(spans.end(), c.spans.begin(), c.spans.end());
+    EXPECT_EQ(spans, std::vector<int>{2});
+}
+
 // --- the brute force -------------------------------------------------------------
 
 struct BruteExtremes {

@@ -104,8 +104,8 @@ TEST(LabelledSheet, ThePictureSamplesTextsStayWhereAskedClearOfEveryLineAndOfEac
     // Written: the least moment of each of the four supports once, the largest moment
     // and four end shears of each span; the title.
     ASSERT_EQ(wanted.size(), 19u);
-    ASSERT_EQ(sheet.labels.size(), wanted.size() + 1);
-    EXPECT_EQ(sheet.labels.back().text.rfind("Scala delle lunghezze 1:50", 0), 0u) << sheet.labels.back().text;
+    // The line of the scales is the title block's now, not a label.
+    ASSERT_EQ(sheet.labels.size(), wanted.size());
     expectNoTwoOverlap(sheet);
     const std::vector<Line> lines = linesOf(beam, sheet);
     for (std::size_t i = 0; i < sheet.labels.size(); ++i) {
@@ -168,7 +168,7 @@ TEST(LabelledSheet, OverDiagramsThatOverlapEachTextKeepsClearOfItsOwnDiagram) {
     const std::vector<ResultLabel> wanted = sheetLabels(beam, envelope);
     const LabelledSheet sheet = labelledSheetOfConditions(beam, modelOf(beam), 0);
     const std::vector<Line> lines = linesOf(beam, sheet);
-    ASSERT_EQ(sheet.labels.size(), wanted.size() + 1);
+    ASSERT_EQ(sheet.labels.size(), wanted.size());
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const LabelBox box = labelBox(sheet.labels[i], sheet.textHeight);
         const bool moment = isMomentLabel(wanted[i].of);

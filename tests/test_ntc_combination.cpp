@@ -227,8 +227,16 @@ TEST(NtcCombination, RandomBeamsWriteArrangementsWhoseExtremesAreTheEnvelope) {
             }
         }
         for (int s = 1; s <= n; ++s) {
-            EXPECT_NEAR(spanMax[static_cast<std::size_t>(s - 1)], c.envelope.span[static_cast<std::size_t>(s - 1)].greatestMoment->value, tolerance)
-                << "span " << s;
+            const double greatest = c.envelope.span[static_cast<std::size_t>(s - 1)].greatestMoment->value;
+            // A span no arrangement sags has no condition of its own: the written
+            // ones reach its greatest moment at most.
+            if (greatest > 1e-9) {
+                EXPECT_NEAR(spanMax[static_cast<std::size_t>(s - 1)], greatest, tolerance) << "span " << s;
+                continue;
+            }
+            EXPECT_LE(spanMax[static_cast<std::size_t>(s - 1)], greatest + tolerance) << "span " << s;
+            for (const CriticalArrangement& a : c.critical)
+                EXPECT_EQ(std::count(a.spans.begin(), a.spans.end(), s), 0) << "span " << s << " hogs under every arrangement";
         }
         // Every value that names a condition is that condition's, as written.
         const auto expectWritten = [&](const Extreme& e, int span, double written) {

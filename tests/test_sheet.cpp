@@ -266,7 +266,7 @@ TEST(SheetTable, ColumnsAlignedRowsApartAndTheWidestColumnCutToFit) {
                     EXPECT_NE(written.find(word.substr(0, 5)), std::string::npos) << word;
         if (width > 1000) {
             // Wide enough: one line a row, the G1 column as wide as its widest cell.
-            EXPECT_FLOAT_EQ(edges[3] - edges[2], charWidth * (std::string_view("×1,3 sulle campate 1, 2; ×1 sulla campata 3").size() - 1 + 2));
+            EXPECT_FLOAT_EQ(edges[3] - edges[2], charWidth * static_cast<float>(characterCount("×1,3 sulle campate 1, 2; ×1 sulla campata 3") + 2));
         } else {
             // Narrow: the long cells take several lines, the table still 600 wide at most.
             EXPECT_GT(box.top - box.bottom, 8 * 1.3f * h);
@@ -532,15 +532,16 @@ TEST(LabelledDxf, TheHeaderAndTheOpeningViewEncloseEveryEntity) {
         }
     }
     EXPECT_GT(coordinates, 1000u);
-    // The view: centred on the extents, tall and wide enough for them, not much more.
+    // The view: centred on the extents, a square as wide as their longer side and a
+    // little more, so that any window at least as wide as tall shows all of them.
     const double cx = after("*ACTIVE", 12), cy = after("*ACTIVE", 22);
     const double height = after("*ACTIVE", 40), width = height * after("*ACTIVE", 41);
+    const double longer = std::max(right - left, top - bottom);
     EXPECT_NEAR(cx, (left + right) / 2, 1e-2);
     EXPECT_NEAR(cy, (bottom + top) / 2, 1e-2);
-    EXPECT_GE(height, top - bottom);
-    EXPECT_LE(height, 1.1 * (top - bottom));
-    EXPECT_GE(width, right - left);
-    EXPECT_LE(width, 1.1 * (right - left));
+    EXPECT_GE(height, longer);
+    EXPECT_LE(height, 1.1 * longer);
+    EXPECT_NEAR(width, height, 1e-3);
     EXPECT_LT(f.find("$EXTMIN"), f.find("ENTITIES")) << "the header comes first";
     EXPECT_NE(f.find("0\nPOLYLINE\n8\nTRASLATO\n"), std::string::npos);
     EXPECT_TRUE(f.ends_with("0\nENDSEC\n0\nEOF\r\n"));

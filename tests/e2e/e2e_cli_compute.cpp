@@ -70,19 +70,27 @@ std::string withEnds(std::string beamFile, const std::string& lines) {
 
 TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
     TempDir dir;
-    writeWholeFile(dir.file("DATI1.cad"), dataFileBytes(threeSpans()));
+    // Axes far enough apart for the diagrams not to overlap, given to both tools:
+    // esporta leaves the distance to calcola's sheet, so it is added to the beam file.
+    BeamData data = threeSpans();
+    data.options.axisDistance = 1500;
+    data.options.axisDistanceText = "1500";
+    writeWholeFile(dir.file("DATI1.cad"), dataFileBytes(data));
     const ProcessResult exported = veldra(dir, {"esporta", "DATI1", "--azioni", "G1,G2,Q", "--categorie", "B"});
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.err, "");
+    ASSERT_TRUE(exported.out.ends_with("taglio = true\n")) << exported.out;
     // The ends and stiffnesses are the beam file's own: the data file holds none.
     writeWholeFile(dir.file("DATI.toml"),
-                   withEnds(exported.out, "estremi = [\"incastro\", \"appoggio\"]\nrigidezze = [1, 1.25, 1]\n"));
+                   withEnds(exported.out, "estremi = [\"incastro\", \"appoggio\"]\nrigidezze = [1, 1.25, 1]\n") +
+                       "distanza_assi = 1500\n");
 
     const ProcessResult combined = veldra(dir, {"combina", "DATI1", "-o", "COMBINATA", "--azioni", "G1,G2,Q", "--categorie",
                                                 "B", "--estremi", "incastro,appoggio", "--rigidezze", "1;1,25;1",
                                                 "--csv", "COMBINATA.csv", "--dxf", "COMBINATA.DXF", "--svg",
                                                 "COMBINATA.svg", "--traslazione", "0.45"});
     ASSERT_EQ(combined.status, 0) << combined.err;
+    EXPECT_EQ(combined.err, "");
     const ProcessResult computed = veldra(dir, {"calcola", "DATI.toml", "--traslazione", "0,45"});
     ASSERT_EQ(computed.status, 0) << computed.err;
     EXPECT_EQ(computed.err, "");
@@ -151,7 +159,7 @@ TEST(ComputeBeamFile, TheExportedBeamFileReadsBackAsTheDataFilesBeam) {
     EXPECT_EQ(f.drawing.momentScale, 20);
     EXPECT_FALSE(f.drawing.shearScale);
     EXPECT_EQ(f.drawing.lengthScale, 50);
-    EXPECT_EQ(f.drawing.axisDistance, 300);
+    EXPECT_FALSE(f.drawing.axisDistance) << "calcola's sheet chooses it";
     EXPECT_EQ(f.drawing.shear, false);
     EXPECT_FALSE(f.drawing.hatched);  // the data file does not hold it
     EXPECT_FALSE(f.leftEnd || f.rightEnd || !f.stiffness.empty());

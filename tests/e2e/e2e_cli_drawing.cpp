@@ -427,9 +427,10 @@ TEST(DrawTool, LibreCadPrintsTheWholeSheet) {
     expectChecked(dir, {"pdf", dir.file("LAB.DXF"), dir.path().string()});
 }
 
-// The legend's lines under the title, as written, read back by ezdxf from the
-// file's code page and escapes; the same texts in the picture.
-TEST(DrawTool, TheLegendGoesUnderTheTitleAsWritten) {
+// The legend's lines under the drawing, as written, read back by ezdxf from the
+// file's code page and escapes; the same texts in the picture; the title block
+// names the file, the scales and what the envelope is of.
+TEST(DrawTool, TheLegendGoesUnderTheDrawingAsWritten) {
     if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
     TempDir dir;
     writeWholeFile(dir.file("DATI.cad"), readWholeFile((sourceDir / "esempi" / "CARICHI.cad").string()));
@@ -445,17 +446,25 @@ TEST(DrawTool, TheLegendGoesUnderTheTitleAsWritten) {
         "import ezdxf,re,sys\n"
         "d=ezdxf.readfile(sys.argv[1])\n"
         "u=lambda s: re.sub(r'\\\\U\\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), s)\n"
-        // The title block: the texts left-aligned at the beam's start, from the top down.
-        "t=[e for e in d.modelspace().query('TEXT') if e.dxf.layer=='TESTI' and e.dxf.halign==0 and e.dxf.insert.x==0]\n"
+        "m=d.modelspace().query('TEXT')\n"
+        // The legend: the texts on TESTI under the support numbers, from the top down.
+        "low=min(e.dxf.align_point.y for e in m if e.dxf.layer=='QUOTE')\n"
+        "t=[e for e in m if e.dxf.layer=='TESTI' and e.dxf.halign==0 and e.dxf.insert.y<low]\n"
         "t=[u(e.dxf.text) for e in sorted(t, key=lambda e: -e.dxf.insert.y)]\n"
-        "sys.stdout.buffer.write('\\n'.join(t).encode('utf-8'))\n";
+        "b=[u(e.dxf.text) for e in m if e.dxf.layer=='CARTIGLIO']\n"
+        "sys.stdout.buffer.write(('\\n'.join(t)+'\\n--\\n'+'\\n'.join(b)).encode('utf-8'))\n";
     writeWholeFile(dir.file("read.py"), script);
     const std::string out = dir.file("out.txt");
     ASSERT_EQ(std::system((std::string(python) + " " + dir.file("read.py") + " " + dir.file("LAB.DXF") + " > " + out).c_str()), 0);
-    // What the envelope is first: the file's conditions, not the combinations'.
-    EXPECT_EQ(readWholeFile(out), "DATI.cad\nScala delle lunghezze 1:50   Momenti: 1 cm = 20 kNm   Tagli: 1 cm = 20 kN\n"
-                                  "Inviluppo delle condizioni di carico del file\n" +
-                                      legend[0] + "\n" + legend[2]);
+    const std::string read = readWholeFile(out);
+    const std::size_t split = read.find("\n--\n");
+    ASSERT_NE(split, std::string::npos) << read;
+    EXPECT_EQ(read.substr(0, split), legend[0] + "\n" + legend[2]);
+    const std::string block = read.substr(split + 4);
+    // What the envelope is: the file's conditions, not the combinations'.
+    for (const std::string& text : {std::string("DATI.cad"), std::string("Inviluppo delle condizioni di carico del file"),
+                                    std::string("Scala delle lunghezze 1:50   Momenti: 1 cm = 20 kNm   Tagli: 1 cm = 20 kN")})
+        EXPECT_NE(block.find("\n" + text + "\n"), std::string::npos) << text << " in\n" << block;
     EXPECT_NE(readWholeFile(dir.file("LAB.svg")).find(">" + legend[2] + "<"), std::string::npos);
     // Without the file: nothing written, the file named.
     const ProcessResult missing = veldra(dir, {"disegna", "DATI", "-o", "ALTRO.DXF", "--etichette", "--legenda", "NO.txt"});

@@ -7,6 +7,8 @@ file they came from, read and computed here without the program's code.
   check_labelled_dxf.py svg LABELLED.DXF PICTURE.svg PICTURE.png
       (the picture also rendered against one drawn here from every LINE of the DXF)
   check_labelled_dxf.py csv NOME.cad TABLE.csv STDOUT.txt
+  check_labelled_dxf.py sheet LABELLED.DXF PAPER SCALE TEXTS.txt APART
+      (the paper's edge, the frame and the title block; APART 1: the two sides apart)
 
 Prints what is wrong and exits 1, or prints "ok"."""
 
@@ -94,8 +96,10 @@ def lines_of(doc, layers=None):
     return out
 
 
-LAYERS = ["ASSI", "MOMENTO", "TAGLIO", "TRATTEGGIO", "INVILUPPO", "TESTI", "VINCOLI", "QUOTE", "TRASLATO"]
-LINE_LAYERS = {"ASSI", "TRATTEGGIO", "VINCOLI", "QUOTE"}
+LAYERS = ["ASSI", "MOMENTO", "TAGLIO", "TRATTEGGIO", "INVILUPPO", "TESTI", "VINCOLI", "QUOTE", "TRASLATO", "CARTIGLIO"]
+# TESTI holds the rule under the legend's headings; CARTIGLIO the paper's edge, the
+# frame and the title block.
+LINE_LAYERS = {"ASSI", "TRATTEGGIO", "VINCOLI", "QUOTE", "TESTI", "CARTIGLIO"}
 CURVE_LAYERS = {"MOMENTO", "TAGLIO", "INVILUPPO", "TRASLATO"}
 
 
@@ -175,7 +179,7 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
     msp = doc.modelspace()
     for e in msp:
         kind, layer = e.dxftype(), e.dxf.layer
-        allowed = {"LINE": LINE_LAYERS, "POLYLINE": CURVE_LAYERS, "TEXT": {"TESTI", "QUOTE"}}.get(kind, set())
+        allowed = {"LINE": LINE_LAYERS, "POLYLINE": CURVE_LAYERS, "TEXT": {"TESTI", "QUOTE", "CARTIGLIO"}}.get(kind, set())
         if layer not in allowed:
             problem("%s on layer %s" % (kind, layer))
             break
@@ -293,6 +297,12 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
     ys = [y for _, _, y in every]
     if every and (min(xs) - lo[0] > 3 * h or hi[0] - max(xs) > 3 * h or min(ys) - lo[1] > 3 * h or hi[1] - max(ys) > 3 * h):
         problem("the extents %s %s are much larger than the drawing" % (lo, hi))
+    # The extents are the paper's edge: the outermost rectangle on CARTIGLIO.
+    edge = paper_edge(doc)
+    if edge is None:
+        problem("no paper's edge on CARTIGLIO")
+    elif max(abs(edge[0] - lo[0]), abs(edge[1] - lo[1]), abs(edge[2] - hi[0]), abs(edge[3] - hi[1])) > eps:
+        problem("the extents %s %s are not the paper's edge %s" % (lo, hi, edge))
     limmin, limmax = doc.header["$LIMMIN"], doc.header["$LIMMAX"]
     if not (limmin[0] <= lo[0] and limmin[1] <= lo[1] and limmax[0] >= hi[0] and limmax[1] >= hi[1]):
         problem("the limits %s %s do not enclose the extents" % (limmin, limmax))
@@ -300,13 +310,16 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
     if len(active) != 1:
         problem("%d *ACTIVE viewports" % len(active))
     else:
+        # Its height holds the sheet in any window at least as wide as tall: the
+        # longer side of the extents fits in the height.
         v = active[0].dxf
+        longer = max(hi[0] - lo[0], hi[1] - lo[1])
         half_h, half_w = v.height / 2, v.height * v.aspect_ratio / 2
         if not (v.center[0] - half_w <= lo[0] and v.center[0] + half_w >= hi[0] and
-                v.center[1] - half_h <= lo[1] and v.center[1] + half_h >= hi[1]):
+                v.center[1] - half_h <= lo[1] and v.center[1] + half_h >= hi[1] and v.height >= longer):
             problem("the *ACTIVE view (centre %s, height %.1f, aspect %.3f) does not show all of %s %s"
                     % (v.center, v.height, v.aspect_ratio, lo, hi))
-        if 2 * half_w > 1.3 * (hi[0] - lo[0]) or 2 * half_h > 1.3 * (hi[1] - lo[1]):
+        if v.height > 1.3 * longer or 2 * half_w > 1.3 * longer:
             problem("the *ACTIVE view is much larger than the drawing")
 
     # One symbol at every support that holds the beam, none at a free end.
@@ -357,12 +370,12 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
             if a[0] < b[2] - 1e-3 and b[0] < a[2] - 1e-3 and a[1] < b[3] - 1e-3 and b[1] < a[3] - 1e-3:
                 problem("texts %r and %r overlap" % (boxes[i][0], boxes[j][0]))
 
-    # The title names the data file and the scales.
+    # The title block names the data file and the scales.
     values = [t for t in texts if t.dxf.layer == "TESTI"]
-    words = [t.dxf.text for t in values]
-    if name is not None and name not in words:
-        problem("no title %r in %s" % (name, words))
-    if not any(w.startswith("Scala delle lunghezze 1:") for w in words):
+    block = [t.dxf.text for t in texts if t.dxf.layer == "CARTIGLIO"]
+    if name is not None and name not in block:
+        problem("no title %r in %s" % (name, block))
+    if not any(w.startswith("Scala delle lunghezze 1:") for w in block):
         problem("no line of the scales")
 
     # The values: each support's least moment, each span's largest, the end shears.
@@ -409,6 +422,126 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
             worst = max(worst, abs((50 - y) / factor - shifted_by_search(beam, x / 100, a1, largest)))
     if worst > 0.05 + 0.001 / factor:
         problem("the shifted envelope is %.4f kNm from the search" % worst)
+
+
+def rectangles_of(doc, layer):
+    """The upright rectangles drawn as four LINEs on the layer, as (left, bottom,
+    right, top), largest first."""
+    lines = [((e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y))
+             for e in doc.modelspace().query("LINE") if e.dxf.layer == layer]
+    horizontal = collections.defaultdict(list)
+    for a, b in lines:
+        if abs(a[1] - b[1]) < 1e-3:
+            horizontal[(round(min(a[0], b[0]), 2), round(max(a[0], b[0]), 2))].append((min(a[0], b[0]), max(a[0], b[0]), a[1]))
+    found = []
+    for spans in horizontal.values():
+        if len(spans) < 2:
+            continue
+        x0, x1 = spans[0][0], spans[0][1]
+        ys = sorted(y for _, _, y in spans)
+        y0, y1 = ys[0], ys[-1]
+        sides = [1 for a, b in lines if abs(a[0] - b[0]) < 1e-3 and min(a[1], b[1]) <= y0 + 1e-3 and
+                 max(a[1], b[1]) >= y1 - 1e-3 and (abs(a[0] - x0) < 0.01 or abs(a[0] - x1) < 0.01)]
+        if len(sides) >= 2:
+            found.append((x0, y0, x1, y1))
+    return sorted(found, key=lambda r: -(r[2] - r[0]) * (r[3] - r[1]))
+
+
+def paper_edge(doc):
+    rectangles = rectangles_of(doc, "CARTIGLIO")
+    return rectangles[0] if rectangles else None
+
+
+PAPERS = {"A4": (297, 210), "A3": (420, 297), "A2": (594, 420), "A1": (841, 594), "A0": (1189, 841)}
+
+
+def check_sheet(labelled_path, paper, scale, texts_file, apart):
+    """The sheet on its paper: the edge of an A sheet at the length scale 1:N is the
+    paper's millimetres times N / 10 in drawing units; the frame inside it 20 mm
+    from the left edge and 10 mm from the others; the title block in the frame's
+    lower right corner holds the texts given (one a line of texts_file); with apart
+    = 1 the moment side (its curves and texts) keeps above the shear side."""
+    import ezdxf
+    doc = ezdxf.readfile(labelled_path)
+    n = float(scale)
+    width, height = (v * n / 10 for v in PAPERS[paper])
+    rectangles = rectangles_of(doc, "CARTIGLIO")
+    if len(rectangles) < 3:
+        problem("%d rectangles on CARTIGLIO, the edge, the frame and the title block wanted" % len(rectangles))
+        return
+    edge, frame = rectangles[0], rectangles[1]
+    if abs(edge[2] - edge[0] - width) > 0.01 or abs(edge[3] - edge[1] - height) > 0.01:
+        problem("the paper's edge is %.3f x %.3f, %s at 1:%g is %.3f x %.3f"
+                % (edge[2] - edge[0], edge[3] - edge[1], paper, n, width, height))
+    mm = n / 10
+    for got, want, what in [(frame[0] - edge[0], 20 * mm, "left"), (edge[2] - frame[2], 10 * mm, "right"),
+                            (frame[1] - edge[1], 10 * mm, "bottom"), (edge[3] - frame[3], 10 * mm, "top")]:
+        if abs(got - want) > 0.01:
+            problem("the frame's %s margin is %.3f, not %.3f" % (what, got, want))
+    lo, hi = doc.header["$EXTMIN"], doc.header["$EXTMAX"]
+    if max(abs(lo[0] - edge[0]), abs(lo[1] - edge[1]), abs(hi[0] - edge[2]), abs(hi[1] - edge[3])) > 0.002:
+        problem("the extents %s %s are not the paper's edge %s" % (lo, hi, edge))
+    # The title block: a rectangle 180 mm wide whose lower right corner is the frame's.
+    blocks = [r for r in rectangles[2:] if abs(r[2] - frame[2]) < 0.01 and abs(r[1] - frame[1]) < 0.01]
+    if not blocks or abs(blocks[0][2] - blocks[0][0] - 180 * mm) > 0.01:
+        problem("no title block 180 mm wide in the frame's lower right corner: %s" % rectangles[2:6])
+        return
+    block = blocks[0]
+    msp = doc.modelspace()
+    inside = [t.dxf.text for t in msp.query("TEXT") if t.dxf.layer == "CARTIGLIO"
+              and block[0] <= t.dxf.insert.x <= block[2] and block[1] <= t.dxf.insert.y <= block[3]]
+    joined = " ".join(inside)
+    with open(texts_file, encoding="utf-8") as f:
+        for want in [line.rstrip("\n") for line in f if line.strip()]:
+            if want not in inside and want not in joined:
+                problem("the title block has no %r: %s" % (want, inside))
+    # Everything else inside the frame.
+    for e in msp:
+        points = []
+        if e.dxftype() == "LINE":
+            points = [e.dxf.start, e.dxf.end]
+        elif e.dxftype() == "POLYLINE":
+            points = [v.dxf.location for v in e.vertices]
+        elif e.dxftype() == "TEXT":
+            b = text_box(e)
+            points = [(b[0], b[1]), (b[2], b[3])]
+        if e.dxf.layer == "CARTIGLIO" and e.dxftype() == "LINE":
+            continue
+        for p in points:
+            if not (frame[0] - 0.01 <= p[0] <= frame[2] + 0.01 and frame[1] - 0.01 <= p[1] <= frame[3] + 0.01):
+                problem("%s on %s at (%.2f, %.2f) outside the frame %s" % (e.dxftype(), e.dxf.layer, p[0], p[1], frame))
+                return
+    if apart != "1":
+        return
+    # The two sides apart: the shear axis is the lower ASSI line; every point of the
+    # moment's curves and texts above every point of the shear's.
+    axes = sorted({round(e.dxf.start.y, 3) for e in msp.query("LINE") if e.dxf.layer == "ASSI"})
+    if len(axes) != 2:
+        problem("%d axes" % len(axes))
+        return
+    shear_axis, moment_axis = axes
+    moment_low = min([v.dxf.location.y for e in msp.query("POLYLINE") if e.dxf.layer in ("MOMENTO", "TRASLATO")
+                      for v in e.vertices] + [moment_axis])
+    shear_high = max([v.dxf.location.y for e in msp.query("POLYLINE") if e.dxf.layer == "TAGLIO"
+                      for v in e.vertices] + [shear_axis])
+    for e in msp.query("POLYLINE"):
+        if e.dxf.layer == "INVILUPPO":
+            ys = [v.dxf.location.y for v in e.vertices]
+            if all(abs(y - moment_axis) <= abs(y - shear_axis) for y in ys):
+                moment_low = min([moment_low] + ys)
+            else:
+                shear_high = max([shear_high] + ys)
+    for t in msp.query("TEXT"):
+        if t.dxf.layer != "TESTI":
+            continue
+        b = text_box(t)
+        words = t.dxf.text
+        if words.endswith(" kNm") or words.startswith("Inviluppo") or words.startswith("Momenti"):
+            moment_low = min(moment_low, b[1])
+        elif t.dxf.text.endswith(" kN") or t.dxf.text.startswith("Taglio"):
+            shear_high = max(shear_high, b[3])
+    if not moment_low > shear_high:
+        problem("the moment side reaches down to %.3f, the shear side up to %.3f: they overlap" % (moment_low, shear_high))
 
 
 def check_svg(labelled_path, svg_path, png_path):
@@ -651,7 +784,7 @@ def check_csv(cad_path, csv_path, stdout_path):
 
 def main():
     mode = sys.argv[1]
-    {"dxf": check_dxf, "svg": check_svg, "csv": check_csv, "pdf": check_pdf}[mode](*sys.argv[2:])
+    {"dxf": check_dxf, "svg": check_svg, "csv": check_csv, "pdf": check_pdf, "sheet": check_sheet}[mode](*sys.argv[2:])
     for p in problems[:30]:
         print(p)
     if problems:
