@@ -299,7 +299,8 @@ std::set<std::string> beamFileKeys() {
     variable.category = FileWord{"A", 0};
     variable.uniform = {9, 12};
     beam.actions = {permanent, variable};
-    beam.drawing = {20.0, 20.0, 50.0, 400.0, true, true, std::nullopt};
+    beam.drawing = {20.0, 20.0, 50.0, 400.0, true, true, FileWord{"A1", 0}};
+    beam.project = {"opera", "elemento", "committente", "progettista", "data", "tavola"};
     const std::string text = beamFileText(beam, "");
     const Outcome<BeamFile> read = readBeamFile(text, "T.toml");
     EXPECT_TRUE(read) << read.refusal() << "\n" << text;

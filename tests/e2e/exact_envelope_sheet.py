@@ -396,20 +396,23 @@ class Layout:
 
 
 def read_sheet(path):
-    """Polylines by layer (lists of (x, y)) and the texts of TESTI."""
+    """Polylines by layer (lists of (x, y)), the texts of TESTI, those of the title
+    block (CARTIGLIO) and the ordinates of the axes (ASSI)."""
     import ezdxf
     doc = ezdxf.readfile(path)
     lines = collections.defaultdict(list)
-    texts = []
+    texts, block, axes = [], [], set()
     for e in doc.modelspace():
         kind = e.dxftype()
         if kind == "POLYLINE":
             lines[e.dxf.layer].append([(v.dxf.location[0], v.dxf.location[1]) for v in e.vertices])
         elif kind == "LWPOLYLINE":
             lines[e.dxf.layer].append([(p[0], p[1]) for p in e.get_points("xy")])
-        elif kind in ("TEXT", "MTEXT") and e.dxf.layer == "TESTI":
-            texts.append(e.dxf.text if kind == "TEXT" else e.text)
-    return lines, texts
+        elif kind == "LINE" and e.dxf.layer == "ASSI":
+            axes.add(round(e.dxf.start.y, 3))
+        elif kind in ("TEXT", "MTEXT") and e.dxf.layer in ("TESTI", "CARTIGLIO"):
+            (texts if e.dxf.layer == "TESTI" else block).append(e.dxf.text if kind == "TEXT" else e.text)
+    return lines, texts, block, sorted(axes)
 
 
 def read_csv(path):
@@ -484,16 +487,32 @@ def assign(polylines, curves):
     return [min(names, key=lambda n: s[n]) for s in score]
 
 
-FILE_CONDITIONS = "Inviluppo delle condizioni di carico del file"  # under the title of disegna's sheet
+FILE_CONDITIONS = "Inviluppo delle condizioni di carico del file"  # in the title block of disegna's sheet
 
 
 def check_sheet(case, model, run, workdir, report):
     """Every check of one sheet; adds to report[kind] and report['problems']."""
     beam, lay = case.beam, Layout(case.beam.lengths, case.drawing)
     a1, label = run.a1, run.label
-    lines, texts = read_sheet(os.path.join(workdir, run.dxf))
-    # Only disegna draws the file's conditions, and its title says so.
-    if (FILE_CONDITIONS in texts) != run.file_conditions:
+    lines, texts, block, axes = read_sheet(os.path.join(workdir, run.dxf))
+    # The shear axis the axis distance under the moment's; without one the sheet
+    # chose the distance: the moment's curves then all above the shear's.
+    if lay.shear:
+        if len(axes) != 2:
+            report["problems"].append("%s, %s: axes at %s" % (case.place(), label, axes))
+        elif "distanza_assi" in case.drawing:
+            if abs(axes[0] - lay.shear_axis) > 1e-3:
+                report["problems"].append("%s, %s: the shear axis at %.3f, not %.3f" % (
+                    case.place(), label, axes[0], lay.shear_axis))
+        else:
+            lay.shear_axis = axes[0]
+            lowest = min(y for layer in ("MOMENTO", "TRASLATO") for line in lines.get(layer, []) for _, y in line)
+            highest = max(y for line in lines.get("TAGLIO", []) for _, y in line)
+            if not lowest > highest:
+                report["problems"].append("%s, %s: the moment diagram down to %.3f, the shear diagram up to %.3f" % (
+                    case.place(), label, lowest, highest))
+    # Only disegna draws the file's conditions, and its title block says so.
+    if (FILE_CONDITIONS in block) != run.file_conditions:
         report["problems"].append("%s, %s: the title %s \"%s\"" % (
             case.place(), label, "lacks" if run.file_conditions else "says", FILE_CONDITIONS))
     # The abscissa is rounded too: the moment's slope is at most the largest shear,

@@ -122,7 +122,8 @@ def text_box(t):
     tenths of the height under the baseline to the height above it, as the drawing
     reckons it when it keeps texts apart."""
     h = t.dxf.height
-    width = 0.6 * h * len(t.dxf.text)
+    # A character outside the file's code page is written \U+XXXX and counts one.
+    width = 0.6 * h * len(re.sub(r"\\U\+[0-9A-Fa-f]{4}", "x", t.dxf.text))
     align = t.dxf.get("halign", 0)
     x = t.dxf.insert.x if align == 0 else t.dxf.align_point.x
     left = x if align == 0 else x - width / 2 if align == 1 else x - width
@@ -464,12 +465,19 @@ def check_sheet(labelled_path, paper, scale, texts_file, apart):
     import ezdxf
     doc = ezdxf.readfile(labelled_path)
     n = float(scale)
-    width, height = (v * n / 10 for v in PAPERS[paper])
     rectangles = rectangles_of(doc, "CARTIGLIO")
     if len(rectangles) < 3:
         problem("%d rectangles on CARTIGLIO, the edge, the frame and the title block wanted" % len(rectangles))
         return
     edge, frame = rectangles[0], rectangles[1]
+    if paper == "auto":  # whichever A sheet the edge is, said on stdout
+        sizes = [p for p, (w, h) in PAPERS.items() if abs(edge[2] - edge[0] - w * n / 10) <= 0.01]
+        if not sizes:
+            problem("the paper's edge %.3f x %.3f is no A sheet at 1:%g" % (edge[2] - edge[0], edge[3] - edge[1], n))
+            return
+        paper = sizes[0]
+        print(paper)
+    width, height = (v * n / 10 for v in PAPERS[paper])
     if abs(edge[2] - edge[0] - width) > 0.01 or abs(edge[3] - edge[1] - height) > 0.01:
         problem("the paper's edge is %.3f x %.3f, %s at 1:%g is %.3f x %.3f"
                 % (edge[2] - edge[0], edge[3] - edge[1], paper, n, width, height))
