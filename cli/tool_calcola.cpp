@@ -126,9 +126,15 @@ int compute(const ComputeJob& job) {
         layoutRecordOf(file, critical.size()),
         {sheetCurvesOf(std::move(spans), envelopeBranchesOf(combined), job.shift), envelope}, request);
     refuseUnfitPaper(sheet, request.paper, job.input);
-    // The data file keeps the distance the sheet chose, so the program draws it apart too.
-    conditions.options.axisDistance = sheet.layout.options.axisDistance;
-    conditions.options.axisDistanceText = sheet.layout.options.axisDistanceText;
+    // The data file keeps the distance the sheet chose, so the program draws it apart
+    // too, when its field holds it (a beam of 200 m spans may need more than five
+    // digits): otherwise the file's own.
+    if (writesDataFile) {
+        BeamData apart = conditions;
+        apart.options.axisDistance = sheet.layout.options.axisDistance;
+        apart.options.axisDistanceText = sheet.layout.options.axisDistanceText;
+        if (unheldText(apart).empty()) conditions = std::move(apart);
+    }
     const BeamData& layout = sheet.layout;
     outputs.insert(outputs.begin(),
                    {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, layout, sheet)); }),

@@ -246,13 +246,15 @@ TEST(ComputeBeamFile, TheDataFileIsWrittenOnlyWhenItsFieldsHoldTheBeam) {
         const char* what;
         std::string file;
         std::string line;
+        const char* critical;
     } cases[] = {
+        // Span 1, 4 m beside 123 m, hogs under every arrangement: no arrangement of its own.
         {"a length of seven characters", "nome = \"B\"\ncampate = [4, 123.456]\n" + g1,
          "Nessun B.cad: il campo 8 non \u00e8 un numero che la schermata terrebbe com'\u00e8 scritto (al pi\u00f9 6 "
-         "caratteri: cifre, un punto, il segno meno all'inizio): \"123.456\" (testo della lunghezza della campata 2).\n"},
+         "caratteri: cifre, un punto, il segno meno all'inizio): \"123.456\" (testo della lunghezza della campata 2).\n", "2"},
         {"a scale of six characters", "nome = \"B\"\ncampate = [4, 6]\n" + g1 + "[disegno]\nscala_momenti = 12.345\n",
          "Nessun B.cad: il campo 22 non \u00e8 un numero che la schermata terrebbe com'\u00e8 scritto (al pi\u00f9 5 "
-         "caratteri: cifre, un punto, il segno meno all'inizio): \"12.345\" (testo della scala dei momenti).\n"},
+         "caratteri: cifre, un punto, il segno meno all'inizio): \"12.345\" (testo della scala dei momenti).\n", "3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,7 +262,11 @@ TEST(ComputeBeamFile, TheDataFileIsWrittenOnlyWhenItsFieldsHoldTheBeam) {
         writeWholeFile(dir.file("T.toml"), c.file);
         const ProcessResult run = veldra(dir, {"calcola", "T.toml"});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out.rfind("B.DXF, B.svg, B.csv: 3 disposizioni critiche da T.toml.\n" + c.line, 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind(std::string("B.DXF, B.svg, B.csv: ") + c.critical + " disposizioni critiche da T.toml.\n" +
+                                    c.line,
+                                0),
+                  0u)
+            << run.out;
         EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml", "B.DXF", "B.svg", "B.csv"}));
     }
 }
