@@ -14,20 +14,30 @@
 #include "screens/flow_state.h"
 
 namespace {
-// Runs the steps of a file operation in order while each succeeds: after the
+// Runs the steps of writing one file in order while each succeeds: after the
 // first reported failure nothing more is tried, so one full disk is reported once.
+// The new file goes before the report waits for Enter: nothing half written stays
+// beside the target while the user reads why.
 class StepsUntilFailure {
 public:
-    StepsUntilFailure(TextScreen& screen, const FlowState& flow) : screen_(screen), flow_(flow) {}
+    StepsUntilFailure(TextScreen& screen, const FlowState& flow, ReplacingFile& file)
+        : screen_(screen), flow_(flow), file_(file) {}
     bool run(const std::function<void()>& step) {
-        going_ = going_ && runFileStep(screen_, flow_, step);
+        going_ = going_ && runFileStep(screen_, flow_, [&] {
+                     try {
+                         step();
+                     } catch (const FileError&) {
+                         file_.abandon();
+                         throw;
+                     }
+                 });
         return going_;
     }
-    bool allSucceeded() const { return going_; }
 
 private:
     TextScreen& screen_;
     const FlowState& flow_;
+    ReplacingFile& file_;
     bool going_ = true;
 };
 }  // namespace
@@ -35,12 +45,11 @@ private:
 void writeDataFile(TextScreen& screen, const BeamData& beam, const FlowState& flow) {
     const std::string name = beam.saveFileName + ".cad";
     ReplacingFile file;
-    StepsUntilFailure steps(screen, flow);
+    StepsUntilFailure steps(screen, flow, file);
     if (!steps.run([&] { file.openTyped(name); })) return;
     writeDataGroups(beam, [&](std::string_view group) { steps.run([&] { file.slot().write(group); }); });
     steps.run([&] { file.finish(); });
     steps.run([&] { file.replaceTarget(); });
-    // After a failure the destructor removes the new file; the earlier one stays.
 }
 
 void readDataFile(TextScreen& screen, BeamData& beam, const FlowState& flow) {
@@ -57,14 +66,13 @@ void writeDrawing(TextScreen& screen, const BeamData& beam, FlowState& flow) {
     const auto started = std::chrono::steady_clock::now();
     const std::string name = beam.options.dxfFileName + ".DXF";
     ReplacingFile file(FileSlot::bufferSize, Durability::toSystem);
-    StepsUntilFailure steps(screen, flow);
+    StepsUntilFailure steps(screen, flow, file);
     steps.run([&] { file.openTyped(name); });
     // The text is made on several threads; this one writes it in order, in the
     // slot's blocks, and a failed write is reported here, once the threads are done.
     steps.run([&] { writeDxfInParallel(file.slot(), beam); });
     steps.run([&] { file.finish(); });
     steps.run([&] { file.replaceTarget(); });
-    if (!steps.allSucceeded()) file.abandon();
     flow.elapsedTimeText = elapsedTimeText(std::chrono::steady_clock::now() - started);
 }
 

@@ -43,9 +43,7 @@ PassStart runPass(TextScreen& screen, BeamData& beam, FlowState& flow, const Sta
         probe(screen, flow, stages, FileStage::dxfFile, beam.options.dxfFileName + ".DXF");
     if (!leftWith(flow, key::pageDown)) return PassStart::afterPagingBack;
 
-    screen.moveCursorHidden(22, 31);
-    screen.writeText(" Attendere Prego ");
-    screen.present();
+    showWaitMessage(screen);
     if (beam.saveDataFile == "S") stages.writeDataFile(screen, beam, flow);
     stages.writeDrawing(screen, beam, flow);
     flow.showElapsedTime = 1;

@@ -1,12 +1,33 @@
 #include "control/recovery.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/program_end.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screens/file_error_messages.h"
 #include "screens/flow_state.h"
+
+namespace {
+constexpr int waitMessageRow = 22;
+constexpr int waitMessageColumn = 31;
+constexpr std::string_view waitMessage = " Attendere Prego ";
+
+// The wait message promises work under way; a failure reported on row 21 ends it.
+void clearWaitMessage(TextScreen& screen, const FlowState& flow) {
+    const std::uint8_t blank = attributeFor(flow.textColour, flow.backgroundColour);
+    for (std::size_t i = 0; i < waitMessage.size(); ++i)
+        screen.cellAt(waitMessageRow, waitMessageColumn + static_cast<int>(i)) = Cell{' ', blank};
+}
+}  // namespace
+
+void showWaitMessage(TextScreen& screen) {
+    screen.moveCursorHidden(waitMessageRow, waitMessageColumn);
+    screen.writeText(waitMessage);
+    screen.present();
+}
 
 void waitForKey(TextScreen& screen) {
     screen.moveCursorHidden(23, 27);
@@ -26,6 +47,7 @@ ReentryPoint handleFileError(TextScreen& screen, const FlowState& flow, const Fi
         return ReentryPoint::nextStep;
 
     screen.errorTone();
+    clearWaitMessage(screen, flow);
     screen.moveCursorHidden(21, message.column);
     screen.writeText(message.text);
     waitForKey(screen);

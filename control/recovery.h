@@ -22,6 +22,10 @@ struct Reentry {
 // kind it does not handle it throws FatalError with the standard report's text.
 ReentryPoint handleFileError(TextScreen& screen, const FlowState& flow, const FileError& error);
 
+// Shows " Attendere Prego " on row 22 while the files are written; the recovery
+// takes it away when it reports a failure.
+void showWaitMessage(TextScreen& screen);
+
 // Shows the Enter prompt on row 23 and returns when Enter is pressed.
 void waitForKey(TextScreen& screen);
 

@@ -10,17 +10,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "beam/data_file_format.h"
 #include "control/file_stages.h"
+#include "control/recovery.h"
 #include "files/file_slot.h"
 #include "files/replacing_file.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screens/flow_state.h"
+#include "screens/screen_frame.h"
 #include "tests/support/beam_samples.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/kernel_link_rule.h"
@@ -40,7 +43,8 @@ mode_t modeOf(const std::string& path) {
 const std::string enterPrompt = std::string(" Premi ") + cp437::leftTriangle + cp437::horizontalLine +
                                 cp437::lowerRightCorner + " per continuare ";
 
-// A stage run with more Enter presses queued than it should take.
+// A stage run with more Enter presses queued than it should take, begun as the
+// pass begins it: " Attendere Prego " on row 22.
 struct StageRun {
     static constexpr std::size_t queuedEnters = 3;
     ScriptedTerminal terminal;
@@ -48,9 +52,23 @@ struct StageRun {
     FlowState flow;
 
     StageRun() {
-        screen.setColors(0, 15);
+        clearForScreen(screen, flow);  // in the screen's colours, then the fields' as the options leave them
+        showWaitMessage(screen);
         for (std::size_t i = 0; i < queuedEnters; ++i) terminal.press(key::ordinary(key::enter));
     }
+    // While the report waits: the files of a directory and row 22 as the user sees it.
+    void watch(const std::string& directory) {
+        terminal.whileWaiting([this, directory] {
+            filesWhileWaiting = filesIn(directory);
+            row22WhileWaiting = text(22, 1, 80);
+            row22AttributesWhileWaiting.clear();
+            for (int column = 1; column <= 80; ++column)
+                row22AttributesWhileWaiting.insert(screen.cellAt(22, column).attribute);
+        });
+    }
+    std::vector<std::string> filesWhileWaiting;
+    std::string row22WhileWaiting;
+    std::set<std::uint8_t> row22AttributesWhileWaiting;
     std::string text(int row, int column, std::size_t length) const {
         std::string t;
         for (std::size_t i = 0; i < length; ++i) t += static_cast<char>(screen.charAt(row, column + static_cast<int>(i)));
@@ -68,6 +86,23 @@ struct StageRun {
             return ::testing::AssertionFailure() << "row 21: " << text(21, 1, 80);
         if (text(23, 27, enterPrompt.size()) != enterPrompt)
             return ::testing::AssertionFailure() << "row 23: " << text(23, 1, 80);
+        return ::testing::AssertionSuccess();
+    }
+
+    // While the report waited, the wait message was gone (row 22 blank in the
+    // screen's colours) and only the given files stood in the watched directory:
+    // the new file was removed before the wait, not after it.
+    ::testing::AssertionResult quietWhileWaiting(const std::vector<std::string>& files) const {
+        if (row22WhileWaiting != std::string(80, ' '))
+            return ::testing::AssertionFailure() << "row 22 while waiting: \"" << row22WhileWaiting << "\"";
+        const std::uint8_t blank = attributeFor(flow.textColour, flow.backgroundColour);
+        if (row22AttributesWhileWaiting != std::set<std::uint8_t>{blank})
+            return ::testing::AssertionFailure() << "row 22 has attributes other than the screen's";
+        if (filesWhileWaiting != files) {
+            auto failure = ::testing::AssertionFailure() << "files while waiting:";
+            for (const std::string& name : filesWhileWaiting) failure << " " << name;
+            return failure;
+        }
         return ::testing::AssertionSuccess();
     }
 };
@@ -140,11 +175,13 @@ TEST(SavingStages, AFullDiskDuringTheDataFileSaveIsReportedOnceAndKeepsTheEarlie
             BeamData beam = c.beam;
             beam.saveFileName = where + "/TRAVE";
             StageRun run;
+            run.watch(where);
             {
                 const std::shared_ptr<void> full = place.fill();
                 writeDataFile(run.screen, beam, run.flow);
             }
             EXPECT_TRUE(run.reportedOnce(33, " Disco pieno "));
+            EXPECT_TRUE(run.quietWhileWaiting({"TRAVE.cad"}));
             EXPECT_EQ(readWholeFile(target), earlier);
             EXPECT_EQ(modeOf(target), 0640u);
             EXPECT_EQ(filesIn(where), std::vector<std::string>{"TRAVE.cad"});
@@ -184,12 +221,14 @@ TEST(SavingStages, AFullDiskInTheMiddleOfTheDrawingIsReportedOnceAndKeepsTheEarl
         writeEarlier(target, earlier);
         beam.options.dxfFileName = where + "/TRAVE";
         StageRun run;
+        run.watch(where);
         run.flow.elapsedTimeText = "old";
         {
             const std::shared_ptr<void> full = place.fill();
             writeDrawing(run.screen, beam, run.flow);
         }
         EXPECT_TRUE(run.reportedOnce(33, " Disco pieno "));
+        EXPECT_TRUE(run.quietWhileWaiting({"TRAVE.DXF"}));
         EXPECT_EQ(run.flow.elapsedTimeText, "00:00:00");
         EXPECT_EQ(readWholeFile(target), earlier);
         EXPECT_EQ(modeOf(target), 0640u);

@@ -621,8 +621,8 @@ TEST(FileErrors, FullDiskWhileDrawingIsReportedAndTheNextPassFollows) {
     ASSERT_NO_FATAL_FAILURE(answerStartScreen(session, "", ""));
     ASSERT_NO_FATAL_FAILURE(typeBeam(session, beam));
     ASSERT_NO_FATAL_FAILURE(expectFileErrorMessage(session, 33, " Disco pieno ", 0));
-    // The drawing began after the wait message, which stays while the error waits.
-    EXPECT_EQ(session.textAt(22, 31, 17), waitMessage);
+    // The drawing began after the wait message; the report ends it.
+    EXPECT_EQ(session.textAt(22, 1, 80), std::string(80, ' '));
     session.press("Enter");
     ASSERT_NO_FATAL_FAILURE(expectElapsedTime(session));
     EXPECT_TRUE(fs::is_symlink(session.directory() / "FULL.DXF")) << "the drawing is written through the link";

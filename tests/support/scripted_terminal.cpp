@@ -16,6 +16,7 @@ void ScriptedTerminal::present(const ScreenCells&, const CursorState& cursor) {
 }
 
 std::string ScriptedTerminal::waitKey() {
+    if (look_) look_();
     if (keys_.empty()) throw ScriptExhausted();
     cursorAtKey_ = lastCursor_;
     std::string k = keys_.front();

@@ -4,6 +4,7 @@
 // test that expects more keys than it queued fails instead of hanging.
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     std::size_t toneCount() const { return tones_.size(); }
     void clearTones() { tones_.clear(); }
     int presentCount() const { return presents_; }
+    // Called each time a key is asked for, before it is taken: a test looks at the
+    // screen and the disk as the user would while the program waits.
+    void whileWaiting(std::function<void()> look) { look_ = std::move(look); }
     // The cursor as it was when the last key was asked for.
     const CursorState& cursorAtLastKey() const { return cursorAtKey_; }
 
@@ -50,4 +54,5 @@ private:
     CursorState lastCursor_{};
     CursorState cursorAtKey_{};
     int presents_ = 0;
+    std::function<void()> look_;
 };
