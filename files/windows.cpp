@@ -36,8 +36,21 @@ std::wstring wide(const std::string& text, const std::string& reportName) {
     return out;
 }
 
+// What a program holding the file open (a CAD program, an antivirus scan) gives.
+bool heldByAnotherProgram(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+// A file another program holds is the one failure the user mends outside this
+// program: the tools say it in so many words, not the kind's "accesso negato".
 [[noreturn]] void raise(DWORD error, const std::string& name, const std::string& path) {
-    throw FileError(kindForSystemError(static_cast<int>(error), path), name, systemErrorText(static_cast<int>(error)));
+    const FileErrorKind kind = kindForSystemError(static_cast<int>(error), path);
+    if (heldByAnotherProgram(error)) {
+        const std::string reason = "il file \u00e8 aperto in un altro programma: chiuderlo e riprovare";
+        throw FileError(kind, name, reason, reason);
+    }
+    throw FileError(kind, name, systemErrorText(static_cast<int>(error)));
 }
 
 [[noreturn]] void raiseLast(const std::string& name, const std::string& path) { raise(::GetLastError(), name, path); }
@@ -57,11 +70,6 @@ bool namesMissingDrive(const std::string& path) {
     return ::GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
 }
 
-// What a program holding the file open (a CAD program, an antivirus scan) gives.
-bool heldByAnotherProgram(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-}
 }  // namespace
 
 FileErrorKind kindForSystemError(int error, const std::string& hostPath) {
@@ -232,13 +240,6 @@ DWORD retryWhileHeld(Step step) {
     }
 }
 
-[[noreturn]] void raiseReplaceFailure(DWORD error, const std::string& reportName, const std::string& path) {
-    if (heldByAnotherProgram(error))
-        throw FileError(FileErrorKind::pathFileAccessError, reportName,
-                        "il file \u00e8 aperto in un altro programma: chiuderlo e riprovare");
-    raise(error, reportName, path);
-}
-
 // The whole path of a name: ReplaceFileW puts its own temporary file in the
 // directory of the target and finds none for a bare name under Wine.
 std::wstring fullPathOf(const std::wstring& path) {
@@ -291,7 +292,7 @@ void replaceFile(const std::string& fromHostPath, const std::string& toHostPath,
     const std::wstring from = wide(fromHostPath, reportName);
     const std::wstring to = wide(toHostPath, reportName);
     const DWORD error = retryWhileHeld([&] { return moveOver(from, to); });
-    if (error != ERROR_SUCCESS) raiseReplaceFailure(error, reportName, toHostPath);
+    if (error != ERROR_SUCCESS) raise(error, reportName, toHostPath);
 }
 
 void removeFileQuietly(const std::string& hostPath) {
@@ -390,7 +391,7 @@ void ReplacingFile::replaceTarget() {
             return true;
         return ::GetLastError() == ERROR_FILE_NOT_FOUND && moveOver(from, to);
     });
-    if (error != ERROR_SUCCESS) raiseReplaceFailure(error, reportName_, targetPath_);
+    if (error != ERROR_SUCCESS) raise(error, reportName_, targetPath_);
     temporaryPath_.clear();
     forgetPendingFile(pendingSlot_);
     pendingSlot_ = -1;
