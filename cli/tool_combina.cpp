@@ -258,7 +258,8 @@ const ToolDefinition<CombineJob> definition = {
          [](CombineJob& j, const std::string& v) { j.project = givenFileName(v, "--progetto"); }},
         {"--disposizioni", "esatte|semplificate",
          "esatte (il solito): ogni disposizione dei fattori;\n"
-         "semplificate: le disposizioni di prima, G nella condizione 1 e Q nella 2",
+         "semplificate: G nella condizione 1 e Q nella 2, caricati su tutte\n"
+         "le campate, le dispari, le pari e le coppie accanto agli appoggi",
          storeArrangements},
         {"--gamma-g", "X", "semplificate: G sulle campate caricate (1,3)",
          [](CombineJob& j, const std::string& v) { storeGamma(j, v, "--gamma-g"); }},
@@ -279,10 +280,9 @@ const ToolDefinition<CombineJob> definition = {
     "legenda dei fattori. Con --dxf e --svg disegna l'inviluppo esatto con le\n"
     "etichette, come veldra calcola. ALTRO non può essere NOME.\n"
     "\n"
-    "Prima il solito era un solo G e un solo Q, 1,3 G anche sulle campate scariche\n"
-    "e le disposizioni semplificate (tutte, dispari, pari, coppie accanto agli\n"
-    "appoggi): momenti fino al 19% più bassi di quelli che le NTC chiedono. Restano,\n"
-    "identiche, con --disposizioni semplificate.\n",
+    "Le disposizioni semplificate (--disposizioni semplificate, con i fattori\n"
+    "--gamma-g, --gamma-q e --gamma-g-fav) leggono momenti fino al 19% più bassi\n"
+    "di quelli che le NTC chiedono: servono per confronto.\n",
     "veldra combina TRAVE -o COMBINATA --azioni G1,G2,Q --csv INVILUPPO.csv",
     combine,
 };

@@ -233,6 +233,19 @@ TEST(Manual, ItsReadingFindsWhatIsThereAndMissesWhatIsNot) {
     EXPECT_FALSE(manPageTells(section, "--gamma-g"));
 }
 
+// A help says what the options do now; how the program used to work is the
+// manual's notes ("Perché il solito è cambiato"), which the help never retells.
+TEST(Manual, EveryHelpSaysWhatTheToolDoesNowAndTheNotesKeepItsPast) {
+    const std::regex past("(^|[^a-z])([Pp]rima il|di prima|faceva|[Pp]rima era|versioni precedenti|\\b[Ee]ra\\b il)");
+    for (const std::string& word : toolWords()) {
+        const std::string help = helpOf({word, "--help"});
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(help, found, past))
+            << "veldra " << word << " --help tells the program's past (\"" << found.str() << "\"): put it in the notes";
+    }
+    EXPECT_NE(manual().find("### Perch\u00e9 il solito \u00e8 cambiato"), std::string::npos);
+}
+
 TEST(Manual, GivesEachToolsSynopsisAsItsHelpDoes) {
     const std::string text = manual();
     for (const std::string& word : toolWords()) {
