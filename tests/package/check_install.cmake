@@ -1,6 +1,6 @@
 # cmake --install of the build into a fresh prefix puts in place what the user
 # needs, and nothing of it differs from the source tree: the program that runs, the
-# samples, the manual and the man page (which man renders without a warning).
+# samples, the manual (also as HTML) and the man page (which man renders without a warning).
 # Run by ctest with -DBUILD=... -DSOURCE=... -DPREFIX=...
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE installed
@@ -10,7 +10,7 @@ if(NOT installed EQUAL 0)
 endif()
 
 file(GLOB samples RELATIVE ${SOURCE}/esempi ${SOURCE}/esempi/*.cad ${SOURCE}/esempi/*.toml)
-set(expected bin/veldra share/doc/veldra/manuale.md share/man/man1/veldra.1)
+set(expected bin/veldra share/doc/veldra/manuale.md share/doc/veldra/manuale.html share/man/man1/veldra.1)
 foreach(sample ${samples})
   list(APPEND expected share/doc/veldra/esempi/${sample})
 endforeach()
@@ -40,6 +40,12 @@ set(pairs "esempi/CARICHI.cad>share/doc/veldra/esempi/CARICHI.cad" "docs/manuale
 foreach(picture ${pictures})
   list(APPEND pairs "docs/${picture}>share/doc/veldra/${picture}")
 endforeach()
+# The manual's HTML page is the one the build made from it.
+file(READ ${BUILD}/manuale.html a HEX)
+file(READ ${PREFIX}/share/doc/veldra/manuale.html b HEX)
+if(NOT a STREQUAL b)
+  message(FATAL_ERROR "share/doc/veldra/manuale.html is not the build's manuale.html")
+endif()
 foreach(pair ${pairs})
   string(REPLACE ">" ";" pair "${pair}")
   list(GET pair 0 from)
