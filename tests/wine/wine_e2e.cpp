@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +39,54 @@ ProcessResult runWindows(const std::vector<std::string>& arguments, const std::s
     command.erase(command.begin());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return runProgram(program, command, directory);
+}
+
+// Another Windows program holding a file open, under the same Wine server as
+// veldra.exe (tests/windows/hold_file.cpp): held from the constructor, which
+// returns once it says so, to the destructor, which ends its standard input.
+class HeldUnderWine {
+public:
+    explicit HeldUnderWine(const fs::path& file) {
+        // Only the holder may keep its standard input open: a veldra.exe run meanwhile,
+        // and what Wine starts for it, must not inherit the other end.
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
+            ::execl("/usr/bin/env", "env", "WINEPREFIX=" VELDRA_WINE_PREFIX, "WINEDEBUG=-all", "wine",
+                    VELDRA_WINDOWS_HOLDER, file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        release_ = in[1];
+        std::string said;
+        char c;
+        while (said.find("held") == std::string::npos && ::read(out[0], &c, 1) == 1) said += c;
+        ::close(out[0]);
+        held_ = said.find("held") != std::string::npos;
+    }
+    ~HeldUnderWine() {
+        if (release_ >= 0) ::close(release_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    HeldUnderWine(const HeldUnderWine&) = delete;
+    HeldUnderWine& operator=(const HeldUnderWine&) = delete;
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+std::vector<std::string> newFilesIn(const fs::path& directory) {
+    std::vector<std::string> left = filesIn(directory);
+    std::erase_if(left, [](const std::string& name) { return name.find(".tmp-") == std::string::npos; });
+    return left;
 }
 
 // Two beam files for veldra calcola: uniform loads on whole spans, and point and
@@ -171,6 +223,25 @@ TEST(WindowsTools, OutputsAndFilesAreTheLinuxOnesByteForByte) {
                 EXPECT_TRUE(expectedFiles.count(name) == 1) << what << ": " << name << " left behind";
         }
     }
+}
+
+// The manual's promise for a drawing the CAD holds: the whole line the user reads
+// names the other program, the earlier file stays and nothing is left beside it.
+TEST(WindowsTools, AFileHeldByAnotherProgramIsSaidSo) {
+    const TempDir dir;
+    putSamples(dir.path());
+    writeWholeFile(dir.file("T.DXF"), "earlier");
+    ProcessResult got;
+    {
+        const HeldUnderWine holder(dir.path() / "T.DXF");
+        ASSERT_TRUE(holder.held()) << VELDRA_WINDOWS_HOLDER << " did not hold the file";
+        got = runWindows({"disegna", "ESEMPIO", "-o", "T.DXF"}, dir.path().string());
+    }
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "veldra: T.DXF: il file \u00e8 aperto in un altro programma: chiuderlo e riprovare\n");
+    EXPECT_EQ(readWholeFile(dir.file("T.DXF")), "earlier");
+    EXPECT_EQ(newFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 // --- the screens -------------------------------------------------------------------
@@ -321,5 +392,51 @@ TEST(WindowsScreens, OneDrawingTypedWithRealKeysIsTheLinuxDrawing) {
     std::vector<std::string> left = filesIn(session.directory());
     std::erase_if(left, [](const std::string& name) { return name.find(".tmp-") == std::string::npos; });
     EXPECT_TRUE(left.empty()) << "a new file was left behind: " << left.front();
+}
+
+// A drawing the CAD holds, drawn from the screens: after " Attendere Prego " the
+// report stands alone (row 21, row 22 blank), the new file is already gone while
+// it waits, and after Enter the earlier drawing is there as it was.
+TEST(WindowsScreens, AHeldDrawingIsReportedAloneWithNothingLeftBehind) {
+    e2e::Session session(underWine());
+    fs::copy_file(sourceDir / "esempi" / "TRAVE.cad", session.directory() / "TRAVE.cad");
+    writeWholeFile((session.directory() / "TRAVE.DXF").string(), "earlier");
+    const HeldUnderWine holder(session.directory() / "TRAVE.DXF");
+    ASSERT_TRUE(holder.held()) << VELDRA_WINDOWS_HOLDER << " did not hold the file";
+    ASSERT_TRUE(shows(session, 5, 12, e2e::startTitle));
+    ASSERT_TRUE(cursorAt(session, 10, 58));
+    session.type("S");
+    session.press("Enter");
+    ASSERT_TRUE(cursorAt(session, 12, 47));
+    session.type("TRAVE");
+    session.press("Enter");
+    ASSERT_TRUE(cursorAt(session, 14, 58));
+    session.type("N");
+    session.press("NPage");
+    ASSERT_TRUE(shows(session, 14, 10, "Inserisci il  numero   delle   Campate (max 19)"));
+    session.press("NPage");
+    ASSERT_TRUE(shows(session, 2, 27, "  LUNGHEZZA DELLE CAMPATE  "));
+    session.press("NPage");
+    ASSERT_TRUE(shows(session, 1, 23, "  CONDIZIONE DI CARICO NUMERO "));
+    session.press("NPage");
+    ASSERT_TRUE(shows(session, 6, 2, " Vuoi disegnare il Diagramma del Taglio        [s/n] = "));
+    session.press("NPage");
+
+    const std::string accessError = " Errore di accesso al percorso di ricerca del file ";
+    ASSERT_TRUE(shows(session, 21, 14, accessError, 30000ms));
+    ASSERT_TRUE(shows(session, 23, 27, " Premi \u25C4\u2500\u2518 per continuare "));
+    EXPECT_EQ(session.textAt(22, 1, 80), std::string(80, ' ')) << session.describe();
+    EXPECT_EQ(newFilesIn(session.directory()), std::vector<std::string>{}) << "while the report waits";
+    EXPECT_EQ(readWholeFile((session.directory() / "TRAVE.DXF").string()), "earlier");
+    session.press("Enter");
+    ASSERT_TRUE(shows(session, 20, 19, " Tempo Di Elaborazione [h:m:s] = "));
+    session.press("Enter");
+    ASSERT_TRUE(cursorAt(session, 10, 58));
+    session.press("Escape");
+    const std::optional<int> status = session.waitForExit(15000ms);
+    ASSERT_TRUE(status.has_value()) << session.describe();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(readWholeFile((session.directory() / "TRAVE.DXF").string()), "earlier");
+    EXPECT_EQ(newFilesIn(session.directory()), std::vector<std::string>{});
 }
 }  // namespace
