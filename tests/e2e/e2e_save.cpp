@@ -71,7 +71,9 @@ struct FullDiskSession {
 TEST(Save, SigtermWhileAFullDiskIsReportedLeavesNoNewFile) {
     FullDiskSession run;
     ASSERT_TRUE(run.drawUntilTheDiskIsFull());
-    ASSERT_EQ(newFilesIn(run.session.directory()).size(), 1u) << "the new drawing waits beside the earlier one";
+    // The half-written drawing went before the report began to wait; a signal
+    // while it waits ends the program with the earlier drawing as it was.
+    ASSERT_EQ(newFilesIn(run.session.directory()), std::vector<std::string>{}) << "the new drawing is gone";
 
     run.session.signal(SIGTERM);
     const std::optional<int> status = run.session.waitForExit();
