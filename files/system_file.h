@@ -32,8 +32,9 @@ void forceToDisk(Handle file, const std::string& reportName, const std::string& 
 void close(Handle file, const std::string& reportName, const std::string& hostPath);
 void closeQuietly(Handle file);
 
-// POSIX: raises the FileError of errno value `error`, its kind and words; a
-// read-only file system also carries its words as the reason, which the tools
-// say in place of the kind's "accesso negato" (the user's permission is not it).
+// Raises the FileError of the system's error value `error` (errno, GetLastError on
+// Windows), its kind and words; a read-only file system (and on Windows a file
+// another program holds) also carries its words as the reason, which the tools say
+// in place of the kind's "accesso negato" (the user's permission is not it).
 [[noreturn]] void raise(int error, const std::string& reportName, const std::string& hostPath);
 }  // namespace systemFile

@@ -42,15 +42,27 @@ bool heldByAnotherProgram(DWORD error) {
            error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
-// A file another program holds is the one failure the user mends outside this
-// program: the tools say it in so many words, not the kind's "accesso negato".
-[[noreturn]] void raise(DWORD error, const std::string& name, const std::string& path) {
-    const FileErrorKind kind = kindForSystemError(static_cast<int>(error), path);
-    if (heldByAnotherProgram(error)) {
+}  // namespace
+
+namespace systemFile {
+// A file another program holds, and a write-protected disk, are failures the user
+// mends outside this program: the tools say them in so many words, not as the
+// kind's "accesso negato".
+void raise(int error, const std::string& reportName, const std::string& hostPath) {
+    const FileErrorKind kind = kindForSystemError(error, hostPath);
+    if (heldByAnotherProgram(static_cast<DWORD>(error))) {
         const std::string reason = "il file \u00e8 aperto in un altro programma: chiuderlo e riprovare";
-        throw FileError(kind, name, reason, reason);
+        throw FileError(kind, reportName, reason, reason);
     }
-    throw FileError(kind, name, systemErrorText(static_cast<int>(error)));
+    const std::string words = systemErrorText(error);
+    if (static_cast<DWORD>(error) == ERROR_WRITE_PROTECT) throw FileError(kind, reportName, words, words);
+    throw FileError(kind, reportName, words);
+}
+}  // namespace systemFile
+
+namespace {
+[[noreturn]] void raise(DWORD error, const std::string& name, const std::string& path) {
+    systemFile::raise(static_cast<int>(error), name, path);
 }
 
 [[noreturn]] void raiseLast(const std::string& name, const std::string& path) { raise(::GetLastError(), name, path); }

@@ -20,6 +20,7 @@
 #include "files/file_errors.h"
 #include "files/file_slot.h"
 #include "files/replacing_file.h"
+#include "files/system_file.h"
 #include "platform/ending_signals.h"
 #include "tests/support/temp_dir.h"
 
@@ -161,6 +162,34 @@ TEST(WindowsFiles, SystemErrorsHaveTheirKindsAndWords) {
     for (const Case& c : cases) {
         EXPECT_EQ(kindForSystemError(static_cast<int>(c.error), "TRAVE.cad"), c.kind) << c.error;
         EXPECT_EQ(systemErrorText(static_cast<int>(c.error)), c.words) << c.error;
+    }
+}
+
+// The failures the user mends outside the program carry their words as the reason
+// the tools print; the others leave it empty, and the tools say the kind's words.
+TEST(WindowsFiles, HeldAndWriteProtectedFilesCarryTheirReason) {
+    const std::string held = "il file \u00e8 aperto in un altro programma: chiuderlo e riprovare";
+    struct Case {
+        DWORD error;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {ERROR_SHARING_VIOLATION, held},
+        {ERROR_LOCK_VIOLATION, held},
+        {ERROR_UNABLE_TO_REMOVE_REPLACED, held},
+        {ERROR_UNABLE_TO_MOVE_REPLACEMENT, held},
+        {ERROR_WRITE_PROTECT, "file system in sola lettura"},
+        {ERROR_ACCESS_DENIED, ""},
+        {ERROR_DISK_FULL, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            systemFile::raise(static_cast<int>(c.error), "T.DXF", "T.DXF");
+            ADD_FAILURE() << c.error << ": nothing raised";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.reason, c.reason) << c.error;
+            EXPECT_EQ(error.kind, kindForSystemError(static_cast<int>(c.error), "T.DXF")) << c.error;
+        }
     }
 }
 
