@@ -1,5 +1,5 @@
 // veldra disegna: the drawing of a data file, bare as the interactive program
-// writes it or labelled for CAD users, and as an SVG picture.
+// writes it or labelled for CAD users, as an SVG picture and as a PDF page.
 
 #include <cmath>
 #include <optional>
@@ -19,6 +19,7 @@
 #include "drawing/labelled_sheet.h"
 #include "drawing/layered_dxf.h"
 #include "drawing/parallel_dxf.h"
+#include "drawing/pdf_picture.h"
 #include "drawing/svg_picture.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct DrawJob {
     std::string hatching = "S";
     bool labelled = false;
     std::optional<std::string> picture;  // the SVG file
+    std::optional<std::string> page;     // the PDF file
     std::optional<BeamEnds> ends;        // without --estremi: read from the moments
     double shift = 0;                    // a1 of --traslazione, m
     std::optional<std::string> legend;   // the file of --legenda
@@ -56,6 +58,7 @@ std::vector<NamedOutput> givenOutputs(const DrawJob& job) {
     std::vector<NamedOutput> outputs;
     if (job.output) outputs.push_back({"-o", *job.output});
     if (job.picture) outputs.push_back({"--svg", *job.picture});
+    if (job.page) outputs.push_back({"--pdf", *job.page});
     return outputs;
 }
 
@@ -74,6 +77,7 @@ int draw(const DrawJob& job) {
     if (!job.labelled && !job.picture && (job.ends || job.shift > 0 || job.legend || job.paper || job.project))
         throw UsageError(
             "--estremi, --traslazione, --legenda, --foglio e --progetto valgono per il disegno con --etichette o --svg");
+    if (job.page && !job.labelled) throw UsageError("--pdf vale per il disegno con --etichette");
     refuseClashingOutputs(job.input, givenOutputs(job));
     BeamData beam = readDataFileAt(job.input);
     beam.options.hatched = job.hatching;
@@ -111,6 +115,13 @@ int draw(const DrawJob& job) {
     std::vector<ToolOutput> outputs;
     if (job.picture)
         outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, sheet.layout, sheet)); }));
+    if (job.page) {
+        // Refused before any file is written when no A sheet holds the drawing.
+        static_cast<void>(valueOrFailure(sheetPage(sheet), job.input));
+        outputs.push_back(remakeable(*job.page, [&](ByteSink& out) {
+            whole(valueOrFailure(writePdf(out, sheet.layout, sheet), job.input));
+        }));
+    }
     if (job.labelled)
         outputs.push_back(remakeable(target, [&](ByteSink& out) { whole(writeLabelledDxf(out, sheet.layout, sheet)); }));
     else
@@ -137,6 +148,10 @@ const ToolDefinition<DrawJob> definition = {
          [](DrawJob& j, const std::string&) { j.labelled = true; }},
         {"--svg", "FILE.svg", "anche lo stesso disegno con le etichette come immagine SVG",
          [](DrawJob& j, const std::string& v) { j.picture = givenFileName(v, "--svg"); }},
+        {"--pdf", "FILE.pdf",
+         "con --etichette: anche la tavola su una pagina PDF in scala, grande quanto il\n"
+         "suo foglio A (--foglio, o il più piccolo che tiene il disegno)",
+         [](DrawJob& j, const std::string& v) { j.page = givenFileName(v, "--pdf"); }},
         {"--estremi", "SX,DX",
          "come sono tenuti gli estremi, per i simboli dei vincoli: appoggio, incastro,\n"
          "sbalzo (senza: letti dai momenti del file)",
