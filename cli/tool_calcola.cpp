@@ -1,7 +1,8 @@
 // veldra calcola: a beam file (TOML, beam/beam_file.h) solved for every action on
 // every span, its uniform, point and partial loads, combined by the rules of NTC
 // 2018 as `combina` combines them (the same options, the same exact envelope); the
-// labelled sheet of the critical arrangements, its picture, the envelope's CSV and,
+// labelled sheet of the critical arrangements, its picture, its PDF page, the
+// envelope's CSV and,
 // when every load is uniform over whole spans, the data file of the critical
 // conditions, all written together or none.
 
@@ -25,6 +26,7 @@
 #include "cli/tool_table.h"
 #include "drawing/labelled_sheet.h"
 #include "drawing/layered_dxf.h"
+#include "drawing/pdf_picture.h"
 #include "drawing/svg_picture.h"
 
 namespace {
@@ -85,12 +87,13 @@ int compute(const ComputeJob& job) {
     const std::vector<PointShearEnvelope> points = pointLoadShears(combined, critical);
 
     const std::string base = job.base.value_or(file.file.name.text);
-    const std::string dxf = base + ".DXF", svg = base + ".svg", csv = base + ".csv", cad = base + ".cad";
+    const std::string dxf = base + ".DXF", svg = base + ".svg", csv = base + ".csv", cad = base + ".cad",
+                      pdf = base + ".pdf";
     // A length or option whose text its field would not hold as written would be
     // read back as another number: the data file is left out, as with point loads.
     const std::string unheld = file.uniformOnly ? unheldText(recordOf(file)) : "";
     const bool writesDataFile = file.uniformOnly && unheld.empty();
-    std::vector<NamedOutput> named = {{"il disegno", dxf}, {"l'immagine", svg}, {"la tabella", csv}};
+    std::vector<NamedOutput> named = {{"il disegno", dxf}, {"l'immagine", svg}, {"la tabella", csv}, {"la pagina", pdf}};
     if (writesDataFile) named.push_back({"il file di dati", cad});
     refuseClashingOutputs(job.input, named);
 
@@ -140,15 +143,24 @@ int compute(const ComputeJob& job) {
                    {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, layout, sheet)); }),
                     remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, layout, sheet)); }),
                     remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); })});
+    // The page is the sheet's A paper; when no A sheet holds it, the other files
+    // still, and the reason said.
+    const Outcome<PaperSize> page = sheetPage(sheet);
+    if (page)
+        outputs.insert(outputs.begin() + 2, remakeable(pdf, [&](ByteSink& out) {
+                           whole(valueOrFailure(writePdf(out, layout, sheet), job.input));
+                       }));
     writeAllOrNone(outputs);
     noteSheet(sheet, job.input);
 
-    std::string text = dxf + ", " + svg + ", " + csv + (writesDataFile ? ", " + cad : "") + ": " +
+    std::string text = dxf + ", " + svg + (page ? ", " + pdf : "") + ", " + csv + (writesDataFile ? ", " + cad : "") +
+                       ": " +
                        (writesDataFile
                             ? countWords(static_cast<int>(critical.size()), "condizione di carico", "condizioni di carico") +
                                   " da " + job.input + ", una per disposizione critica.\n"
                             : countWords(static_cast<int>(critical.size()), "disposizione critica", "disposizioni critiche") +
                                   " da " + job.input + ".\n");
+    if (!page) text += "Nessun " + pdf + ": " + page.refusal() + ".\n";
     if (!file.uniformOnly)
         text += "Nessun " + cad + ": i carichi concentrati e distribuiti su un tratto non stanno in un file di dati.\n";
     else if (!unheld.empty())
@@ -188,7 +200,8 @@ const ToolDefinition<ComputeJob> definition = {
     "risolve per ogni azione su ogni campata e la combina come veldra combina: le\n"
     "NTC 2018 e l'inviluppo esatto. Scrive insieme BASE.DXF (il disegno con le\n"
     "etichette delle disposizioni critiche, come veldra disegna --etichette),\n"
-    "BASE.svg (la stessa immagine), BASE.csv (l'inviluppo) e, se tutti i carichi\n"
+    "BASE.svg (la stessa immagine), BASE.pdf (la stessa tavola in scala, una pagina\n"
+    "grande quanto il suo foglio A), BASE.csv (l'inviluppo) e, se tutti i carichi\n"
     "sono uniformi su campate intere, BASE.cad con una condizione di carico per\n"
     "disposizione critica, come la scrive veldra combina. Stampa l'inviluppo e la\n"
     "legenda dei fattori. La tavola sta in un foglio A con il cartiglio di\n"

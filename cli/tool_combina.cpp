@@ -25,6 +25,7 @@
 #include "cli/tool_table.h"
 #include "drawing/labelled_sheet.h"
 #include "drawing/layered_dxf.h"
+#include "drawing/pdf_picture.h"
 #include "drawing/svg_picture.h"
 
 namespace {
@@ -40,6 +41,7 @@ struct CombineJob {
     std::optional<std::string> csv;
     std::optional<std::string> dxf;      // --dxf: the sheet of the exact envelope
     std::optional<std::string> picture;  // --svg: the same as a picture
+    std::optional<std::string> page;     // --pdf: the same on a page, to scale
     double shift = 0;                    // --traslazione, m; 0: none
     std::optional<PaperSize> paper;      // --foglio
     std::optional<std::string> project;  // --progetto
@@ -186,6 +188,13 @@ int combineExactly(const CombineJob& job) {
         outputs.push_back(remakeable(*job.dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, sheet.layout, sheet)); }));
     if (job.picture)
         outputs.push_back(remakeable(*job.picture, [&](ByteSink& out) { whole(writeSvg(out, sheet.layout, sheet)); }));
+    if (job.page) {
+        // Refused before any file is written when no A sheet holds the drawing.
+        static_cast<void>(valueOrFailure(sheetPage(sheet), beam.input));
+        outputs.push_back(remakeable(*job.page, [&](ByteSink& out) {
+            whole(valueOrFailure(writePdf(out, sheet.layout, sheet), beam.input));
+        }));
+    }
     writeAllOrNone(outputs);
     if (job.dxf || job.picture) noteSheet(sheet, beam.input);
 
@@ -207,15 +216,18 @@ int combine(const CombineJob& job) {
         if (job.dxf || job.picture) throw UsageError("--dxf e --svg valgono solo con le disposizioni esatte");
         if (job.shift > 0) throw UsageError("--traslazione vale solo con le disposizioni esatte");
         if (job.paper || job.project) throw UsageError("--foglio e --progetto valgono solo con le disposizioni esatte");
+        if (job.page) throw UsageError("--pdf vale solo con le disposizioni esatte");
         return combinePatterns(job);
     }
     if (job.shift > 0 && !job.dxf && !job.picture) throw UsageError("--traslazione vale con --dxf o --svg");
     if ((job.paper || job.project) && !job.dxf && !job.picture)
         throw UsageError("--foglio e --progetto valgono con --dxf o --svg");
+    if (job.page && !job.dxf && !job.picture) throw UsageError("--pdf vale con --dxf o --svg");
     std::vector<NamedOutput> named = {{"-o", *beam.output}};
     if (job.csv) named.push_back({"--csv", *job.csv});
     if (job.dxf) named.push_back({"--dxf", *job.dxf});
     if (job.picture) named.push_back({"--svg", *job.picture});
+    if (job.page) named.push_back({"--pdf", *job.page});
     if (named.size() > 1) refuseClashingOutputs(beam.input, named);
     return combineExactly(job);
 }
@@ -250,6 +262,8 @@ const ToolDefinition<CombineJob> definition = {
          [](CombineJob& j, const std::string& v) { j.dxf = givenFileName(v, "--dxf"); }},
         {"--svg", "FILE.svg", "anche lo stesso disegno come immagine SVG",
          [](CombineJob& j, const std::string& v) { j.picture = givenFileName(v, "--svg"); }},
+        {"--pdf", "FILE.pdf", "con --dxf o --svg: anche lo stesso disegno su una pagina PDF in scala",
+         [](CombineJob& j, const std::string& v) { j.page = givenFileName(v, "--pdf"); }},
         {"--traslazione", "A1", "con --dxf o --svg: l'inviluppo dei momenti traslato di A1 metri",
          [](CombineJob& j, const std::string& v) { j.shift = parseShift(v); }},
         {"--foglio", "A4|A3|A2|A1|A0", "con --dxf o --svg: il foglio della tavola (senza: il più piccolo)",
@@ -278,7 +292,8 @@ const ToolDefinition<CombineJob> definition = {
     "(il minimo di ogni appoggio che prende momento, il massimo di ogni campata,\n"
     "senza ripetizioni), risolta come da veldra risolvi. Stampa l'inviluppo e la\n"
     "legenda dei fattori. Con --dxf e --svg disegna l'inviluppo esatto con le\n"
-    "etichette, come veldra calcola. ALTRO non può essere NOME.\n"
+    "etichette, come veldra calcola, e con --pdf anche in scala sul suo foglio A.\n"
+    "ALTRO non può essere NOME.\n"
     "\n"
     "Le disposizioni semplificate (--disposizioni semplificate, con i fattori\n"
     "--gamma-g, --gamma-q e --gamma-g-fav) leggono momenti fino al 19% più bassi\n"

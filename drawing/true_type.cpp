@@ -79,8 +79,7 @@ TrueTypeFont::TrueTypeFont(std::string_view bytes) : bytes_(bytes) {
     if (loca_.length < static_cast<std::uint32_t>((glyphCount_ + 1) * (longOffsets_ ? 4 : 2))) malformed("loca");
     // The Unicode subtable of format 4: Windows' (3, 1) or a Unicode platform's.
     const Table cmap = table("cmap");
-    if (!cmap.present) malformed("manca la tabella cmap");
-    const int subtables = u16(bytes_, cmap.offset + 2);
+    const int subtables = cmap.present ? u16(bytes_, cmap.offset + 2) : 0;
     for (int i = 0; i < subtables && cmap_ == 0; ++i) {
         const std::size_t record = cmap.offset + 4 + 8 * static_cast<std::size_t>(i);
         const int platform = u16(bytes_, record), encoding = u16(bytes_, record + 2);
@@ -88,7 +87,6 @@ TrueTypeFont::TrueTypeFont(std::string_view bytes) : bytes_(bytes) {
         if ((platform == 3 && encoding == 1) || platform == 0)
             if (u16(bytes_, at) == 4) cmap_ = at;
     }
-    if (cmap_ == 0) malformed("manca la cmap Unicode di formato 4");
 }
 
 TrueTypeFont::Table TrueTypeFont::table(std::string_view tag) const {
@@ -109,7 +107,7 @@ std::string_view TrueTypeFont::tableBytes(std::string_view tag) const {
 }
 
 std::uint16_t TrueTypeFont::glyphOf(char32_t code) const {
-    if (code > 0xFFFF) return 0;
+    if (code > 0xFFFF || cmap_ == 0) return 0;
     const std::size_t segments = u16(bytes_, cmap_ + 6) / 2u;
     const std::size_t ends = cmap_ + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
                       ranges = deltas + 2 * segments;
@@ -134,6 +132,8 @@ std::uint32_t TrueTypeFont::glyphOffset(std::uint16_t glyph) const {
     return longOffsets_ ? u32(bytes_, loca_.offset + 4 * static_cast<std::size_t>(glyph))
                         : 2u * u16(bytes_, loca_.offset + 2 * static_cast<std::size_t>(glyph));
 }
+
+std::string_view TrueTypeFont::outline(std::uint16_t glyph) const { return glyphBytes(glyph); }
 
 std::string_view TrueTypeFont::glyphBytes(std::uint16_t glyph) const {
     if (glyph >= glyphCount_) malformed("glifo oltre l'ultimo");

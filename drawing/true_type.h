@@ -18,7 +18,8 @@ public:
     explicit TrueTypeFont(std::string_view bytes);
 
     // The glyph of a Unicode character of the Basic Multilingual Plane; 0 (the
-    // missing glyph) for any other or one the font lacks.
+    // missing glyph) for any other, one the font lacks, or in a font without a
+    // Unicode cmap of format 4 (a subset).
     std::uint16_t glyphOf(char32_t code) const;
     // In font units, of which unitsPerEm make the font's size.
     int advance(std::uint16_t glyph) const;
@@ -33,6 +34,8 @@ public:
     // The height of a glyph's outline above the baseline (that of "H" is the
     // capital height); 0 for a glyph with none.
     int glyphTop(std::uint16_t glyph) const;
+    // The glyph's entry in glyf, empty for a glyph with no outline.
+    std::string_view outline(std::uint16_t glyph) const;
 
     // The glyphs and every glyph a composite among them is made of, and glyph 0.
     std::set<std::uint16_t> withComponents(const std::set<std::uint16_t>& glyphs) const;

@@ -120,7 +120,8 @@ TEST(Sheet, CalcolaPutsTheBeamOnTheSmallestASheetWithTheTitleBlockFilledAndTheDi
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "veldra: B.toml: il disegno alla scala 1:50 non sta in un foglio " +
                                std::string(smaller[chosen]) + ": serve almeno un " + paper.substr(0, 2) + "\n");
-    EXPECT_FALSE(fs::exists(dir.path() / "C.DXF") || fs::exists(dir.path() / "C.svg") || fs::exists(dir.path() / "C.csv"));
+    EXPECT_FALSE(fs::exists(dir.path() / "C.DXF") || fs::exists(dir.path() / "C.svg") || fs::exists(dir.path() / "C.csv") ||
+                 fs::exists(dir.path() / "C.pdf"));
     // The captions: what each diagram is, its state, its unit; the shifted envelope's a1.
     const std::string dxf = readWholeFile(dir.file("B.svg"));
     for (const char* caption : {">Inviluppo dei momenti SLU [kNm]<", ">Taglio SLU [kN]<", ">Inviluppo traslato di a1 = 0,50 m<"})
