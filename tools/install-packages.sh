@@ -8,8 +8,9 @@
 #   tools/install-packages.sh windows    and cross-build veldra.exe and run it under Wine
 set -euo pipefail
 
-# toml++ reads the beam file; python3-markdown makes the manual's HTML page.
-build=(cmake g++ make libncurses-dev libgtest-dev ncurses-base ncurses-bin libtomlplusplus-dev python3-markdown)
+# toml++ reads the beam file; python3-markdown makes the manual's HTML page; DejaVu
+# Sans is built into the program for the PDF page.
+build=(cmake g++ make libncurses-dev libgtest-dev ncurses-base ncurses-bin libtomlplusplus-dev python3-markdown fonts-dejavu-core)
 # tmux drives the program in the end-to-end tests; locales gives localedef the
 # Italian locale; ezdxf and numpy are the independent DXF reader and reference;
 # rsvg-convert renders the SVG pictures; LibreCAD prints the labelled sheet to
