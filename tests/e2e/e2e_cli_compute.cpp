@@ -247,14 +247,15 @@ TEST(ComputeBeamFile, TheDataFileIsWrittenOnlyWhenItsFieldsHoldTheBeam) {
         std::string file;
         std::string line;
         const char* critical;
+        bool page;  // an A sheet holds it: B.pdf is written, otherwise a line says why not
     } cases[] = {
         // Span 1, 4 m beside 123 m, hogs under every arrangement: no arrangement of its own.
         {"a length of seven characters", "nome = \"B\"\ncampate = [4, 123.456]\n" + g1,
          "Nessun B.cad: il campo 8 non \u00e8 un numero che la schermata terrebbe com'\u00e8 scritto (al pi\u00f9 6 "
-         "caratteri: cifre, un punto, il segno meno all'inizio): \"123.456\" (testo della lunghezza della campata 2).\n", "2"},
+         "caratteri: cifre, un punto, il segno meno all'inizio): \"123.456\" (testo della lunghezza della campata 2).\n", "2", false},
         {"a scale of six characters", "nome = \"B\"\ncampate = [4, 6]\n" + g1 + "[disegno]\nscala_momenti = 12.345\n",
          "Nessun B.cad: il campo 22 non \u00e8 un numero che la schermata terrebbe com'\u00e8 scritto (al pi\u00f9 5 "
-         "caratteri: cifre, un punto, il segno meno all'inizio): \"12.345\" (testo della scala dei momenti).\n", "3"},
+         "caratteri: cifre, un punto, il segno meno all'inizio): \"12.345\" (testo della scala dei momenti).\n", "3", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,12 +263,21 @@ TEST(ComputeBeamFile, TheDataFileIsWrittenOnlyWhenItsFieldsHoldTheBeam) {
         writeWholeFile(dir.file("T.toml"), c.file);
         const ProcessResult run = veldra(dir, {"calcola", "T.toml"});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out.rfind(std::string("B.DXF, B.svg, B.csv: ") + c.critical + " disposizioni critiche da T.toml.\n" +
-                                    c.line,
-                                0),
+        std::string out = run.out;
+        if (!c.page) {
+            // The 123 m span at 1:50 is on no A sheet: the line of the missing page first.
+            const std::size_t from = out.find("\nNessun B.pdf: ");
+            ASSERT_NE(from, std::string::npos) << out;
+            out.erase(from + 1, out.find('\n', from + 1) - from);
+        }
+        EXPECT_EQ(out.rfind(std::string("B.DXF, B.svg") + (c.page ? ", B.pdf" : "") + ", B.csv: " + c.critical +
+                                " disposizioni critiche da T.toml.\n" + c.line,
+                            0),
                   0u)
             << run.out;
-        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml", "B.DXF", "B.svg", "B.csv"}));
+        std::set<std::string> written = {"T.toml", "B.DXF", "B.svg", "B.csv"};
+        if (c.page) written.insert("B.pdf");
+        EXPECT_EQ(namesIn(dir), written);
     }
 }
 
@@ -300,8 +310,10 @@ TEST(ComputeBeamFile, TheOutputsTakeTheNameOfMinusO) {
     writeWholeFile(dir.file("T.toml"), "nome = \"B\"\ncampate = [4, 6]\n[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n");
     const ProcessResult run = veldra(dir, {"calcola", "T.toml", "-o", "ALTRA"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("ALTRA.DXF, ALTRA.svg, ALTRA.csv, ALTRA.cad: 3 condizioni di carico da T.toml", 0), 0u)
+    EXPECT_EQ(
+        run.out.rfind("ALTRA.DXF, ALTRA.svg, ALTRA.pdf, ALTRA.csv, ALTRA.cad: 3 condizioni di carico da T.toml", 0), 0u)
         << run.out;
-    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml", "ALTRA.DXF", "ALTRA.svg", "ALTRA.csv", "ALTRA.cad"}));
+    EXPECT_EQ(namesIn(dir),
+              (std::set<std::string>{"T.toml", "ALTRA.DXF", "ALTRA.svg", "ALTRA.pdf", "ALTRA.csv", "ALTRA.cad"}));
 }
 }  // namespace

@@ -356,3 +356,19 @@ TEST(PdfPage, DisegnaAndCombinaWriteThePageOfTheirSheet) {
 }
 
 }  // namespace
+
+namespace {
+// The page is one of calcola's files, all written or none: a page that cannot be
+// written leaves every earlier file as it was and no new one.
+TEST(PdfPage, APageThatCannotBeWrittenLeavesEveryFileAsItWas) {
+    TempDir dir;
+    writeWholeFile(dir.file("TRAVE.toml"), beamFile);
+    writeWholeFile(dir.file("TRAVE.DXF"), "earlier");
+    fs::create_directory(dir.path() / "TRAVE.pdf");
+    const ProcessResult run = veldra(dir, {"calcola", "TRAVE.toml"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("veldra: TRAVE.pdf: ", 0), 0u) << run.err;
+    EXPECT_EQ(readWholeFile(dir.file("TRAVE.DXF")), "earlier");
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"TRAVE.toml", "TRAVE.DXF", "TRAVE.pdf"}));
+}
+}  // namespace
