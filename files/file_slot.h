@@ -32,7 +32,11 @@ public:
     void openHostForReading(const std::string& hostPath, const std::string& reportName);
     void createHostFile(const std::string& hostPath, const std::string& reportName);
     // Takes over a file (descriptor or handle) already open for writing at hostPath.
-    void adoptForWriting(std::intptr_t fd, const std::string& hostPath, const std::string& reportName);
+    // ownNewFile: an empty file of the slot's own, written from its first byte (not
+    // a device or a stream shared with others), so room on the disk may be reserved
+    // ahead of a large file.
+    void adoptForWriting(std::intptr_t fd, const std::string& hostPath, const std::string& reportName,
+                         bool ownNewFile = false);
     bool isOpen() const { return fd_ >= 0; }
     // The descriptor or handle of the open file, for the safe replace.
     std::intptr_t systemHandle() const { return fd_; }
@@ -62,6 +66,8 @@ public:
 private:
     void writeFillingBlocks(std::string_view bytes);
     void writeBuffer();
+    void reserveAhead(std::uint64_t end);
+    void releaseReserved();
 
     std::intptr_t fd_ = -1;
     std::string name_;
@@ -71,6 +77,12 @@ private:
     std::size_t used_ = 0;  // bytes waiting to be written, or read and not yet taken
     std::size_t readEnd_ = 0;
     bool reading_ = false;
+    // A large file of the slot's own has its room on the disk reserved ahead of the
+    // writing, which then costs the system less; what is left over is given back
+    // when the file is closed.
+    bool mayReserve_ = false;
+    std::uint64_t sent_ = 0;      // bytes handed to the system
+    std::uint64_t reserved_ = 0;  // the end of the room reserved, 0 for none
 };
 
 // Opens the file for reading and closes it at once: brings a bad name, a missing

@@ -115,6 +115,26 @@ void writeAll(Handle file, const char* first, std::size_t firstSize, const char*
     }
 }
 
+bool reserve(Handle file, std::uint64_t from, std::uint64_t size) {
+#if defined(__linux__)
+    int result;
+    do result = ::fallocate(descriptor(file), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+#else
+    (void)file, (void)from, (void)size;
+    return false;
+#endif
+}
+
+void releaseBeyondEnd(Handle file) {
+    // Cutting the file at its own size frees the blocks past its end.
+    struct stat info {};
+    if (::fstat(descriptor(file), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    while (::ftruncate(descriptor(file), info.st_size) != 0 && errno == EINTR) {
+    }
+}
+
 void forceToDisk(Handle file, const std::string& reportName, const std::string& path) {
     if (::fsync(descriptor(file)) != 0 && errno != EINVAL && errno != EROFS) raise(errno, reportName, path);
 }

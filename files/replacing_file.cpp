@@ -289,7 +289,7 @@ void ReplacingFile::open(const std::string& hostPath, const std::string& reportN
         }
         ::fchmod(fd, target.info.st_mode & 07777);
     }
-    slot_.adoptForWriting(fd, path, reportName);
+    slot_.adoptForWriting(fd, path, reportName, true);
 }
 
 void ReplacingFile::finish() {

@@ -26,6 +26,13 @@ void writeAll(Handle file, const char* data, std::size_t size, const std::string
 // the system has one for it.
 void writeAll(Handle file, const char* first, std::size_t firstSize, const char* second, std::size_t secondSize,
               const std::string& reportName, const std::string& hostPath);
+// Reserves room on the disk for the bytes of the file from `from`, `size` of them,
+// leaving its size as it is, so the writes that fill them find their blocks ready.
+// False where the system, the file system or the file cannot (a device, no room
+// left); some of the room may be reserved all the same.
+bool reserve(Handle file, std::uint64_t from, std::uint64_t size);
+// Gives back the room reserved beyond the end of the file; its bytes stay as they are.
+void releaseBeyondEnd(Handle file);
 // Forces what was written to the disk (a device that cannot be forced is no failure).
 void forceToDisk(Handle file, const std::string& reportName, const std::string& hostPath);
 // Closes the file; the failure, if any, is raised after the file is closed.

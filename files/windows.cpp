@@ -222,6 +222,10 @@ void writeAll(Handle file, const char* first, std::size_t firstSize, const char*
     writeAll(file, second, secondSize, reportName, path);
 }
 
+// The room of a file grows with it here: nothing reserved ahead.
+bool reserve(Handle, std::uint64_t, std::uint64_t) { return false; }
+void releaseBeyondEnd(Handle) {}
+
 void forceToDisk(Handle file, const std::string& reportName, const std::string& path) {
     // A device (NUL, a console, a pipe) has nothing to force.
     if (::GetFileType(handleOf(file)) != FILE_TYPE_DISK) return;
