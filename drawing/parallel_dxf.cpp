@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -18,6 +17,10 @@
 namespace {
 // Raised inside a writer thread when the work was stopped while it waited for a chunk.
 struct Stopped {};
+// Raised inside a writer thread whose batch the calling thread has made itself.
+struct Dropped {};
+// Raised inside the calling thread when it loses the race for a batch (see below).
+struct Overtaken {};
 
 // The chunks the text waits in, from when a writer thread takes one until the
 // calling thread has handed it to the sink. Batches are taken in order; the chunks
@@ -27,14 +30,25 @@ struct Stopped {};
 // No deadlock, however few chunks: the last free chunk is kept for the batch being
 // written (the head), whose chunks are the next to be freed. Every other batch
 // waits for a second free chunk.
+//
+// A thread the system leaves waiting (a busy machine takes a processor from it for
+// milliseconds) would hold up the whole file behind its batch. So when none of the
+// head batch's text is ready, the calling thread does not wait: it makes the batch
+// too, and whichever of the two is first keeps it. The thread's text wins once a
+// chunk of it is sealed; the calling thread's wins when it is done first, or needs
+// to hand a chunk of it to the sink first (takeOver), and what the thread makes of
+// it is dropped.
 class ChunkPool {
 public:
+    // One chunk more than the pool's is the calling thread's own (ownChunk).
     ChunkPool(std::size_t batches, const DxfInFlight& inFlight)
         : chunkBytes_(inFlight.chunkBytes),
-          storage_(inFlight.chunkBytes * inFlight.chunks),
+          storage_(inFlight.chunkBytes * (inFlight.chunks + 1)),
           chunks_(inFlight.chunks),
           batchDone_(batches, false),
           batchSealed_(batches, 0),
+          takenOver_(std::make_unique<std::atomic<bool>[]>(batches)),
+          ready_(std::make_unique<std::atomic<bool>[]>(batches)),
           batches_(batches) {
         // Last in, first out: the chunk used last is taken next, so only as many
         // chunks are ever touched as are in use at once, and they stay in the cache.
@@ -44,6 +58,7 @@ public:
 
     std::size_t chunkBytes() const { return chunkBytes_; }
     char* bytesOf(std::size_t chunk) { return storage_.data() + chunk * chunkBytes_; }
+    char* ownChunk() { return bytesOf(chunks_.size()); }
 
     // A writer thread: the next batch to make, with a free chunk for its text, both
     // waited for; false when there is none or the work was stopped. A batch is taken
@@ -89,36 +104,63 @@ public:
     // thread that may take it, not all of them.
     std::size_t chunkFor(std::size_t batch, std::condition_variable& wake) {
         std::unique_lock lock(mutex_);
-        const auto mayTake = [&] { return stopped_ || free_.size() > 1 || (!free_.empty() && batch == head_); };
+        const auto mayTake = [&] {
+            return stopped_ || isTakenOver(batch) || free_.size() > 1 || (!free_.empty() && batch == head_);
+        };
         if (!mayTake()) {
             waiting_.push_back({batch, &wake});
             wake.wait(lock, mayTake);
             std::erase_if(waiting_, [&](const Waiting& w) { return w.wake == &wake; });
         }
         if (stopped_) throw Stopped{};
+        if (isTakenOver(batch)) throw Dropped{};
         const std::size_t chunk = free_.back();
         free_.pop_back();
         wakeOneWaiting();
         return chunk;
     }
 
-    // The chunk holds the next used bytes of batch's text.
+    // The chunk holds the next used bytes of batch's text; the chunk of a batch taken
+    // over is free again at once.
     void seal(std::size_t batch, std::size_t chunk, std::size_t used) {
         std::lock_guard lock(mutex_);
+        if (isTakenOver(batch)) {
+            free_.push_back(chunk);
+            wakeOneWaiting();
+            return;
+        }
         chunks_[chunk] = {batch, batchSealed_[batch]++, used, true};
+        ready_[batch].store(true, std::memory_order_relaxed);
         if (batch == head_) pieceReady_.notify_one();
     }
 
-    // Every chunk of the batch is sealed.
-    void finishBatch(std::size_t batch) {
+    // Every chunk of the batch is sealed. False when the calling thread made the batch
+    // itself: what this thread made of it does not count.
+    bool finishBatch(std::size_t batch) {
         std::lock_guard lock(mutex_);
+        if (isTakenOver(batch)) return false;
         batchDone_[batch] = true;
+        ready_[batch].store(true, std::memory_order_relaxed);
         if (batch == head_) pieceReady_.notify_one();
+        return true;
     }
 
-    // The calling thread: the next sealed chunk of the head batch, waited for; false
-    // once the head batch is done and written, and the next batch is the head.
-    bool nextPiece(std::size_t& chunk, std::string_view& bytes) {
+    // Read by a writer thread between the parts of its batch, to give it up early.
+    bool isTakenOver(std::size_t batch) const { return takenOver_[batch].load(std::memory_order_relaxed); }
+
+    // Whether a thread's text of the batch is ready to be written (a chunk of it is
+    // sealed, or all of it): read by the calling thread as it races for the batch.
+    bool isReady(std::size_t batch) const { return ready_[batch].load(std::memory_order_relaxed); }
+
+    // What the calling thread is to do next for the head batch.
+    enum class Next {
+        write,     // the next sealed chunk of the head batch, in chunk and bytes
+        batchEnd,  // the head batch is done and written: the next one is the head
+        race,      // none of the head batch's text is ready: the calling thread makes it too
+    };
+    // The next sealed chunk of the head batch, waited for once some of its text was
+    // written or is ready.
+    Next nextPiece(std::size_t& chunk, std::string_view& bytes) {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (stopped_) throw Stopped{};
@@ -127,17 +169,29 @@ public:
                 if (state.sealed && state.batch == head_ && state.sequence == written_) {
                     chunk = c;
                     bytes = std::string_view(bytesOf(c), state.used);
-                    return true;
+                    return Next::write;
                 }
             }
             if (batchDone_[head_] && batchSealed_[head_] == written_) {
                 ++head_;
                 written_ = 0;
                 wakeOneWaiting();
-                return false;
+                return Next::batchEnd;
             }
+            if (batchSealed_[head_] == 0) return Next::race;
             pieceReady_.wait(lock);
         }
+    }
+
+    // The calling thread, racing for the head batch: it is the calling thread's when
+    // none of the thread's text of it is ready yet. The thread then drops it; it may
+    // be waiting for a chunk, and wakes.
+    bool takeOver() {
+        std::lock_guard lock(mutex_);
+        if (batchSealed_[head_] > 0 || batchDone_[head_]) return false;
+        takenOver_[head_].store(true, std::memory_order_relaxed);
+        wakeEveryWaiting();
+        return true;
     }
 
     void written(std::size_t chunk) {
@@ -195,6 +249,8 @@ private:
     std::vector<std::size_t> free_;
     std::vector<bool> batchDone_;
     std::vector<std::size_t> batchSealed_;  // how many chunks of each batch are sealed
+    std::unique_ptr<std::atomic<bool>[]> takenOver_;  // the batches the calling thread made instead
+    std::unique_ptr<std::atomic<bool>[]> ready_;      // a thread's text of the batch is ready
     const std::size_t batches_;
     std::size_t nextBatch_ = 0;
     std::size_t head_ = 0;
@@ -235,11 +291,15 @@ public:
             text.remove_prefix(take);
         }
     }
-    void finishBatch() {
+    // False when the calling thread made the batch itself.
+    bool finishBatch() {
         if (bytes_ != nullptr && used_ > 0) pool_.seal(batch_, chunk_, used_);
         bytes_ = nullptr;
-        pool_.finishBatch(batch_);
+        return pool_.finishBatch(batch_);
     }
+    // The batch was given up (Dropped): its chunk in hand was sealed, and so freed.
+    void dropBatch() { bytes_ = nullptr; }
+    bool batchTakenOver() const { return pool_.isTakenOver(batch_); }
 
 private:
     void takeChunk() {
@@ -256,6 +316,62 @@ private:
     std::size_t chunk_ = 0;
     char* bytes_ = nullptr;
     std::size_t used_ = 0;
+};
+
+// The calling thread's sink for the batches it makes itself: their text goes into
+// its own chunk and on to out a chunk at a time, as the threads' text does, not an
+// entity at a time. While it races a thread for the head batch, the text waits: the
+// race is lost (Overtaken) as soon as the thread's text is ready, and must be won
+// before any of it goes to out.
+class OwnChunkSink final : public ByteSink {
+public:
+    OwnChunkSink(ByteSink& out, ChunkPool& pool) : out_(out), pool_(pool), bytes_(pool.ownChunk()), size_(pool.chunkBytes()) {}
+    void writeLine(DxfWriter& writer, float& x1, float& y1, float& x2, float& y2) {
+        if (racing_ && pool_.isReady(race_)) throw Overtaken{};
+        if (size_ - used_ < DxfWriter::longestLine && size_ >= DxfWriter::longestLine) flush();
+        if (size_ - used_ >= DxfWriter::longestLine)
+            used_ = static_cast<std::size_t>(writer.putLine(bytes_ + used_, x1, y1, x2, y2) - bytes_);
+        else
+            writer.writeLine(x1, y1, x2, y2);
+    }
+    void write(std::string_view text) override {
+        while (!text.empty()) {
+            if (used_ == size_) flush();
+            const std::size_t take = std::min(text.size(), size_ - used_);
+            std::copy_n(text.data(), take, bytes_ + used_);
+            used_ += take;
+            text.remove_prefix(take);
+        }
+    }
+    // What waits goes to out: at the end of every batch, before the next one's text.
+    // In a race, the batch is taken over first.
+    void flush() {
+        if (racing_) {
+            if (!pool_.takeOver()) throw Overtaken{};
+            racing_ = false;
+        }
+        const std::size_t waiting = used_;
+        used_ = 0;
+        if (waiting > 0) out_.write(std::string_view(bytes_, waiting));
+    }
+    void race(std::size_t batch) {
+        racing_ = true;
+        race_ = batch;
+    }
+    // The race is lost: the text made for it is thrown away.
+    void dropRace() {
+        racing_ = false;
+        used_ = 0;
+    }
+
+private:
+    ByteSink& out_;
+    ChunkPool& pool_;
+    char* bytes_;
+    std::size_t size_;
+    std::size_t used_ = 0;
+    bool racing_ = false;
+    std::size_t race_ = 0;
 };
 
 // What one writer thread works with, made by the thread itself, so the writers'
@@ -298,22 +414,23 @@ std::vector<std::size_t> batchStarts(const BeamData& beam, const DiagramLayout& 
 
 std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned threads, const DxfInFlight& inFlight) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    DxfWriter head(out);
-    head.writeHeader();
+    out.write(dxfHeader);
     DiagramLayout layout;
     const std::vector<DiagramPart> parts = diagramLayout(beam, layout) ? diagramParts(beam, layout) : std::vector<DiagramPart>{};
-    // A LINE entity is some 50 bytes: a batch fills about one chunk.
-    constexpr double bytesPerEntity = 50;
+    // A LINE entity is some 50 bytes: a batch is cut to fill nine tenths of a chunk,
+    // so its text rarely needs a second one.
+    constexpr double bytesPerEntity = 56;
     const std::vector<std::size_t> starts =
         batchStarts(beam, layout, parts, std::max(1.0, static_cast<double>(inFlight.chunkBytes) / bytesPerEntity));
     const auto batchEnd = [&](std::size_t batch) { return batch + 1 < starts.size() ? starts[batch + 1] : parts.size(); };
     // No more threads than batches the calling thread leaves them: a small drawing
     // is made by the calling thread alone, without starting any.
     if (threads == 1 || starts.size() <= 1) {
-        auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { head.writeLine(x1, y1, x2, y2); };
+        DxfWriter writer(out);
+        auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { writer.writeLine(x1, y1, x2, y2); };
         std::size_t dropped = 0;
         for (const DiagramPart& part : parts) dropped += evaluateDiagramPart(beam, layout, part, sink);
-        head.writeTrailer();
+        writer.writeTrailer();
         return dropped;
     }
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, starts.size() - 1));
@@ -324,18 +441,9 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
     ChunkPool chunks(starts.size(), pool);
 
     std::atomic<std::size_t> dropped = 0;
-    // Each thread starts the next one before it works, so the threads start side by
-    // side with the writing, not one after another before it. A thread the system
-    // cannot start (no memory left for its stack) leaves the work to those that did;
-    // without the first, the failure goes up.
-    std::vector<std::thread> workers(threads);
-    std::function<void(unsigned)> work = [&](unsigned t) {
-        if (t + 1 < threads) {
-            try {
-                workers[t + 1] = std::thread(work, t + 1);
-            } catch (...) {
-            }
-        }
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    const auto work = [&] {
         try {
             PartWriter w(chunks);
             auto sink = [&w](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
@@ -343,10 +451,13 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
             };
             for (std::size_t k; w.sink.takeBatch(k);) {
                 std::size_t batchDropped = 0;
-                for (std::size_t p = starts[k]; p < batchEnd(k); ++p)
-                    batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
-                dropped += batchDropped;
-                w.sink.finishBatch();
+                try {
+                    for (std::size_t p = starts[k]; p < batchEnd(k) && !w.sink.batchTakenOver(); ++p)
+                        batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
+                } catch (const Dropped&) {
+                    w.sink.dropBatch();
+                }
+                if (w.sink.finishBatch()) dropped += batchDropped;
             }
         } catch (const Stopped&) {
         } catch (...) {
@@ -354,30 +465,60 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
             chunks.stop(std::current_exception());
         }
     };
-    // In order: a thread has started the next one, or failed to, before it ends.
     const auto joinAll = [&] {
-        for (std::thread& worker : workers)
-            if (worker.joinable()) worker.join();
+        for (std::thread& worker : workers) worker.join();
     };
     try {
-        workers[0] = std::thread(work, 0u);
+        // The calling thread starts every thread before it works. A thread started by
+        // one that is already working waits for a processor until that one's turn
+        // ends, on a busy machine milliseconds, and so does every thread it would
+        // start. A thread the system cannot start (no memory left for its stack)
+        // leaves the work to those that did; without the first, the failure goes up.
+        for (unsigned t = 0; t < threads; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (...) {
+                if (t == 0) throw;
+                break;
+            }
+        }
         // The calling thread makes a batch itself, straight into out, when it comes
-        // to one no thread has taken: while the threads start, or when the machine
-        // is so busy that they lag behind, the writing does not wait for them.
-        auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) { head.writeLine(x1, y1, x2, y2); };
+        // to one no thread has taken, or one taken over: while the threads start, or
+        // when the machine is so busy that they lag behind, the writing does not wait
+        // for them.
+        OwnChunkSink own(out, chunks);
+        DxfWriter writer(own);
+        auto sink = [&](SegmentKind, float& x1, float& y1, float& x2, float& y2) {
+            own.writeLine(writer, x1, y1, x2, y2);
+        };
+        const auto makeHere = [&](std::size_t k) {
+            std::size_t batchDropped = 0;
+            for (std::size_t p = starts[k]; p < batchEnd(k); ++p)
+                batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
+            own.flush();
+            dropped += batchDropped;
+            chunks.headMadeHere();
+        };
         for (std::size_t k = 0; k < starts.size(); ++k) {
             if (chunks.takeHead()) {
-                std::size_t batchDropped = 0;
-                for (std::size_t p = starts[k]; p < batchEnd(k); ++p)
-                    batchDropped += evaluateDiagramPart(beam, layout, parts[p], sink);
-                dropped += batchDropped;
-                chunks.headMadeHere();
+                makeHere(k);
                 continue;
             }
             std::size_t chunk = 0;
-            for (std::string_view bytes; chunks.nextPiece(chunk, bytes);) {
-                out.write(bytes);
-                chunks.written(chunk);
+            std::string_view bytes;
+            for (ChunkPool::Next next; (next = chunks.nextPiece(chunk, bytes)) != ChunkPool::Next::batchEnd;) {
+                if (next == ChunkPool::Next::write) {
+                    out.write(bytes);
+                    chunks.written(chunk);
+                    continue;
+                }
+                try {
+                    own.race(k);
+                    makeHere(k);
+                    break;
+                } catch (const Overtaken&) {
+                    own.dropRace();
+                }
             }
         }
     } catch (const Stopped&) {
@@ -389,6 +530,6 @@ std::size_t writeDxfInParallel(ByteSink& out, const BeamData& beam, unsigned thr
     }
     joinAll();
     if (const std::exception_ptr failure = chunks.failure()) std::rethrow_exception(failure);
-    head.writeTrailer();
+    out.write(dxfTrailer);
     return dropped;
 }
