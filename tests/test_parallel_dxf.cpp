@@ -15,6 +15,10 @@
 #include "files/file_errors.h"
 #include "tests/support/beam_samples.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 // Counts from 0 to 19 spans and 0 to 6 conditions, lengths from 0 (no shear) to
 // 12 m and some beyond 10^4 cm of drawing, every option either way.
@@ -129,6 +133,69 @@ TEST(ParallelDxf, CountsTheSegmentsLeftOutForCoordinatesThatAreNotFinite) {
         EXPECT_EQ(out.text, oneThread(beam));
     }
     EXPECT_EQ(writeDxfInParallel(*std::make_unique<StringSink>(), largestDrawingBeam(2, "BIG"), 2), 0u);
+}
+
+#if defined(__linux__)
+// Holds the calling thread, and the threads it starts, to the first n of the
+// processors it may use, while it lives.
+class FewProcessors {
+public:
+    explicit FewProcessors(int n) {
+        CPU_ZERO(&before_);
+        ::sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (int c = 0, kept = 0; c < CPU_SETSIZE && kept < n; ++c)
+            if (CPU_ISSET(c, &before_)) {
+                CPU_SET(c, &few);
+                ++kept;
+            }
+        held_ = ::sched_setaffinity(0, sizeof few, &few) == 0;
+    }
+    ~FewProcessors() { ::sched_setaffinity(0, sizeof before_, &before_); }
+    bool held() const { return held_; }
+
+private:
+    cpu_set_t before_;
+    bool held_ = false;
+};
+#endif
+
+// Eight threads on one or two processors cannot keep up: the calling thread finds
+// batches none of whose text is ready, makes them too, and keeps its own text or the
+// thread's, whichever is first, in whole chunks or cut (small pools). The same bytes,
+// and the same segments left out, whoever wins each time.
+TEST(ParallelDxf, ThreadsWithoutAProcessorOfTheirOwnChangeNoByte) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "the threads are held to a few processors only on Linux";
+#else
+    const BeamData beam = largestDrawingBeam(10, "BIG");
+    const std::string expected = oneThread(beam);
+    BeamData overflowing = largestDrawingBeam(2, "BIG");
+    overflowing.options.momentScale = 1e-36f;
+    const std::string expectedOverflowing = oneThread(overflowing);
+    struct Counter {
+        std::size_t n = 0;
+        void operator()(SegmentKind, float&, float&, float&, float&) { ++n; }
+    } counter;
+    const std::size_t leftOut = evaluateDiagrams(overflowing, counter);
+    ASSERT_GT(leftOut, 0u);
+    for (int processors : {1, 2}) {
+        FewProcessors few(processors);
+        ASSERT_TRUE(few.held());
+        for (const DxfInFlight pool : {DxfInFlight{}, DxfInFlight{4096, 3}, DxfInFlight{20000, 9}})
+            for (int run = 0; run < 3; ++run) {
+                SCOPED_TRACE(std::to_string(processors) + " processors, chunks of " + std::to_string(pool.chunkBytes) +
+                             ", run " + std::to_string(run));
+                StringSink out;
+                EXPECT_EQ(writeDxfInParallel(out, beam, 8, pool), 0u);
+                EXPECT_TRUE(out.text == expected) << "sizes " << out.text.size() << " and " << expected.size();
+                StringSink outOverflowing;
+                EXPECT_EQ(writeDxfInParallel(outOverflowing, overflowing, 8, pool), leftOut);
+                EXPECT_TRUE(outOverflowing.text == expectedOverflowing);
+            }
+    }
+#endif
 }
 
 // Takes a number of bytes, then fails as a full disk does.

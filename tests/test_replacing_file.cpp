@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -266,6 +267,79 @@ TEST(ReplacingFile, WritesInBlocksOf10240) {
     file.finish();
     file.replaceTarget();
     EXPECT_EQ(readWholeFile(target), std::string(10239, 'a') + "bc");
+}
+
+namespace {
+// The bytes the file system holds for a file, its own and any reserved past its end.
+std::uintmax_t bytesHeld(const std::string& path) { return static_cast<std::uintmax_t>(statOf(path).st_blocks) * 512; }
+
+// Whether the file system of the directory reserves room that a file does not yet
+// use (tmpfs, ext4, xfs and btrfs do).
+bool reservesRoom(const fs::path& directory) {
+    const std::string probe = (directory / "probe").string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const bool reserved = fd >= 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 1 << 20) == 0 && bytesHeld(probe) >= (1 << 20);
+    if (fd >= 0) ::close(fd);
+    ::unlink(probe.c_str());
+    return reserved;
+}
+
+std::string pattern(std::size_t size) {
+    std::string bytes(size, 0);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
+    return bytes;
+}
+}  // namespace
+
+// A drawing of megabytes has its room reserved ahead of the writing, so the system
+// only fills blocks; what is left over goes back when it is finished, and the file
+// holds its bytes, no more. A small file reserves nothing.
+TEST(ReplacingFile, ALargeFileHasItsRoomReservedAheadAndTheRestGivenBack) {
+    TempDir dir;
+    if (!reservesRoom(dir.path())) GTEST_SKIP() << "this file system reserves no room ahead";
+    for (const std::size_t size : {std::size_t{200} * 1000, std::size_t{5} * 1000 * 1000}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        const std::string target = dir.file("TRAVE.DXF");
+        const std::string bytes = pattern(size);
+        ReplacingFile file(FileSlot::bufferSize, Durability::toSystem);
+        file.open(target, "TRAVE.DXF");
+        const fs::path pending = newFilesIn(dir.path()).at(0);
+        std::uintmax_t mostAhead = 0;  // bytes held past those written
+        for (std::size_t at = 0; at < size; at += 65536) {
+            file.slot().write(std::string_view(bytes).substr(at, 65536));
+            const std::uintmax_t held = bytesHeld(pending.string()), sent = fs::file_size(pending);
+            mostAhead = std::max(mostAhead, held > sent ? held - sent : 0);
+        }
+        if (size > 1000000)
+            EXPECT_GE(mostAhead, 1000000u) << "nothing reserved ahead";
+        else
+            EXPECT_LT(mostAhead, 65536u) << "a small file reserves";
+        file.finish();
+        file.replaceTarget();
+        EXPECT_TRUE(readWholeFile(target) == bytes);
+        EXPECT_GE(bytesHeld(target), size);
+        EXPECT_LT(bytesHeld(target), size + 65536) << "the room left over is kept";
+    }
+}
+
+// The room is given back by cutting the file at its own end: a file the slot did not
+// create (a standard output sent to a file that already holds text) is never
+// reserved for, nor cut.
+TEST(ReplacingFile, AFileTakenOverAsItIsIsNeitherReservedForNorCut) {
+    TempDir dir;
+    const std::string path = dir.file("USCITA.DXF");
+    writeWholeFile(path, "earlier text\n");
+    const std::string bytes = pattern(3 * 1000 * 1000);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    {
+        FileSlot slot(1 << 17);
+        slot.adoptForWriting(fd, path, "USCITA.DXF");
+        for (std::size_t at = 0; at < bytes.size(); at += 300000) slot.write(std::string_view(bytes).substr(at, 300000));
+        EXPECT_LT(bytesHeld(path), fs::file_size(path) + 65536);
+        slot.close();
+    }
+    EXPECT_TRUE(readWholeFile(path) == "earlier text\n" + bytes);
 }
 
 // ---------------------------------------------------------------------------
