@@ -49,7 +49,7 @@ void FileSlot::adoptForWriting(std::intptr_t fd, const std::string& path, const 
     reserved_ = 0;
 }
 
-int FileSlot::readByte() {
+int FileSlot::readNextBlock() {
     if (!isOpen() || !reading_) throw notOpen(name_);
     if (used_ == readEnd_) {
         const std::size_t got = systemFile::read(fd_, buffer_.get(), blockSize_, name_, path_);

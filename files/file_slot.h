@@ -44,7 +44,11 @@ public:
     const std::string& hostPath() const { return path_; }
 
     // The next byte, or -1 at the end of the file.
-    int readByte();
+    int readByte() {
+        // A data file is read a byte at a time: the bytes of the buffer without a call.
+        if (used_ < readEnd_ && reading_ && fd_ >= 0) return static_cast<unsigned char>(buffer_[used_++]);
+        return readNextBlock();
+    }
     // Appends to the output buffer; a full buffer goes to the disk. When that write
     // fails the waiting bytes are lost and the error is raised. Bytes that fit are
     // copied in place: the drawing calls this once per entity. Bytes that fill the
@@ -64,6 +68,7 @@ public:
     void close();
 
 private:
+    int readNextBlock();
     void writeFillingBlocks(std::string_view bytes);
     void writeBuffer();
     void reserveAhead(std::uint64_t end);
