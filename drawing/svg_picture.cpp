@@ -145,14 +145,24 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
     }
     if (!(bounds.left <= bounds.right)) bounds = {0, 0, 1, 1};
     const float margin = 2 * height;
-    const float left = bounds.left - margin, top = -(bounds.top + margin);
-    const float width = bounds.right - bounds.left + 2 * margin, tall = bounds.top - bounds.bottom + 2 * margin;
+    float left = bounds.left - margin, top = -(bounds.top + margin);
+    float width = bounds.right - bounds.left + 2 * margin, tall = bounds.top - bounds.bottom + 2 * margin;
     // An A4 page across (277 mm inside its margins), the height as the drawing needs
     // up to the page's 190 mm; a drawing taller than that narrower, so every picture
     // fits one page.
-    const double unitsPerMm = std::max(width / 277.0, tall / 190.0);
-    const double pageWidth = tall / 190.0 > width / 277.0 ? width / unitsPerMm : 277;
-    const double pageHeight = pageWidth * tall / width;
+    double unitsPerMm = std::max(width / 277.0, tall / 190.0);
+    double pageWidth = tall / 190.0 > width / 277.0 ? width / unitsPerMm : 277;
+    double pageHeight = pageWidth * tall / width;
+    // A sheet on its paper is the paper itself, to scale: at 1:50 a 5 m span is 100 mm.
+    if (sheet.paper && !sheet.page.empty) {
+        left = sheet.page.left;
+        top = -sheet.page.top;
+        width = sheet.page.right - sheet.page.left;
+        tall = sheet.page.top - sheet.page.bottom;
+        pageWidth = sheet.paper->widthMm;
+        pageHeight = sheet.paper->heightMm;
+        unitsPerMm = width / pageWidth;
+    }
     out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + svgNumber(pageWidth) +
               "mm\" height=\"" + svgNumber(pageHeight) + "mm\" viewBox=\"" + svgNumber(left) + " " + svgNumber(top) +

@@ -278,6 +278,16 @@ TEST(PdfPage, ThePageIsTheSheetsPaper) {
         const auto [across, up] = dxfExtentsOf(readWholeFile(dir.file("TRAVE.DXF")));
         EXPECT_NEAR(width / pointsPerMm, across * 0.2, 0.05);
         EXPECT_NEAR(height / pointsPerMm, up * 0.2, 0.05);
+        // The picture is the same paper at the same scale: its size in mm, its view
+        // the paper's edge in drawing units (5 a millimetre at 1:50).
+        const std::string svg = readWholeFile(dir.file("TRAVE.svg"));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(svg, m, std::regex("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\" viewBox=\"[-0-9.]+ [-0-9.]+ ([0-9.]+) ([0-9.]+)\"")))
+            << svg.substr(0, 300);
+        EXPECT_NEAR(std::stod(m[1]), width / pointsPerMm, 0.05);
+        EXPECT_NEAR(std::stod(m[2]), height / pointsPerMm, 0.05);
+        EXPECT_NEAR(std::stod(m[3]), across, 0.01);
+        EXPECT_NEAR(std::stod(m[4]), up, 0.01);
     }
 }
 

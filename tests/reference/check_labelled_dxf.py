@@ -677,6 +677,8 @@ def compare_with_every_segment(tree, doc, svg_path, png_path):
     drawn, every = png_pixels(png_path), png_pixels(reference_png)
     if drawn is None or every is None:
         return
+    # The colours alone: rsvg-convert may write an opaque page without its alpha.
+    drawn, every = drawn[:, :, :3], every[:, :, :3]
     if drawn.shape != every.shape:
         problem("the picture is %s pixels, with every segment %s" % (drawn.shape, every.shape))
         return
