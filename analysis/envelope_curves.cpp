@@ -98,11 +98,12 @@ std::vector<SpanEnvelopeCurves> envelopeBranchesOf(const std::vector<std::vector
             continue;
         }
         const std::vector<double> x = breakpoints(allLoads(conditions, s), length);
+        std::vector<std::vector<Quadratic>> pieces;  // [condition][piece]
+        for (const auto& condition : conditions) pieces.push_back(momentOnPieces(condition[at(s - 1)], x));
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-            const double mid = (x[i] + x[i + 1]) / 2;
             std::vector<Quadratic> moments, shears;
-            for (const auto& condition : conditions) {
-                moments.push_back(momentPiece(condition[at(s - 1)], mid));
+            for (const std::vector<Quadratic>& condition : pieces) {
+                moments.push_back(condition[i]);
                 shears.push_back(slopeOf(moments.back()));
             }
             upperEnvelope(moments, x[i], x[i + 1], true, curves.greatestMoment);
@@ -199,9 +200,11 @@ Quadratic shiftedBy(const Quadratic& q, double d) {
 // The piece that holds the beam's abscissa y, from the side of mid (a window end
 // moving through (u, v)).
 const BeamBranch::Piece* pieceAt(const BeamBranch& branch, double y) {
-    for (const BeamBranch::Piece& p : branch.pieces)
-        if (p.from <= y && y <= p.to) return &p;
-    return nullptr;
+    // The pieces follow one another along the beam: the first that reaches y holds
+    // it, if any does.
+    const auto p = std::lower_bound(branch.pieces.begin(), branch.pieces.end(), y,
+                                    [](const BeamBranch::Piece& piece, double x) { return piece.to < x; });
+    return p != branch.pieces.end() && p->from <= y ? &*p : nullptr;
 }
 
 // The shifted branch of one span as exact pieces. Between two events (a window end
@@ -245,8 +248,10 @@ EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double leng
         // its two ends, worked at the middle of the interval without its ends' own values.
         const double from = std::max(mid - a1, 0.0), to = std::min(mid + a1, branch.length);
         double inside = greatest ? -HUGE_VAL : HUGE_VAL;
-        for (const BeamBranch::Piece& p : branch.pieces) {
-            if (p.to < from || p.from > to) continue;
+        const auto first = std::lower_bound(branch.pieces.begin(), branch.pieces.end(), from,
+                                            [](const BeamBranch::Piece& piece, double x) { return piece.to < x; });
+        for (auto piece = first; piece != branch.pieces.end() && piece->from <= to; ++piece) {
+            const BeamBranch::Piece& p = *piece;
             const double lo = std::max(from, p.from), hi = std::min(to, p.to);
             // Its ends inside the window (not a moving window end), and its vertex.
             if (p.from > from && p.from < to) inside = better(inside, p.value.at(p.from - p.start));

@@ -133,13 +133,46 @@ SpanTerms spanTerms(const CombinedBeam& beam, int span) {
     SpanLoading all;
     for (const auto& loads : beam.input.loads) addTo(all, loads[at(span - 1)]);
     out.x = breakpoints(all, length);
-    std::vector<LoadedSpan> onSpan;
-    for (const EnvelopeTerm& t : beam.terms) onSpan.push_back(termOnSpan(beam, t, span));
-    for (std::size_t i = 0; i + 1 < out.x.size(); ++i) {
-        const double mid = (out.x[i] + out.x[i + 1]) / 2;
-        std::vector<Quadratic> row;
-        for (const LoadedSpan& s : onSpan) row.push_back(momentPiece(s, mid));
-        out.termMoment.push_back(std::move(row));
+    out.termMoment.assign(out.x.size() - 1, std::vector<Quadratic>(beam.terms.size()));
+    for (std::size_t t = 0; t < beam.terms.size(); ++t) {
+        const std::vector<Quadratic> pieces = momentOnPieces(termOnSpan(beam, beam.terms[t], span), out.x);
+        for (std::size_t i = 0; i < pieces.size(); ++i) out.termMoment[i][t] = pieces[i];
+    }
+    return out;
+}
+
+// The piece that holds x, from its left (x in (from, to]) or from its right
+// ([from, to)); the first or the last piece beyond the span's ends.
+std::size_t pieceLeftOf(const SpanTerms& terms, double x) {
+    const std::size_t pieces = terms.termMoment.size();
+    const auto inner = terms.x.begin() + 1, innerEnd = terms.x.begin() + static_cast<std::ptrdiff_t>(pieces);
+    return static_cast<std::size_t>(std::lower_bound(inner, innerEnd, x) - inner);
+}
+
+std::size_t pieceRightOf(const SpanTerms& terms, double x) {
+    const std::size_t pieces = terms.termMoment.size();
+    const auto inner = terms.x.begin() + 1, innerEnd = terms.x.begin() + static_cast<std::ptrdiff_t>(pieces);
+    return static_cast<std::size_t>(std::upper_bound(inner, innerEnd, x) - inner);
+}
+
+// The envelope at points of the span whose terms are worked out.
+std::vector<EnvelopeAt> envelopeAlongTerms(const CombinedBeam& beam, const SpanTerms& terms,
+                                           const std::vector<double>& x) {
+    std::vector<EnvelopeAt> out;
+    std::vector<double> moment(beam.terms.size());
+    std::vector<double> left(beam.terms.size());
+    std::vector<double> right(beam.terms.size());
+    for (double v : x) {
+        const std::vector<Quadratic>& l = terms.termMoment[pieceLeftOf(terms, v)];
+        const std::vector<Quadratic>& r = terms.termMoment[pieceRightOf(terms, v)];
+        for (std::size_t t = 0; t < beam.terms.size(); ++t) {
+            moment[t] = r[t].at(v);
+            left[t] = l[t].slopeAt(v);
+            right[t] = r[t].slopeAt(v);
+        }
+        out.push_back({pickAt(beam, moment, true).value, pickAt(beam, moment, false).value,
+                       pickAt(beam, left, true).value, pickAt(beam, left, false).value,
+                       pickAt(beam, right, true).value, pickAt(beam, right, false).value});
     }
     return out;
 }
@@ -265,6 +298,11 @@ Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRul
     if (std::string refusal = matchRefusal(input); !refusal.empty()) return Refusal{std::move(refusal)};
     CombinedBeam beam;
     beam.input = input;
+    // A loading that cannot stand keeps its order, for the solve to refuse its first
+    // fault as listed (and no value that is not a number is sorted).
+    for (std::vector<SpanLoading>& action : beam.input.loads)
+        for (std::size_t s = 0; s < action.size(); ++s)
+            if (loadingRefusal(action[s], input.beam.length[s]).empty()) action[s] = inSpanOrder(std::move(action[s]));
     beam.rules = rules;
     const int n = static_cast<int>(input.beam.length.size());
     // The beam itself first, so its refusals name no action.
@@ -274,7 +312,7 @@ Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRul
         std::vector<std::vector<double>> perSpan;
         for (int s = 1; s <= n; ++s) {
             std::vector<SpanLoading> alone(at(n));
-            alone[at(s - 1)] = input.loads[a][at(s - 1)];
+            alone[at(s - 1)] = beam.input.loads[a][at(s - 1)];
             Outcome<BeamSolution> solved = solveContinuousBeam(input.beam, alone);
             if (!solved) return Refusal{input.actions[a].name + ", " + solved.refusal()};
             BeamSolution& solution = *solved;
@@ -362,36 +400,7 @@ ExactEnvelope exactEnvelope(const CombinedBeam& beam) {
 EnvelopeAt envelopeAt(const CombinedBeam& beam, int span, double x) { return envelopeAlong(beam, span, {x}).front(); }
 
 std::vector<EnvelopeAt> envelopeAlong(const CombinedBeam& beam, int span, const std::vector<double>& x) {
-    const SpanTerms terms = spanTerms(beam, span);
-    const std::size_t pieces = terms.termMoment.size();
-    // The piece that holds x, from its left (x in (from, to]) or its right ([from, to)).
-    const auto pieceLeftOf = [&](double v) {
-        std::size_t p = 0;
-        while (p + 1 < pieces && v > terms.x[p + 1]) ++p;
-        return p;
-    };
-    const auto pieceRightOf = [&](double v) {
-        std::size_t p = 0;
-        while (p + 1 < pieces && v >= terms.x[p + 1]) ++p;
-        return p;
-    };
-    std::vector<EnvelopeAt> out;
-    std::vector<double> moment(beam.terms.size());
-    std::vector<double> left(beam.terms.size());
-    std::vector<double> right(beam.terms.size());
-    for (double v : x) {
-        const std::vector<Quadratic>& l = terms.termMoment[pieceLeftOf(v)];
-        const std::vector<Quadratic>& r = terms.termMoment[pieceRightOf(v)];
-        for (std::size_t t = 0; t < beam.terms.size(); ++t) {
-            moment[t] = r[t].at(v);
-            left[t] = l[t].slopeAt(v);
-            right[t] = r[t].slopeAt(v);
-        }
-        out.push_back({pickAt(beam, moment, true).value, pickAt(beam, moment, false).value,
-                       pickAt(beam, left, true).value, pickAt(beam, left, false).value,
-                       pickAt(beam, right, true).value, pickAt(beam, right, false).value});
-    }
-    return out;
+    return envelopeAlongTerms(beam, spanTerms(beam, span), x);
 }
 
 namespace {
@@ -454,14 +463,22 @@ std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
         std::sort(places.begin(), places.end());
         places.erase(std::unique(places.begin(), places.end()), places.end());
         if (places.empty()) continue;
-        std::vector<LoadedSpan> written;
-        for (const CriticalArrangement& c : conditions) written.push_back(spanUnder(beam, c.arrangement, s));
-        for (double x : places) {
-            const EnvelopeAt e = envelopeAt(beam, s, x);
+        // The span's terms, and each condition's moment on the same pieces, worked
+        // out once for every place: the shear on either side of a place is the slope
+        // of the piece there.
+        const SpanTerms terms = spanTerms(beam, s);
+        const std::vector<EnvelopeAt> envelope = envelopeAlongTerms(beam, terms, places);
+        std::vector<std::vector<Quadratic>> written;
+        for (const CriticalArrangement& c : conditions)
+            written.push_back(momentOnPieces(spanUnder(beam, c.arrangement, s), terms.x));
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const double x = places[i];
+            const EnvelopeAt& e = envelope[i];
             PointShearEnvelope p{s, x, {e.shearLeftMax, x, 0}, {e.shearLeftMin, x, 0}, {e.shearRightMax, x, 0},
                                  {e.shearRightMin, x, 0}};
-            const auto left = [&](std::size_t w) { return shearLeftOf(written[w], x); };
-            const auto right = [&](std::size_t w) { return shearRightOf(written[w], x); };
+            const std::size_t leftPiece = pieceLeftOf(terms, x), rightPiece = pieceRightOf(terms, x);
+            const auto left = [&](std::size_t w) { return written[w][leftPiece].slopeAt(x); };
+            const auto right = [&](std::size_t w) { return written[w][rightPiece].slopeAt(x); };
             nameCondition(p.leftGreatest, left, written.size());
             nameCondition(p.leftLeast, left, written.size());
             nameCondition(p.rightGreatest, right, written.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "base/number_text.h"
 
@@ -31,6 +32,15 @@ std::string loadingRefusal(const SpanLoading& loading, double length) {
                    " è fuori dalla campata, lunga " + metres(length);
     }
     return {};
+}
+
+SpanLoading inSpanOrder(SpanLoading loading) {
+    std::stable_sort(loading.points.begin(), loading.points.end(),
+                     [](const PointLoad& a, const PointLoad& b) { return a.distance < b.distance; });
+    std::stable_sort(loading.patches.begin(), loading.patches.end(), [](const PatchLoad& a, const PatchLoad& b) {
+        return a.from < b.from || (a.from == b.from && a.to < b.to);
+    });
+    return loading;
 }
 
 SpanLoading scaled(const SpanLoading& loading, double factor) {
@@ -110,6 +120,22 @@ std::vector<double> breakpoints(const SpanLoading& loading, double length) {
     return x;
 }
 
+namespace {
+// What a patch takes from M0 on the piece whose midpoint is mid: its resultant once
+// it is passed, the part up to x while mid is inside it.
+void addPatchPassed(Quadratic& m, const PatchLoad& p, double mid) {
+    if (p.to <= mid) {  // - w (d - c) (x - (c + d) / 2)
+        const double resultant = p.load * (p.to - p.from);
+        m.c0 += resultant * (p.from + p.to) / 2;
+        m.c1 -= resultant;
+    } else if (p.from < mid) {  // - w (x - c)^2 / 2
+        m.c0 -= p.load * p.from * p.from / 2;
+        m.c1 += p.load * p.from;
+        m.c2 -= p.load / 2;
+    }
+}
+}  // namespace
+
 Quadratic simpleMomentPiece(const SpanLoading& loading, double length, double mid) {
     Quadratic m{0, leftReaction(loading, length), -loading.uniform / 2};
     for (const PointLoad& p : loading.points)
@@ -117,18 +143,51 @@ Quadratic simpleMomentPiece(const SpanLoading& loading, double length, double mi
             m.c0 += p.force * p.distance;
             m.c1 -= p.force;
         }
-    for (const PatchLoad& p : loading.patches) {
-        if (p.to <= mid) {  // - w (d - c) (x - (c + d) / 2)
-            const double resultant = p.load * (p.to - p.from);
-            m.c0 += resultant * (p.from + p.to) / 2;
-            m.c1 -= resultant;
-        } else if (p.from < mid) {  // - w (x - c)^2 / 2
-            m.c0 -= p.load * p.from * p.from / 2;
-            m.c1 += p.load * p.from;
-            m.c2 -= p.load / 2;
-        }
-    }
+    for (const PatchLoad& p : loading.patches) addPatchPassed(m, p, mid);
     return m;
+}
+
+namespace {
+// The places of a list's items in the order of key, ties in the list's order.
+template <class Item, class Key>
+std::vector<std::size_t> orderBy(const std::vector<Item>& items, Key key) {
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return key(items[a]) < key(items[b]); });
+    return order;
+}
+}  // namespace
+
+std::vector<Quadratic> simpleMomentPieces(const SpanLoading& loading, double length, const std::vector<double>& cuts) {
+    const std::vector<PointLoad>& points = loading.points;
+    const std::vector<PatchLoad>& patches = loading.patches;
+    const std::vector<std::size_t> byDistance = orderBy(points, [](const PointLoad& p) { return p.distance; });
+    const std::vector<std::size_t> byStart = orderBy(patches, [](const PatchLoad& p) { return p.from; });
+    // The point loads passed are summed as the sweep passes them; the patches begun
+    // are summed on every piece in the loading's order, as simpleMomentPiece sums
+    // them, so that the pieces are that function's to the last bit when the points
+    // are listed in order along the span (inSpanOrder).
+    double c0 = 0, c1 = leftReaction(loading, length);
+    std::vector<std::size_t> begun;  // in the loading's order
+    std::size_t nextPoint = 0, nextStart = 0;
+    std::vector<Quadratic> pieces;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double mid = (cuts[i] + cuts[i + 1]) / 2;
+        for (; nextPoint < byDistance.size() && points[byDistance[nextPoint]].distance <= mid; ++nextPoint) {
+            const PointLoad& p = points[byDistance[nextPoint]];  // - P (x - a)
+            c0 += p.force * p.distance;
+            c1 -= p.force;
+        }
+        for (; nextStart < byStart.size() && patches[byStart[nextStart]].from < mid; ++nextStart) {
+            const std::size_t k = byStart[nextStart];
+            begun.insert(std::lower_bound(begun.begin(), begun.end(), k), k);
+        }
+        Quadratic m{c0, c1, -loading.uniform / 2};
+        for (std::size_t k : begun) addPatchPassed(m, patches[k], mid);
+        pieces.push_back(m);
+    }
+    return pieces;
 }
 
 double simpleMomentAt(const SpanLoading& loading, double length, double x) {
@@ -187,9 +246,19 @@ Quadratic momentPiece(const LoadedSpan& span, double mid) {
     return m;
 }
 
+std::vector<Quadratic> momentOnPieces(const LoadedSpan& span, const std::vector<double>& cuts) {
+    std::vector<Quadratic> pieces = simpleMomentPieces(span.loading, span.length, cuts);
+    for (Quadratic& m : pieces) {
+        m.c0 += span.ms;
+        m.c1 += chordSlope(span);
+    }
+    return pieces;
+}
+
 std::vector<MomentPiece> momentPieces(const LoadedSpan& span) {
     const std::vector<double> x = breakpoints(span.loading, span.length);
+    const std::vector<Quadratic> moment = momentOnPieces(span, x);
     std::vector<MomentPiece> pieces;
-    for (std::size_t i = 0; i + 1 < x.size(); ++i) pieces.push_back({x[i], x[i + 1], momentPiece(span, (x[i] + x[i + 1]) / 2)});
+    for (std::size_t i = 0; i < moment.size(); ++i) pieces.push_back({x[i], x[i + 1], moment[i]});
     return pieces;
 }

@@ -26,6 +26,11 @@ struct SpanLoading {
     std::vector<PatchLoad> patches;
 };
 
+// The same loading with its point loads in order along the span and its patches in
+// the order they begin (then end), ties as listed: every sum over the loads is then
+// taken in one order, whatever order a file lists them in.
+SpanLoading inSpanOrder(SpanLoading loading);
+
 // Why the loading cannot stand on a span of length L (a value not finite, a point
 // load off the span, a patch with from >= to or off the span), or empty.
 std::string loadingRefusal(const SpanLoading& loading, double length);
@@ -69,6 +74,13 @@ struct Quadratic {
 // point load at mid or before it, and the part of a patch before mid, are passed.
 Quadratic simpleMomentPiece(const SpanLoading& loading, double length, double mid);
 
+// The same on every piece between neighbouring cuts (in order, 0 and L at the ends,
+// every breakpoint of this loading among them), [i] between cuts[i] and cuts[i + 1],
+// in one sweep along the span: each point load adds its terms once, where the sweep
+// passes it, so point loads cost in proportion to their number and not to its
+// square; each patch begun adds its terms on every piece after it.
+std::vector<Quadratic> simpleMomentPieces(const SpanLoading& loading, double length, const std::vector<double>& cuts);
+
 // M0(x) and the shear just left and just right of x (they differ under a point
 // load). At the span's ends both sides mean the shear inside the span: at x = 0 a
 // point load on the left support is already passed, at x = L one on the right
@@ -94,6 +106,9 @@ double shearRightOf(const LoadedSpan& span, double x);
 // M(x) as a quadratic on the piece whose midpoint is mid, between neighbouring
 // breakpoints of this loading or of any loading that holds it (a finer cut).
 Quadratic momentPiece(const LoadedSpan& span, double mid);
+
+// M(x) on every piece between neighbouring cuts, as simpleMomentPieces cuts.
+std::vector<Quadratic> momentOnPieces(const LoadedSpan& span, const std::vector<double>& cuts);
 
 // M(x) as a quadratic on each piece between neighbouring breakpoints.
 struct MomentPiece {
