@@ -15,6 +15,7 @@
 
 #include "analysis/exact_envelope.h"
 #include "analysis/span_results.h"
+#include "tests/support/random_loading.h"
 
 // A beam the engine refuses, read as solved (*combineActions(...)), throws the
 // standard report with the refusal: the test fails saying why.
@@ -394,6 +395,109 @@ TEST(ExactEnvelope, PointAndPatchLoadsStayInsideTheEnvelope) {
                         values.greatestMoment->value, tolerance);
             EXPECT_NEAR(momentAt(spanUnder(combined, e.span[s - 1].leastMoment, s), values.leastMoment->at),
                         values.leastMoment->value, tolerance);
+        }
+    }
+}
+
+// The loads of a span listed in another order are the same beam: every value of the
+// envelope, the arrangements, the point-load shears and the pieces to draw come out
+// to the bit, many loads on a span among them.
+TEST(ExactEnvelope, TheOrderTheLoadsAreListedInChangesNothing) {
+    std::mt19937 random(33);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_real_distribution<double> value(0, 40);
+    for (int trial = 0; trial < 6; ++trial) {
+        const int n = 1 + trial % 3;
+        ContinuousBeam beam{{}, {}, randomEnds(random, n)};
+        for (int s = 0; s < n; ++s) beam.length.push_back(2 + 6 * unit(random));
+        BeamActions input{beam, actionsNamed({"G1", "Q1", "Q2"}), {}};
+        for (std::size_t a = 0; a < input.actions.size(); ++a) {
+            std::vector<SpanLoading> row;
+            for (int s = 0; s < n; ++s) {
+                SpanLoading load = randomLoading(random, beam.length[s], 0, 40);
+                for (int i = 0; i < 30; ++i) load.points.push_back({beam.length[s] * unit(random), value(random)});
+                row.push_back(load);
+            }
+            input.loads.push_back(row);
+        }
+        BeamActions shuffled = input;
+        for (auto& row : shuffled.loads)
+            for (SpanLoading& load : row) {
+                std::shuffle(load.points.begin(), load.points.end(), random);
+                std::shuffle(load.patches.begin(), load.patches.end(), random);
+            }
+        const EnvelopeRules rules;
+        const CombinedBeam one = *combineActions(input, rules), other = *combineActions(shuffled, rules);
+        const ExactEnvelope e = exactEnvelope(one), f = exactEnvelope(other);
+        EXPECT_EQ(e.support, f.support);
+        ASSERT_EQ(e.span.size(), f.span.size());
+        for (int s = 0; s < n; ++s) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", span " + std::to_string(s + 1));
+            EXPECT_EQ(e.span[s].greatestMoment, f.span[s].greatestMoment);
+            EXPECT_EQ(e.span[s].leastMoment, f.span[s].leastMoment);
+            EXPECT_EQ(e.values.span[s].greatestMoment->value, f.values.span[s].greatestMoment->value);
+            EXPECT_EQ(e.values.span[s].greatestMoment->at, f.values.span[s].greatestMoment->at);
+            EXPECT_EQ(e.values.span[s].leastMoment->value, f.values.span[s].leastMoment->value);
+            EXPECT_EQ(e.values.span[s].left.greatestShear->value, f.values.span[s].left.greatestShear->value);
+            EXPECT_EQ(e.values.span[s].right.leastShear->value, f.values.span[s].right.leastShear->value);
+        }
+        const std::vector<CriticalArrangement> critical = criticalArrangements(one, e);
+        const std::vector<PointShearEnvelope> p = pointLoadShears(one, critical),
+                                              q = pointLoadShears(other, criticalArrangements(other, f));
+        ASSERT_EQ(p.size(), q.size());
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].at, q[i].at);
+            EXPECT_EQ(p[i].leftGreatest.value, q[i].leftGreatest.value);
+            EXPECT_EQ(p[i].rightLeast.value, q[i].rightLeast.value);
+            EXPECT_EQ(p[i].rightLeast.condition, q[i].rightLeast.condition);
+        }
+        const std::vector<SpanEnvelopeCurves> b = envelopeBranchesOf(one), c = envelopeBranchesOf(other);
+        for (int s = 0; s < n; ++s) {
+            ASSERT_EQ(b[s].greatestMoment.size(), c[s].greatestMoment.size());
+            for (std::size_t i = 0; i < b[s].greatestMoment.size(); ++i) {
+                EXPECT_EQ(b[s].greatestMoment[i].to, c[s].greatestMoment[i].to);
+                EXPECT_EQ(b[s].greatestMoment[i].value.c0, c[s].greatestMoment[i].value.c0);
+                EXPECT_EQ(b[s].greatestMoment[i].value.c1, c[s].greatestMoment[i].value.c1);
+            }
+        }
+    }
+}
+
+// The point-load shears are the envelope's on either side of every place, each named
+// by the first condition whose shear there is it: against the shear of each
+// condition's span worked out at the place.
+TEST(ExactEnvelope, ThePointLoadShearsAreTheEnvelopeOnEitherSide) {
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_real_distribution<double> value(0, 40);
+    ContinuousBeam beam{{5, 6.5, 4}, {}, {pinned, pinned}};
+    BeamActions input{beam, actionsNamed({"G1", "G2", "Q"}), {}};
+    for (std::size_t a = 0; a < 3; ++a) {
+        std::vector<SpanLoading> row;
+        for (double l : beam.length) {
+            SpanLoading load{value(random), {}, {{0.2 * l, 0.7 * l, value(random)}}};
+            for (int i = 0; i < 40; ++i) load.points.push_back({l * unit(random), value(random)});
+            row.push_back(load);
+        }
+        input.loads.push_back(row);
+    }
+    const CombinedBeam combined = *combineActions(input, {});
+    const std::vector<CriticalArrangement> critical = criticalArrangements(combined, exactEnvelope(combined));
+    const std::vector<PointShearEnvelope> shears = pointLoadShears(combined, critical);
+    EXPECT_EQ(shears.size(), 3u * 3 * 40);
+    for (const PointShearEnvelope& p : shears) {
+        const EnvelopeAt at = envelopeAt(combined, p.span, p.at);
+        EXPECT_EQ(p.leftGreatest.value, at.shearLeftMax);
+        EXPECT_EQ(p.rightLeast.value, at.shearRightMin);
+        for (const Extreme* e : {&p.leftGreatest, &p.leftLeast, &p.rightGreatest, &p.rightLeast}) {
+            const bool left = e == &p.leftGreatest || e == &p.leftLeast;
+            int first = 0;
+            for (std::size_t w = 0; w < critical.size() && first == 0; ++w) {
+                const LoadedSpan span = spanUnder(combined, critical[w].arrangement, p.span);
+                const double v = left ? shearLeftOf(span, p.at) : shearRightOf(span, p.at);
+                if (std::fabs(v - e->value) <= 1e-9 * (1 + std::fabs(e->value))) first = static_cast<int>(w) + 1;
+            }
+            EXPECT_EQ(e->condition, first) << "span " << p.span << " at " << p.at;
         }
     }
 }

@@ -173,6 +173,57 @@ TEST(SpanLoading, APointLoadOnASupportIsInsideTheSpansEndShear) {
     EXPECT_DOUBLE_EQ(shearLeftOf(span, 1) - shearRightOf(span, 1), 8);
 }
 
+// The sweep over the pieces against the piece worked out alone at each midpoint: the
+// same bits when the point loads are in order along the span (any order of the
+// patches), the same values to rounding in any order. Many loads, some at one place,
+// on the supports and at a patch's ends, patches overlapping.
+TEST(SpanLoading, TheSweepGivesEveryPieceAsItsOwnFormulaDoes) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_real_distribution<double> value(-20, 80);
+    for (int trial = 0; trial < 60; ++trial) {
+        const double l = 1 + 11 * unit(random);
+        SpanLoading loading = randomLoading(random, l, -20, 80);
+        for (int i = trial % 40; i > 0; --i) {
+            const double where = i % 7 == 0 ? 0 : i % 11 == 0 ? l : std::round(l * unit(random) * 10) / 10;
+            loading.points.push_back({std::min(where, l), value(random)});
+            if (i % 5 == 0) loading.points.push_back({std::min(where, l), value(random)});
+            if (i % 9 == 0 && where < l) loading.patches.push_back({where, l, value(random)});
+        }
+        const SpanLoading ordered = inSpanOrder(loading);
+        const std::vector<double> x = breakpoints(loading, l);
+        const LoadedSpan span{l, ordered, -40 * unit(random), -40 * unit(random)};
+        const std::vector<Quadratic> swept = momentOnPieces(span, x);
+        const std::vector<Quadratic> unordered = simpleMomentPieces(loading, l, x);
+        ASSERT_EQ(swept.size(), x.size() - 1);
+        ASSERT_EQ(unordered.size(), x.size() - 1);
+        for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", piece " + std::to_string(i));
+            const double mid = (x[i] + x[i + 1]) / 2;
+            const Quadratic alone = momentPiece(span, mid);
+            EXPECT_EQ(swept[i].c0, alone.c0);
+            EXPECT_EQ(swept[i].c1, alone.c1);
+            EXPECT_EQ(swept[i].c2, alone.c2);
+            const Quadratic simple = simpleMomentPiece(loading, l, mid);
+            const double scale = 1e-12 * 80 * (40 + static_cast<double>(loading.points.size())) * l * l;
+            EXPECT_NEAR(unordered[i].c0, simple.c0, scale);
+            EXPECT_NEAR(unordered[i].c1, simple.c1, scale / l);
+            EXPECT_EQ(unordered[i].c2, simple.c2);
+        }
+    }
+}
+
+TEST(SpanLoading, InSpanOrderSortsByPlaceAndKeepsTiesAsListed) {
+    const SpanLoading listed{3, {{4, 1}, {1, 2}, {4, 3}, {0, 4}}, {{2, 5, 1}, {1, 6, 2}, {1, 3, 3}, {2, 4, 4}}};
+    const SpanLoading ordered = inSpanOrder(listed);
+    EXPECT_EQ(ordered.uniform, 3);
+    std::vector<double> forces, loads;
+    for (const PointLoad& p : ordered.points) forces.push_back(p.force);
+    for (const PatchLoad& p : ordered.patches) loads.push_back(p.load);
+    EXPECT_EQ(forces, (std::vector<double>{4, 2, 1, 3}));
+    EXPECT_EQ(loads, (std::vector<double>{3, 2, 4, 1}));
+}
+
 TEST(SpanLoading, BreakpointsAreTheLoadsInsideInOrderOnce) {
     struct BreakCase {
         SpanLoading loading;
