@@ -1,5 +1,6 @@
 #include "beam/beam_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "beam/beam_data.h"
+#include "beam/beam_file_syntax.h"
 
 namespace {
 
@@ -225,6 +227,33 @@ const toml::table& projectTable(const toml::node& node) {
     return *node.as_table();
 }
 
+// Counted in the order the file gives the loads, whatever their action: the first
+// one past a bound is refused.
+void refuseTooManyLoads(const BeamFile& beam) {
+    struct Placed {
+        int line;
+        int span;
+    };
+    std::vector<Placed> loads;
+    for (const BeamFileAction& a : beam.actions) {
+        for (const PointLoadEntry& p : a.points) loads.push_back({p.line, p.span});
+        for (const PartialLoadEntry& p : a.partials) loads.push_back({p.line, p.span});
+    }
+    std::stable_sort(loads.begin(), loads.end(), [](const Placed& a, const Placed& b) { return a.line < b.line; });
+    std::vector<int> onSpan(beam.length.size() + 1, 0);
+    int onBeam = 0;
+    for (const Placed& load : loads) {
+        const int here = ++onSpan[static_cast<std::size_t>(load.span)];
+        if (here > maxLoadsOnASpan)
+            refuse(load.line, "il carico " + std::to_string(here) + " della campata " + std::to_string(load.span) +
+                                  " è di troppo: al massimo " + std::to_string(maxLoadsOnASpan) +
+                                  " carichi concentrati e distribuiti su una campata");
+        if (++onBeam > maxLoadsOnTheBeam)
+            refuse(load.line, "il carico " + std::to_string(onBeam) + " della trave è di troppo: al massimo " +
+                                  std::to_string(maxLoadsOnTheBeam) + " carichi concentrati e distribuiti sulla trave");
+    }
+}
+
 // The base name of the outputs: a plain name in the working directory, never a path.
 bool isPlainName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
@@ -270,6 +299,7 @@ BeamFile beamOf(const toml::table& root) {
 
     eachTable(required(root, "azione", 0), "azione",
               [&](const toml::table& t) { beam.actions.push_back(action(t, beam.length)); });
+    refuseTooManyLoads(beam);
     if (const toml::node* d = root.get("disegno")) {
         if (!d->is_table()) refuse(lineOf(*d), "\"disegno\" deve essere una tabella [disegno]");
         beam.drawing = drawing(*d->as_table());
@@ -290,6 +320,8 @@ std::string tomlList(const std::vector<double>& values) {
     return text + "]";
 }
 
+// A basic string of ASCII alone, as the reader takes it: control characters and
+// every character outside ASCII written as escapes (the text read is UTF-8).
 std::string tomlString(std::string_view s) {
     std::string text = "\"";
     for (char c : s) {
@@ -318,12 +350,18 @@ std::string beamFileRefusal(std::string_view fileName, int line, std::string_vie
 Outcome<BeamFile> readBeamFile(std::string_view text, std::string_view fileName) {
     if (text.size() > maxBeamFileBytes)
         return Refusal{beamFileRefusal(fileName, 0, "il file è più grande di 1 MB: non è un file di trave")};
+    const auto syntaxRefusal = [&](int line, int column, std::string_view what) {
+        std::string where(fileName);
+        if (line > 0) where += ", riga " + std::to_string(line) + ", colonna " + std::to_string(column);
+        return Refusal{where + ": " + std::string(what)};
+    };
+    if (const std::optional<SyntaxFault> fault = bytesKeptFromTheParser(text))
+        return syntaxRefusal(fault->line, fault->column, fault->what);
     toml::parse_result parsed = toml::parse(text, fileName);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
-        return Refusal{std::string(fileName) + ", riga " + std::to_string(error.source().begin.line) + ", colonna " +
-                       std::to_string(error.source().begin.column) +
-                       ": errore di sintassi TOML: " + std::string(error.description())};
+        return syntaxRefusal(static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
+                             "errore di sintassi: " + italianSyntaxError(error.description()));
     }
     try {
         return beamOf(parsed.table());

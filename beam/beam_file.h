@@ -15,6 +15,7 @@
 //   uniforme = [18, 22]                 optional, kN/m on each whole span
 //   [[azione.concentrato]]              campata, distanza (m from its left support), forza (kN)
 //   [[azione.distribuito]]              campata, da, a (m, da < a), carico (kN/m)
+//                                       at most 100 loads on a span, 1000 on the beam
 //   [disegno]                           optional: scala_momenti, scala_tagli,
 //                                       scala_lunghezze, distanza_assi, taglio, tratteggio,
 //                                       foglio ("A4" ... "A0", given a meaning by the caller)
@@ -100,6 +101,11 @@ constexpr double longestSpan = 200;
 
 // The most bytes a beam file may hold; a larger one is refused before it is parsed.
 constexpr std::size_t maxBeamFileBytes = 1 << 20;
+
+// The most point and partial loads together on one span and on the whole beam: each
+// cuts the curves of its span, and every piece is worked out and drawn.
+constexpr int maxLoadsOnASpan = 100;
+constexpr int maxLoadsOnTheBeam = 1000;
 
 // Reads the text of the file shown as fileName in the refusals:
 // "FILO3.toml, riga 12: ...".
