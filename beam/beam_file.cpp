@@ -361,7 +361,9 @@ Outcome<BeamFile> readBeamFile(std::string_view text, std::string_view fileName)
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
         return syntaxRefusal(static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
-                             "errore di sintassi: " + italianSyntaxError(error.description()));
+                             "errore di sintassi: " + italianSyntaxError(error.description(), text,
+                                                                         static_cast<int>(error.source().begin.line),
+                                                                         static_cast<int>(error.source().begin.column)));
     }
     try {
         return beamOf(parsed.table());

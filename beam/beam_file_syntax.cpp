@@ -1,5 +1,6 @@
 #include "beam/beam_file_syntax.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
             if (length > 1) {
                 const bool inValueText = valueText_ && (state_ == State::basic || state_ == State::literal);
                 if (state_ != State::comment && !inValueText)
-                    return fault("il carattere \"" + std::string(text_.substr(i_, length)) +
+                    return fault("errore di sintassi: il carattere \"" + std::string(text_.substr(i_, length)) +
                                  "\" può stare solo in un commento o in un testo tra virgolette su una riga");
                 advance(length);
                 continue;
@@ -167,7 +168,7 @@ private:
             advance(1);
             return std::nullopt;
         }
-        if (c == '}' && inArray()) return fault("manca un valore prima di \"}\"");
+        if (c == '}' && inArray()) return fault("errore di sintassi: manca un valore prima di \"}\"");
         if (c == ']' || c == '}' || c == ',' || c == '=') {
             // The parser refuses these itself; an empty array or a comma at the end
             // of one is fine.
@@ -179,17 +180,25 @@ private:
         std::size_t end = i_;
         while (end < text_.size() && !isValueEnd(text_[end])) ++end;
         const std::string_view value = text_.substr(i_, end - i_);
+        if (value.empty()) {
+            expectValue_ = false;
+            advance(1);
+            return std::nullopt;
+        }
         if (!isBareValue(value))
-            return fault("valore non valido \"" + std::string(value) +
+            return fault("errore di sintassi: valore non valido \"" + std::string(value) +
                          "\": un valore è un numero, un testo tra virgolette, true o false");
         expectValue_ = false;
         skip(value.size());
         return std::nullopt;
     }
 
+    // A bare value ends where a value, a list or a comment would go on, and at any
+    // character that is not printable ASCII (the parser refuses what follows).
     static bool isValueEnd(char c) {
-        return isHorizontalSpace(c) || c == '\r' || c == '\n' || c == ',' || c == ']' || c == '}' || c == '#' ||
-               static_cast<unsigned char>(c) >= 0x80;
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte >= 0x7F || c == ',' || c == ']' || c == '}' || c == '#' || c == '"' ||
+               c == '\'' || c == '=' || c == '[' || c == '{';
     }
 
     // TOML's numbers, booleans, inf and nan, by their characters alone: the parser
@@ -233,7 +242,7 @@ private:
         if (i_ >= text_.size()) return std::nullopt;
         const char c = text_[i_];
         if (isBareKeyCharacter(c) || c == '"' || c == '\'' || c == ']') return std::nullopt;
-        return fault("l'intestazione di una tabella deve cominciare con il suo nome: [nome] o [[nome]]");
+        return fault("errore di sintassi: l'intestazione di una tabella deve cominciare con il suo nome: [nome] o [[nome]]");
     }
 
     std::string_view text_;
@@ -257,6 +266,130 @@ std::optional<SyntaxFault> bytesKeptFromTheParser(std::string_view text) {
     return Scanner(text).run();
 }
 
-std::string italianSyntaxError(std::string_view description) {
-    return std::string(description);
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+// The character the parser saw, as the reader names it: "x", or what it is.
+std::string namedCharacter(std::string_view c) {
+    if (c == "\\n" || c == "\n") return "la fine della riga";
+    if (c == "\\r" || c == "\r") return "un ritorno a capo (CR)";
+    if (c == "\\t" || c == "\t") return "un tabulatore";
+    if (c == " ") return "uno spazio";
+    if (c == "\"") return "una virgoletta";
+    if (c == "'") return "un apice";
+    if (c == "EOF" || c.empty()) return "la fine del file";
+    return "\"" + std::string(c) + "\"";
+}
+
+// What follows "saw '" in a description, up to its last quote.
+std::string seenIn(std::string_view reason) {
+    const std::size_t from = reason.find("saw '");
+    if (from == std::string_view::npos) return reason.find("saw EOF") != std::string_view::npos ? "EOF" : "";
+    const std::string_view rest = reason.substr(from + 5);
+    const std::size_t to = rest.rfind('\'');
+    return std::string(to == std::string_view::npos ? rest : rest.substr(0, to));
+}
+
+// The name in quotes a description gives ("cannot redefine existing table 'a.b'").
+std::string quotedName(std::string_view reason) {
+    const std::size_t from = reason.find('\'');
+    const std::size_t to = reason.rfind('\'');
+    if (from == std::string_view::npos || to <= from) return "";
+    return std::string(reason.substr(from + 1, to - from - 1));
+}
+
+// The character at line and column (from 1, columns in characters) of the text.
+std::string_view characterAt(std::string_view text, int line, int column) {
+    std::size_t i = 0;
+    for (int l = 1; l < line && i < text.size(); ++i)
+        if (text[i] == '\n') ++l;
+    for (int c = 1; c < column && i < text.size() && text[i] != '\n'; ++c) i += std::max<std::size_t>(1, utf8Length(text, i));
+    return i < text.size() ? text.substr(i, std::max<std::size_t>(1, utf8Length(text, i))) : std::string_view{};
+}
+
+std::string numberError(std::string_view reason, const std::string& seen) {
+    if (contains(reason, "leading zeroes")) return "un numero non comincia con uno zero seguito da cifre (5, non 05)";
+    if (contains(reason, "underscore")) return "in un numero \"_\" sta solo fra due cifre";
+    if (contains(reason, "exponent")) return "numero non valido: dopo \"e\" ci vuole l'esponente, c'è " + namedCharacter(seen);
+    if (startsWith(reason, "expected")) return "numero non valido: ci vuole una cifra, c'è " + namedCharacter(seen);
+    return "numero non valido";
+}
+
+}  // namespace
+
+std::string italianSyntaxError(std::string_view description, std::string_view text, int line, int column) {
+    // "Error while parsing SCOPE: REASON"
+    std::string_view scope, reason = description;
+    if (const std::size_t colon = description.find(": "); startsWith(description, "Error while parsing ") &&
+                                                             colon != std::string_view::npos) {
+        scope = description.substr(20, colon - 20);
+        reason = description.substr(colon + 2);
+    }
+    const std::string seen = seenIn(reason);
+    const std::string_view here = characterAt(text, line, column);
+    const bool inText = scope == "string" || scope == "literal string";
+
+    if (inText && (here == "\n" || here == "\r" || here.empty()))
+        return "il testo non è chiuso: manca la virgoletta di chiusura prima della fine della riga";
+    if (contains(reason, "after '\\r'")) return "un ritorno a capo (CR) deve essere seguito dall'a capo (LF)";
+    if (contains(reason, "encountered end-of-file") || (startsWith(reason, "expected") && seen == "EOF")) {
+        if (scope == "array") return "il file finisce dentro una lista: manca la \"]\" di chiusura";
+        if (inText) return "il file finisce dentro un testo: manca la virgoletta di chiusura";
+        return "il file finisce prima del previsto";
+    }
+    if (contains(reason, "control characters")) {
+        if (scope == "comment") return "un carattere di controllo (diverso dal tabulatore) non può stare in un commento";
+        return "un carattere di controllo (diverso dal tabulatore) non può stare in un testo: scriverlo come sequenza \\u";
+    }
+    if (startsWith(reason, "cannot redefine existing table")) {
+        if (contains(reason, "as array-of-tables"))
+            return "\"" + quotedName(reason) + "\" è già una tabella [" + quotedName(reason) +
+                   "]: non può diventare una lista [[" + quotedName(reason) + "]]";
+        return "la tabella [" + quotedName(reason) + "] è già data";
+    }
+    if (startsWith(reason, "cannot redefine existing")) return "la chiave \"" + quotedName(reason) + "\" è già data";
+    if (startsWith(reason, "cannot insert")) return "la chiave \"" + quotedName(reason) + "\" è già data";
+    if (startsWith(reason, "expected '=', saw"))
+        return "dopo la chiave ci vuole \"=\", c'è " + namedCharacter(seen);
+    if (startsWith(reason, "expected a comment or whitespace, saw")) {
+        if (scope == "table header")
+            return "dopo l'intestazione della tabella, sulla stessa riga, può esserci solo un commento; c'è " +
+                   namedCharacter(seen);
+        return "dopo il valore, sulla stessa riga, può esserci solo un commento; c'è " + namedCharacter(seen);
+    }
+    if (scope == "table header" && startsWith(reason, "expected ']'"))
+        return "manca la \"]\" che chiude l'intestazione della tabella; c'è " + namedCharacter(seen);
+    if (contains(reason, "blank bare keys")) return "l'intestazione di una tabella deve avere un nome: [nome] o [[nome]]";
+    if (contains(reason, "brackets must be contiguous")) return "le due parentesi di [[nome]] vanno scritte unite";
+    if (startsWith(reason, "expected comma or closing ']'"))
+        return "nella lista ci vuole \",\" o \"]\", c'è " + namedCharacter(seen);
+    if (startsWith(reason, "expected value or closing ']', saw comma"))
+        return "nella lista manca un valore prima della \",\"";
+    if (startsWith(reason, "expected value, saw")) return "dopo \"=\" manca il valore";
+    if (startsWith(reason, "expected keys, tables, whitespace or comments"))
+        return "qui ci vuole una chiave, un'intestazione [tabella] o un commento; c'è " + namedCharacter(seen);
+    if (startsWith(reason, "expected bare key starting character or string delimiter"))
+        return "ci vuole il nome di una chiave, c'è " + namedCharacter(seen);
+    if (contains(reason, "multi-line strings are prohibited in keys"))
+        return "una chiave non può essere un testo su più righe";
+    if (contains(reason, "escape sequence")) {
+        const std::string escape = quotedName(reason);
+        return "la sequenza \"" + escape + "\" non vale in un testo (una \\ si scrive \\\\)";
+    }
+    if (scope == "unicode scalar sequence" || contains(reason, "U+10FFFF") || contains(reason, "surrogates"))
+        return "sequenza \\u o \\U non valida: ci vogliono 4 o 8 cifre esadecimali di un carattere";
+    if (contains(reason, "could not determine value type") || contains(reason, "could not be interpreted"))
+        return "valore non valido: un valore è un numero, un testo tra virgolette, true o false";
+    if (startsWith(reason, "expected value-terminator"))
+        return "il valore finisce male: dopo il valore ci vuole uno spazio, \",\", \"]\" o la fine della riga; c'è " +
+               namedCharacter(seen);
+    if (contains(reason, "values may not begin with underscores")) return numberError("underscore", seen);
+    if (contains(scope, "integer") || contains(scope, "floating-point") || scope == "value")
+        return numberError(reason, seen);
+    if (scope == "inline table") return "tabella fra parentesi graffe non valida; c'è " + namedCharacter(seen);
+    if (contains(reason, "maximum nested value depth")) return "troppe liste una dentro l'altra";
+    return "il testo non si legge come TOML";
 }

@@ -28,5 +28,7 @@ struct SyntaxFault {
 std::optional<SyntaxFault> bytesKeptFromTheParser(std::string_view text);
 
 // The parser's description of a syntax error ("Error while parsing key-value pair:
-// expected '=', saw 'x'") as the reader says it, in Italian.
-std::string italianSyntaxError(std::string_view description);
+// expected '=', saw 'x'") met at line and column of the text, as the reader says
+// it, in Italian: each kind of error in its own words, any other in a general
+// sentence.
+std::string italianSyntaxError(std::string_view description, std::string_view text, int line, int column);

@@ -203,12 +203,159 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(BeamFile, ASyntaxErrorGivesTheParsersLineAndColumn) {
-    Outcome<BeamFile> r = readBeamFile("nome = \"T\"\ncampate = [4, 6\n", "T.toml");
-    EXPECT_FALSE(r);
-    EXPECT_EQ(r.refusal().rfind("T.toml, riga 2, colonna 17: errore di sintassi TOML: ", 0), 0u) << r.refusal();
-    r = readBeamFile("nome = \"T\"\ncampate = = 4\n", "T.toml");
-    EXPECT_EQ(r.refusal().rfind("T.toml, riga 2, colonna 11: errore di sintassi TOML: ", 0), 0u) << r.refusal();
+// Every kind of syntax error met by mutating the manual's example, in Italian with
+// its line and column; the files an editor saves in another encoding; the bytes kept
+// from the parser (toml++ 3.3.0 reaches undefined behaviour or fails an assertion on
+// them).
+TEST(BeamFile, EachSyntaxErrorIsSaidInItalianWithItsLineAndColumn) {
+    struct SyntaxCase {
+        const char* what;
+        std::string text;
+        const char* refusal;
+    };
+    const std::string n = "nome = \"T\"\n";  // line 1
+    const SyntaxCase cases[] = {
+        {"unended list", n + "campate = [4, 6\n",
+         "T.toml, riga 2, colonna 17: errore di sintassi: il file finisce dentro una lista: manca la \"]\" di chiusura"},
+        {"unended text", n + "[[azione]]\ntipo = \"G1\n",
+         "T.toml, riga 3, colonna 11: errore di sintassi: il testo non è chiuso: manca la virgoletta di chiusura prima "
+         "della fine della riga"},
+        {"missing =", n + "campate [4]\n", "T.toml, riga 2, colonna 9: errore di sintassi: dopo la chiave ci vuole \"=\", c'è \"[\""},
+        {"= twice", n + "campate = = 4\n",
+         "T.toml, riga 2, colonna 11: errore di sintassi: valore non valido: un valore è un numero, un testo tra virgolette, "
+         "true o false"},
+        {"comma for a point", n + "campate = [4,5 6]\n",
+         "T.toml, riga 2, colonna 16: errore di sintassi: nella lista ci vuole \",\" o \"]\", c'è \"6\""},
+        {"two commas", n + "campate = [4,,6]\n",
+         "T.toml, riga 2, colonna 14: errore di sintassi: nella lista manca un valore prima della \",\""},
+        {"leading zero", n + "campate = [05]\n",
+         "T.toml, riga 2, colonna 14: errore di sintassi: un numero non comincia con uno zero seguito da cifre (5, non 05)"},
+        {"point without digits", n + "campate = [4.]\n",
+         "T.toml, riga 2, colonna 14: errore di sintassi: numero non valido: ci vuole una cifra, c'è \"]\""},
+        {"underscore", n + "campate = [4__5]\n",
+         "T.toml, riga 2, colonna 14: errore di sintassi: in un numero \"_\" sta solo fra due cifre"},
+        {"a word for a value", n + "campate = [auto]\n",
+         "T.toml, riga 2, colonna 12: errore di sintassi: valore non valido \"auto\": un valore è un numero, un testo tra "
+         "virgolette, true o false"},
+        {"a date", n + "campate = 1979-05-26T07:32:00\n",
+         "T.toml, riga 2, colonna 11: errore di sintassi: valore non valido \"1979-05-26T07:32:00\": un valore è un numero, "
+         "un testo tra virgolette, true o false"},
+        {"duplicate key", n + "nome = \"U\"\n", "T.toml, riga 2, colonna 8: errore di sintassi: la chiave \"nome\" è già data"},
+        {"table twice", n + "[disegno]\n[disegno]\n",
+         "T.toml, riga 3, colonna 1: errore di sintassi: la tabella [disegno] è già data"},
+        {"table then list", n + "[azione]\n[[azione]]\n",
+         "T.toml, riga 3, colonna 1: errore di sintassi: \"azione\" è già una tabella [azione]: non può diventare una lista "
+         "[[azione]]"},
+        {"unclosed header", n + "[disegno\n",
+         "T.toml, riga 2, colonna 9: errore di sintassi: manca la \"]\" che chiude l'intestazione della tabella; c'è la fine "
+         "della riga"},
+        {"empty header", n + "[]\n",
+         "T.toml, riga 2, colonna 2: errore di sintassi: l'intestazione di una tabella deve avere un nome: [nome] o [[nome]]"},
+        {"text after a value", n + "campate = [4] 6\n",
+         "T.toml, riga 2, colonna 15: errore di sintassi: dopo il valore, sulla stessa riga, può esserci solo un commento; "
+         "c'è \"6\""},
+        {"a line of nothing", n + "= 4\n",
+         "T.toml, riga 2, colonna 1: errore di sintassi: qui ci vuole una chiave, un'intestazione [tabella] o un commento; "
+         "c'è \"=\""},
+        {"control character in a comment", n + "# a\x01b\n",
+         "T.toml, riga 2, colonna 4: errore di sintassi: un carattere di controllo (diverso dal tabulatore) non può stare "
+         "in un commento"},
+        {"bad escape", "nome = \"T\\q\"\n",
+         "T.toml, riga 1, colonna 11: errore di sintassi: la sequenza \"\\q\" non vale in un testo (una \\ si scrive \\\\)"},
+        {"lone CR", n + "campate = [4]\r\r\n",
+         "T.toml, riga 2, colonna 15: errore di sintassi: un ritorno a capo (CR) deve essere seguito dall'a capo (LF)"},
+        {"non-ASCII after a number", "x = 6\xCE\xB5\n",
+         "T.toml, riga 1, colonna 6: errore di sintassi: il carattere \"\xCE\xB5\" può stare solo in un commento o in un "
+         "testo tra virgolette su una riga"},
+        {"non-ASCII in a key", "\"unit\xC3\xA0\" = 1\n",
+         "T.toml, riga 1, colonna 6: errore di sintassi: il carattere \"\xC3\xA0\" può stare solo in un commento o in un "
+         "testo tra virgolette su una riga"},
+        {"non-ASCII in a text of several lines", "nome = \"\"\"Trave \xC3\xA8\"\"\"\n",
+         "T.toml, riga 1, colonna 17: errore di sintassi: il carattere \"\xC3\xA8\" può stare solo in un commento o in un "
+         "testo tra virgolette su una riga"},
+        {"header without a name", "[= \"A\"\n",
+         "T.toml, riga 1, colonna 2: errore di sintassi: l'intestazione di una tabella deve cominciare con il suo nome: "
+         "[nome] o [[nome]]"},
+        {"list header of a list", n + "[[[azione]]]\n",
+         "T.toml, riga 2, colonna 3: errore di sintassi: l'intestazione di una tabella deve cominciare con il suo nome: "
+         "[nome] o [[nome]]"},
+        {"a brace in a list", "n = [}\n", "T.toml, riga 1, colonna 6: errore di sintassi: manca un valore prima di \"}\""},
+        {"a time without its digits", "x = 1979-05-26T:\n",
+         "T.toml, riga 1, colonna 5: errore di sintassi: valore non valido \"1979-05-26T:\": un valore è un numero, un testo "
+         "tra virgolette, true o false"},
+        {"ANSI", n + "# unit\xE0 di misura\n",
+         "T.toml, riga 2, colonna 7: il file non è in UTF-8 (è salvato come ANSI?): salvare il file in UTF-8"},
+        {"UTF-16 little-endian", "\xFF\xFEn\0o\0", "T.toml: il file è in UTF-16: salvare il file in UTF-8"},
+        {"UTF-16 big-endian", "\xFE\xFF\0n\0o", "T.toml: il file è in UTF-16: salvare il file in UTF-8"},
+        {"UTF-16 without its mark", std::string("n\0o\0m\0e\0", 8),
+         "T.toml: il file contiene byte nulli (è in UTF-16?): salvare il file in UTF-8"},
+    };
+    for (const SyntaxCase& c : cases) {
+        const Outcome<BeamFile> r = readBeamFile(c.text, "T.toml");
+        EXPECT_FALSE(r) << c.what;
+        EXPECT_EQ(r.refusal(), c.refusal) << c.what;
+        EXPECT_EQ(r.refusal().find("Error"), std::string::npos) << c.what;
+    }
+}
+
+// What an editor on Windows saves: a UTF-8 byte order mark, CRLF line ends, accents
+// in the comments, a text in single quotes; all read as the same beam.
+TEST(BeamFile, ReadsAByteOrderMarkCrlfAndAccentsInComments) {
+    std::string windows = "\xEF\xBB\xBF";
+    for (char c : std::string(example)) {
+        if (c == '\n') windows += "  # unit\xC3\xA0 \xE2\x80\x94 luce\r";
+        windows += c;
+    }
+    const Outcome<BeamFile> a = readBeamFile(example, "FILO3.toml"), b = readBeamFile(windows, "FILO3.toml");
+    ASSERT_TRUE(a) << a.refusal();
+    ASSERT_TRUE(b) << b.refusal();
+    EXPECT_EQ(beamFileText(*a, ""), beamFileText(*b, ""));
+    const Outcome<BeamFile> quoted =
+        readBeamFile("nome = 'T'\ncampate = [4]\n[[azione]]\ntipo = 'G1'\n[progetto]\nopera = \"Via Libert\xC3\xA0\"\n",
+                     "T.toml");
+    ASSERT_TRUE(quoted) << quoted.refusal();
+    EXPECT_EQ(quoted->actions[0].type.text, "G1");
+    EXPECT_EQ(quoted->project.work, "Via Libert\xC3\xA0");
+}
+
+// The bounds a beam file is held to: a span up to 200 m, up to 100 point and partial
+// loads on a span and 1000 on the beam, the first one past a bound refused with its
+// line whatever action it belongs to.
+TEST(BeamFile, RefusesASpanOrALoadPastItsBound) {
+    const std::string g1 = "[[azione]]\ntipo = \"G1\"\n";  // lines 3 and 4
+    EXPECT_TRUE(readBeamFile("nome = \"T\"\ncampate = [4, 200]\n" + g1, "T.toml"));
+    EXPECT_EQ(readBeamFile("nome = \"T\"\ncampate = [4,\n 1e9]\n" + g1, "T.toml").refusal(),
+              "T.toml, riga 3: \"campate\", campata 2: 1e+09 m è troppo lunga (al più 200 m)");
+
+    // Loads of two actions on span 2, each four lines: the 101st on it is the 51st of Q.
+    const auto loads = [](int points, int partials, int span) {
+        std::string t;
+        for (int i = 0; i < points; ++i)
+            t += "[[azione.concentrato]]\ncampata = " + std::to_string(span) + "\ndistanza = 1\nforza = 1\n";
+        for (int i = 0; i < partials; ++i)
+            t += "[[azione.distribuito]]\ncampata = " + std::to_string(span) + "\nda = 1\na = 2\ncarico = 1\n";
+        return t;
+    };
+    const std::string head = "nome = \"T\"\ncampate = [4, 6]\n";
+    const std::string atTheBound = head + g1 + loads(30, 20, 2) + "[[azione]]\ntipo = \"Q\"\n" + loads(50, 0, 2) + loads(100, 0, 1);
+    const Outcome<BeamFile> full = readBeamFile(atTheBound, "T.toml");
+    ASSERT_TRUE(full) << full.refusal();
+    // Line of the 101st on span 2: after the head (2), G1 (2 + 30 * 4 + 20 * 5) and Q's
+    // header (2) and its 50 points.
+    const std::string past = head + g1 + loads(30, 20, 2) + "[[azione]]\ntipo = \"Q\"\n" + loads(51, 0, 2);
+    EXPECT_EQ(readBeamFile(past, "T.toml").refusal(),
+              "T.toml, riga " + std::to_string(2 + 2 + 120 + 100 + 2 + 50 * 4 + 1) +
+                  ": il carico 101 della campata 2 è di troppo: al massimo 100 carichi concentrati e distribuiti su "
+                  "una campata");
+
+    std::string beam = "nome = \"T\"\ncampate = [" + std::string("4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4") + "]\n" + g1;
+    for (int s = 1; s <= 10; ++s) beam += loads(100, 0, s);
+    ASSERT_TRUE(readBeamFile(beam, "T.toml"));
+    beam += loads(1, 0, 11);
+    EXPECT_EQ(readBeamFile(beam, "T.toml").refusal(),
+              "T.toml, riga " + std::to_string(4 + 1000 * 4 + 1) +
+                  ": il carico 1001 della trave è di troppo: al massimo 1000 carichi concentrati e distribuiti sulla "
+                  "trave");
 }
 
 TEST(BeamFile, ALargerFileIsRefusedUnread) {
@@ -272,6 +419,8 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
         for (int k = 0; k < actions; ++k) {
             BeamFileAction a;
             a.type.text = types[random() % 6];
+            // A word with what a basic string holds only as escapes reads back too.
+            if (round % 7 == 0) a.type.text += "\t\x01\xC3\xA8\xF0\x9F\x98\x80\"\\";
             if (k % 2) a.category = FileWord{"C", 0};
             if (random() % 3) {
                 for (int s = 0; s < spans; ++s) a.uniform.push_back((unit(random) - 0.2) * 1e3);

@@ -204,6 +204,26 @@ TEST(ComputeBeamFile, EveryRefusalNamesTheFileAndTheLineAndWritesNothing) {
          "veldra: T.toml, riga 2: \"campate\", campata 2: 1e-300 m \u00e8 troppo corta (almeno 0,01 m)\n"},
         {"twenty spans", "nome = \"T\"\ncampate = [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]\n" + g1, {}, 1,
          "veldra: T.toml, riga 2: al massimo 19 campate (ne sono date 20)\n"},
+        {"a span of a thousand kilometres", "nome = \"T\"\ncampate = [4,\n 1e9]\n" + g1, {}, 1,
+         "veldra: T.toml, riga 3: \"campate\", campata 2: 1e+09 m è troppo lunga (al più 200 m)\n"},
+        {"a 101st load on a span", head + g1 + [] {
+             std::string loads;
+             for (int i = 0; i < 101; ++i) loads += "[[azione.concentrato]]\ncampata = 1\ndistanza = 1\nforza = 1\n";
+             return loads;
+         }(),
+         {}, 1,
+         "veldra: T.toml, riga 406: il carico 101 della campata 1 è di troppo: al massimo 100 carichi concentrati e "
+         "distribuiti su una campata\n"},
+        {"a file saved as UTF-16", std::string("\xFF\xFEn\0o\0m\0e\0", 10), {}, 1,
+         "veldra: T.toml: il file è in UTF-16: salvare il file in UTF-8\n"},
+        {"a file saved as ANSI", "# Trave di pi\xE0no\n" + head + g1, {}, 1,
+         "veldra: T.toml, riga 1, colonna 14: il file non è in UTF-8 (è salvato come ANSI?): salvare il file in UTF-8\n"},
+        {"a character the parser takes for whitespace", "x = 6\xCE\xB5\n", {}, 1,
+         "veldra: T.toml, riga 1, colonna 6: errore di sintassi: il carattere \"\xCE\xB5\" può stare solo in un commento o "
+         "in un testo tra virgolette su una riga\n"},
+        {"a header the parser asserts on", "[= \"A\"\n", {}, 1,
+         "veldra: T.toml, riga 1, colonna 2: errore di sintassi: l'intestazione di una tabella deve cominciare con il suo "
+         "nome: [nome] o [[nome]]\n"},
         {"a mechanism", "nome = \"T\"\ncampate = [4]\nestremi = [\"sbalzo\", \"sbalzo\"]\n[[azione]]\ntipo = \"G1\"\n", {}, 1,
          "veldra: T.toml: una campata con due sbalzi non ha appoggi\n"},
         {"categories not as many as the variable actions", head + "[[azione]]\ntipo = \"Q\"\n", {"--categorie", "A,B"}, 2,
@@ -286,8 +306,8 @@ TEST(ComputeBeamFile, ASyntaxErrorSaysTheParsersLineAndColumn) {
     writeWholeFile(dir.file("T.toml"), "nome = \"T\"\ncampate = [4, 6\n");
     const ProcessResult run = veldra(dir, {"calcola", "T"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("veldra: T.toml, riga 2, colonna ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("errore di sintassi TOML"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "veldra: T.toml, riga 2, colonna 17: errore di sintassi: il file finisce dentro una lista: manca la "
+                       "\"]\" di chiusura\n");
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml"}));
 }
 
