@@ -212,7 +212,49 @@ const BeamBranch::Piece* pieceAt(const BeamBranch& branch, double y) {
 // two ends each stay on one piece and the extremes inside it stay the same, so the
 // shifted value is the greatest (least) of three: the envelope at the window's left
 // end, at its right end, and the best of what lies wholly inside.
+// The greatest (least) of the values of pieces [first, last) in one look, from a
+// table of the best of every run of 2^k pieces: a window over many pieces costs no
+// more than one over a few.
+class RangeBest {
+public:
+    RangeBest(std::vector<double> values, bool greatest) : greatest_(greatest) {
+        runs_.push_back(std::move(values));
+        for (std::size_t width = 1; 2 * width <= runs_.front().size(); width *= 2) {
+            const std::vector<double>& shorter = runs_.back();
+            std::vector<double> longer(shorter.size() - width);
+            for (std::size_t i = 0; i < longer.size(); ++i) longer[i] = pick(shorter[i], shorter[i + width]);
+            runs_.push_back(std::move(longer));
+        }
+    }
+    double best(std::size_t first, std::size_t last) const {
+        std::size_t k = 0;
+        while ((std::size_t{2} << k) <= last - first) ++k;
+        return pick(runs_[k][first], runs_[k][last - (std::size_t{1} << k)]);
+    }
+
+private:
+    double pick(double a, double b) const { return greatest_ ? std::max(a, b) : std::min(a, b); }
+    bool greatest_;
+    std::vector<std::vector<double>> runs_;
+};
+
+// The extreme of a piece over itself, its ends and its vertex: what a piece wholly
+// inside a window gives.
+double pieceExtreme(const BeamBranch::Piece& p, bool greatest) {
+    double v = greatest ? std::max(p.value.at(p.from - p.start), p.value.at(p.to - p.start))
+                        : std::min(p.value.at(p.from - p.start), p.value.at(p.to - p.start));
+    if (p.value.c2 != 0 && (greatest ? p.value.c2 < 0 : p.value.c2 > 0)) {
+        const double vertex = p.start - p.value.c1 / (2 * p.value.c2);
+        if (vertex > p.from && vertex < p.to)
+            v = greatest ? std::max(v, p.value.at(vertex - p.start)) : std::min(v, p.value.at(vertex - p.start));
+    }
+    return v;
+}
+
 EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double length, double a1, bool greatest) {
+    std::vector<double> extremes;
+    for (const BeamBranch::Piece& p : branch.pieces) extremes.push_back(pieceExtreme(p, greatest));
+    const RangeBest wholly(std::move(extremes), greatest);
     std::vector<double> xs = {0, length};
     const auto event = [&](double along) {
         for (double u : {along - a1 - start, along + a1 - start})
@@ -248,10 +290,16 @@ EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double leng
         // its two ends, worked at the middle of the interval without its ends' own values.
         const double from = std::max(mid - a1, 0.0), to = std::min(mid + a1, branch.length);
         double inside = greatest ? -HUGE_VAL : HUGE_VAL;
-        const auto first = std::lower_bound(branch.pieces.begin(), branch.pieces.end(), from,
-                                            [](const BeamBranch::Piece& piece, double x) { return piece.to < x; });
-        for (auto piece = first; piece != branch.pieces.end() && piece->from <= to; ++piece) {
-            const BeamBranch::Piece& p = *piece;
+        const auto begin = branch.pieces.begin();
+        std::size_t first = static_cast<std::size_t>(
+            std::lower_bound(begin, branch.pieces.end(), from,
+                             [](const BeamBranch::Piece& piece, double x) { return piece.to < x; }) - begin);
+        std::size_t last = static_cast<std::size_t>(
+            std::upper_bound(begin, branch.pieces.end(), to,
+                             [](double x, const BeamBranch::Piece& piece) { return x < piece.from; }) - begin);
+        // The pieces at the window's ends, cut by it, one by one; those wholly inside
+        // at once, each with its own extreme.
+        const auto partly = [&](const BeamBranch::Piece& p) {
             const double lo = std::max(from, p.from), hi = std::min(to, p.to);
             // Its ends inside the window (not a moving window end), and its vertex.
             if (p.from > from && p.from < to) inside = better(inside, p.value.at(p.from - p.start));
@@ -260,7 +308,12 @@ EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double leng
                 const double vertex = p.start - p.value.c1 / (2 * p.value.c2);
                 if (vertex > lo && vertex < hi) inside = better(inside, p.value.at(vertex - p.start));
             }
-        }
+        };
+        for (; first < last && !(branch.pieces[first].from > from && branch.pieces[first].to < to); ++first)
+            partly(branch.pieces[first]);
+        for (; last > first && !(branch.pieces[last - 1].from > from && branch.pieces[last - 1].to < to); --last)
+            partly(branch.pieces[last - 1]);
+        if (first < last) inside = better(inside, wholly.best(first, last));
         if (std::isfinite(inside)) candidates.push_back({inside, 0, 0});
         upperEnvelope(candidates, u, v, greatest, out);
     }
