@@ -193,12 +193,14 @@ private:
         return std::nullopt;
     }
 
-    // A bare value ends where a value, a list or a comment would go on, and at any
-    // character that is not printable ASCII (the parser refuses what follows).
+    // A bare value ends where the parser ends it (whitespace, ",", "]", "}", "#"),
+    // or at a character outside ASCII, refused then as outside a text: a quote, "="
+    // or a control character inside it makes it no number, so that nothing the
+    // parser takes for part of the value is taken here for a text in quotes.
     static bool isValueEnd(char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte >= 0x7F || c == ',' || c == ']' || c == '}' || c == '#' || c == '"' ||
-               c == '\'' || c == '=' || c == '[' || c == '{';
+        return c == ' ' || (byte >= 0x09 && byte <= 0x0D) || byte >= 0x80 || c == ',' || c == ']' || c == '}' ||
+               c == '#';
     }
 
     // TOML's numbers, booleans, inf and nan, by their characters alone: the parser
