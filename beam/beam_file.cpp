@@ -308,10 +308,13 @@ BeamFile beamOf(const toml::table& root) {
     return beam;
 }
 
-// TOML text of a number that reads back as the same double.
+// TOML text of a number that reads back as the same double. Digits alone are a TOML
+// integer, which holds no more than 2^63 and no -0: those take a point.
 std::string tomlNumber(double v) {
     char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+    std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+    if (text.find_first_of(".e") == std::string::npos && (std::fabs(v) >= 9.2e18 || std::signbit(v))) text += ".0";
+    return text;
 }
 
 std::string tomlList(const std::vector<double>& values) {

@@ -434,6 +434,8 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
             }
             b.actions.push_back(a);
         }
+        // A whole number past every TOML integer is written as a float.
+        if (round % 11 == 0 && !b.actions[0].partials.empty()) b.actions[0].partials[0].load = 5.111111111111111e19;
         if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true, std::nullopt};
         Outcome<BeamFile> r = readBeamFile(beamFileText(b, ""), "T.toml");
         ASSERT_TRUE(r) << r.refusal() << "\n" << beamFileText(b, "");
