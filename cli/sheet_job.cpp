@@ -47,3 +47,20 @@ void noteSheet(const LabelledSheet& sheet, const std::string& file) {
                                         " non sta in un foglio A0: la cornice è grande quanto il disegno"));
     }
 }
+
+LoadScheme actionsLoadScheme(const BeamActions& beam) {
+    LoadScheme scheme{"Carichi caratteristici delle azioni", {}};
+    for (std::size_t a = 0; a < beam.actions.size() && a < beam.loads.size(); ++a)
+        scheme.rows.push_back({beam.actions[a].name, beam.loads[a]});
+    return scheme;
+}
+
+LoadScheme conditionsLoadScheme(const BeamModel& beam) {
+    LoadScheme scheme{"Carichi uniformi delle condizioni di carico", {}};
+    for (int c = 1; c <= beam.conditionCount(); ++c) {
+        LoadSchemeRow row{"Condizione " + std::to_string(c), {}};
+        for (int s = 1; s <= beam.spanCount(); ++s) row.spans.push_back({beam.load(s, c).q, {}, {}});
+        scheme.rows.push_back(std::move(row));
+    }
+    return scheme;
+}

@@ -2,12 +2,14 @@
 // What the three tools that draw a labelled sheet (`calcola`, `combina --dxf`,
 // `disegna --etichette`) share beyond the sheet itself: --foglio and --progetto,
 // the refusal of a sheet too small, the note on stderr when a given axis distance
-// lets the diagrams overlap.
+// lets the diagrams overlap, the rows of the load scheme.
 
 #include <optional>
 #include <string>
 
+#include "analysis/exact_envelope.h"
 #include "beam/beam_file.h"
+#include "beam/beam_model.h"
 #include "drawing/labelled_sheet.h"
 #include "drawing/sheet_parts.h"
 
@@ -30,3 +32,11 @@ void refuseUnfitPaper(const LabelledSheet& sheet, const std::optional<PaperSize>
 // distance that lets the diagrams overlap and the one that would keep them apart;
 // a drawing no A sheet holds at its scale.
 void noteSheet(const LabelledSheet& sheet, const std::string& file);
+
+// The load scheme of a beam's actions: a row per action, named as it is (G1, Q...),
+// with what it puts on each span, characteristic (calcola, combina).
+LoadScheme actionsLoadScheme(const BeamActions& beam);
+
+// The load scheme of a data file: a row per load condition ("Condizione 1") with
+// its uniform load on each span (disegna --etichette).
+LoadScheme conditionsLoadScheme(const BeamModel& beam);

@@ -112,6 +112,7 @@ int compute(const ComputeJob& job) {
     request.project = job.project ? readProjectAt(*job.project) : file.file.project;
     request.paper = job.paper ? job.paper : paperOf(job.input, file.file.drawing.paper);
     request.automaticAxisDistance = !file.file.drawing.axisDistance;
+    request.loads = actionsLoadScheme(input);
     std::vector<ToolOutput> outputs;
     BeamData conditions;
     std::vector<std::vector<LoadedSpan>> spans = spansUnderEach(combined, critical);

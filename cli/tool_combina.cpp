@@ -172,6 +172,7 @@ int combineExactly(const CombineJob& job) {
         request.contents = sheetContents(rules, actions);
         if (job.project) request.project = readProjectAt(*job.project);
         request.paper = job.paper;
+        request.loads = actionsLoadScheme(c.combined.input);
         sheet = labelledSheet(written,
                               {sheetCurvesOf(spansUnderEach(c.combined, c.critical), envelopeBranchesOf(c.combined),
                                              job.shift),

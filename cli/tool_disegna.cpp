@@ -109,6 +109,7 @@ int draw(const DrawJob& job) {
         request.contents = fileConditionsEnvelope;
         if (job.project) request.project = readProjectAt(*job.project);
         request.paper = job.paper;
+        request.loads = conditionsLoadScheme(model);
         sheet = labelledSheetOfConditions(beam, model, job.shift, request);
         refuseUnfitPaper(sheet, job.paper, job.input);
     }

@@ -414,6 +414,11 @@ LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const Sh
             sheet.extras.lines[i].from.y -= over, sheet.extras.lines[i].to.y -= over;
         for (std::size_t i = firstText; i < sheet.extras.texts.size(); ++i) sheet.extras.texts[i].at.y -= over;
     }
+    // The load scheme over the highest point of the moment side (hogging is drawn up):
+    // its diagrams, envelopes, labels and captions.
+    std::vector<float> starts;
+    for (int s = 1; s <= n; ++s) starts.push_back(drawnSpanStart(layout, s));
+    addLoadScheme(sheet.extras, request.loads, supports, starts, drawn.top + 2 * h, h);
     putOnPaper(sheet, layout, request);
     return sheet;
 }

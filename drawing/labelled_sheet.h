@@ -13,10 +13,10 @@
 //   SheetRequest   what a tool adds: the file drawn from, how the ends are held,
 //                  the legend's table, the state and contents of the sheet, the
 //                  project's texts, the paper asked, whether the axis distance is
-//                  the sheet's to choose
+//                  the sheet's to choose, the loads of the load scheme
 //   labelledSheet  the placed texts, the supports, the captions, the span
-//                  dimensions with the support numbers, the legend, the frame of
-//                  the paper and its title block
+//                  dimensions with the support numbers, the load scheme, the
+//                  legend, the frame of the paper and its title block
 //   axisDistanceWords  what a tool says when a given axis distance lets the two
 //                  diagrams overlap
 //   labelledSheetOfConditions  the sheet of a data file: its conditions' diagrams,
@@ -80,6 +80,9 @@ struct SheetRequest {
     ProjectTexts project;     // opera, elemento...
     std::optional<PaperSize> paper;      // asked; none: the smallest that holds the drawing
     bool automaticAxisDistance = false;  // the record's axis distance is nobody's choice
+    // Drawn above the diagrams, one row each: the actions' loads as given, or a data
+    // file's conditions' uniform loads; none: no load scheme.
+    LoadScheme loads;
 };
 
 // Text heights of margin the sheet keeps between the moment side and the shear side.
@@ -88,7 +91,8 @@ inline constexpr float diagramsMargin = 2;
 // The labelled drawing's sheet: the sheet labels placed apart from one another and
 // off the curves of their own diagram where a free place is near; a symbol at
 // every support that holds the beam; a caption over each diagram (what it is, the
-// state, the unit; the shifted envelope's a1); under it all a dimension line for
+// state, the unit; the shifted envelope's a1); above it all, in a band of its own
+// clear of the moment side, the load scheme; under it all a dimension line for
 // every span and the support numbers, then the legend's table, wrapped to the
 // frame. Round it all the paper (the one asked, or the smallest A sheet, landscape,
 // that holds it) with its frame, and in the frame's lower right corner the title

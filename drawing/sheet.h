@@ -5,16 +5,17 @@
 //   SheetBox, textBox                      the box of a text, and of several things
 //   Sheet                                  the lines and texts beside the curves: the
 //                                          supports, the dimensions, the captions,
-//                                          the legend, the frame and title block
+//                                          the legend, the frame and title block,
+//                                          the load scheme
 // Drawing units throughout (1 unit = 1 cm along the beam).
 
 #include <string>
 #include <vector>
 
 // In the order of the LAYER table. titleBlock (CARTIGLIO) holds the sheet's frame
-// and its title block.
-enum class LayerName { axes, moment, shear, hatching, envelope, texts, supports, dimensions, shifted, titleBlock };
-inline constexpr int drawingLayerCount = 10;
+// and its title block; loads (CARICHI) the load scheme above the diagrams.
+enum class LayerName { axes, moment, shear, hatching, envelope, texts, supports, dimensions, shifted, titleBlock, loads };
+inline constexpr int drawingLayerCount = 11;
 
 struct DrawingLayer {
     const char* name;       // upper case, as R12 layer names are

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/number_text.h"
+#include "drawing/diagram.h"
 
 namespace {
 constexpr int wallStrokes = 5;
@@ -280,4 +281,171 @@ SheetBox addTitleBlock(Sheet& sheet, const TitleBlockTexts& texts, SheetPoint co
         y = rowBottom;
     }
     return block;
+}
+
+// ---- The load scheme ------------------------------------------------------------------
+
+namespace {
+// A row's parts in text heights: a band's depth, an arrow's length and its head, the
+// room between a band or an arrow and its value, between rows.
+constexpr float bandDepth = 0.8f;
+constexpr float arrowLength = 2.5f;
+constexpr float arrowHeadLength = 0.7f;
+constexpr float arrowHeadHalfWidth = 0.3f;
+constexpr float valueGap = 0.3f;
+constexpr float rowGap = 1.0f;
+// The hatching of a band: a stroke every text height and a half, fewer on a band so
+// long that a stroke each would make the drawing heavy.
+constexpr float strokeSpacing = 1.5f;
+constexpr float mostStrokes = 200;
+
+std::string forceText(double kilonewtons) { return decimalCommaText(kilonewtons, 2) + " kN"; }
+std::string loadText(double kilonewtonsPerMetre) { return decimalCommaText(kilonewtonsPerMetre, 2) + " kN/m"; }
+
+// A band from left to right, bottom to top: its sides and top (the row's line or
+// the band under it is its bottom) and the upright strokes across it. Without
+// leftSide the band's left side is the right side of the band before it.
+void addBand(Sheet& sheet, float left, float right, float bottom, float top, float h, bool leftSide = true) {
+    const LayerName layer = LayerName::loads;
+    if (leftSide) sheet.line(layer, {left, bottom}, {left, top});
+    sheet.line(layer, {left, top}, {right, top});
+    sheet.line(layer, {right, top}, {right, bottom});
+    const float width = right - left;
+    if (!(width > 0)) return;
+    const float count = std::floor(std::min(width / (strokeSpacing * h), mostStrokes));
+    for (float i = 1; i < count; ++i) {
+        const float x = left + width * i / count;
+        sheet.line(layer, {x, bottom}, {x, top});
+    }
+}
+
+// An arrow along x from tail to tip, its head at the tip.
+void addArrow(Sheet& sheet, float x, float tail, float tip, float h) {
+    const LayerName layer = LayerName::loads;
+    const float back = tip + (tail > tip ? 1 : -1) * arrowHeadLength * h;
+    sheet.line(layer, {x, tail}, {x, tip});
+    sheet.line(layer, {x - arrowHeadHalfWidth * h, back}, {x, tip});
+    sheet.line(layer, {x + arrowHeadHalfWidth * h, back}, {x, tip});
+}
+
+// The texts of one row, kept off what is already there: each tries its places in
+// turn at its height, then all of them a line higher, until one is free.
+struct RowTexts {
+    Sheet& sheet;
+    std::vector<SheetBox> taken;
+    float h;
+    void put(const std::string& text, const std::vector<float>& xs, float baseline, TextAlign align) {
+        for (float y = baseline;; y += 1.2f * h) {
+            for (float x : xs) {
+                SheetText t{LayerName::loads, {x, y}, text, h, align};
+                const SheetBox box = textBox(t);
+                if (std::none_of(taken.begin(), taken.end(), [&](const SheetBox& b) { return b.overlaps(box); })) {
+                    taken.push_back(box);
+                    sheet.texts.push_back(std::move(t));
+                    return;
+                }
+            }
+        }
+    }
+};
+
+// One row with its line at y = 0.
+void addLoadRow(Sheet& sheet, const LoadSchemeRow& row, const std::vector<float>& supportX,
+                const std::vector<float>& spanStart, float h) {
+    const LayerName layer = LayerName::loads;
+    sheet.line(layer, {supportX.front(), 0}, {supportX.back(), 0});
+    RowTexts texts{sheet, {}, h};
+    texts.put(row.name, {supportX.front() - 1.0f * h}, 0.1f * h, TextAlign::right);
+    const float depth = bandDepth * h;
+    // Written in the order of their kinds: the forces, each over its own arrow, then
+    // the partial bands' values, then the uniform ones, which have the most room.
+    enum class Kind { force, partial, uniform };
+    struct Value {
+        Kind kind;
+        std::string text;
+        std::vector<float> xs;
+        float baseline;
+    };
+    std::vector<Value> values;
+    const std::size_t spans = std::min(row.spans.size(), supportX.size() - 1);
+    for (std::size_t s = 0; s < spans && s < spanStart.size(); ++s) {
+        const SpanLoading& load = row.spans[s];
+        const float x0 = supportX[s], x1 = supportX[s + 1];
+        const auto at = [&](double metres) { return pointX(static_cast<float>(metres), spanStart[s]); };
+        // The bands' tops over the span, to stand each partial band and arrow on.
+        struct Band {
+            float left, right, top;
+        };
+        std::vector<Band> bands;
+        if (load.uniform != 0) {
+            addBand(sheet, x0, x1, 0, depth, h, s == 0 || row.spans[s - 1].uniform == 0);
+            bands.push_back({x0, x1, depth});
+            texts.taken.push_back(boxOf(x0, 0, x1, depth));
+        }
+        for (const PatchLoad& p : load.patches) {
+            if (p.load == 0) continue;
+            const float left = at(p.from), right = at(p.to);
+            float bottom = 0;
+            for (const Band& b : bands)
+                if (b.left < right && left < b.right) bottom = std::max(bottom, b.top);
+            addBand(sheet, left, right, bottom, bottom + depth, h);
+            bands.push_back({left, right, bottom + depth});
+            texts.taken.push_back(boxOf(left, bottom, right, bottom + depth));
+            values.push_back({Kind::partial, loadText(p.load), {(left + right) / 2}, bottom + depth + valueGap * h});
+        }
+        for (const PointLoad& p : load.points) {
+            if (p.force == 0) continue;
+            const float x = at(p.distance);
+            float top = 0;
+            for (const Band& b : bands)
+                if (b.left <= x && x <= b.right) top = std::max(top, b.top);
+            const float tail = top + arrowLength * h;
+            // A downward force points at the beam; an upward one away from it.
+            if (p.force > 0)
+                addArrow(sheet, x, tail, top, h);
+            else
+                addArrow(sheet, x, top, tail, h);
+            texts.taken.push_back(boxOf(x - arrowHeadHalfWidth * h, top, x + arrowHeadHalfWidth * h, tail));
+            values.push_back({Kind::force, forceText(p.force), {x}, tail + valueGap * h});
+        }
+        if (load.uniform != 0) {
+            // Over the middle of the span, or beside the arrows and partial bands there.
+            std::vector<float> xs;
+            for (float f : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) xs.push_back(x0 + f * (x1 - x0));
+            values.push_back({Kind::uniform, loadText(load.uniform), xs, depth + valueGap * h});
+        }
+    }
+    std::stable_sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.kind < b.kind; });
+    for (const Value& v : values) texts.put(v.text, v.xs, v.baseline, TextAlign::centre);
+}
+
+void moveUp(Sheet& sheet, std::size_t firstLine, std::size_t firstText, float by) {
+    for (std::size_t i = firstLine; i < sheet.lines.size(); ++i) sheet.lines[i].from.y += by, sheet.lines[i].to.y += by;
+    for (std::size_t i = firstText; i < sheet.texts.size(); ++i) sheet.texts[i].at.y += by;
+}
+}  // namespace
+
+SheetBox addLoadScheme(Sheet& sheet, const LoadScheme& scheme, const std::vector<float>& supportX,
+                       const std::vector<float>& spanStart, float bottom, float h) {
+    SheetBox covered;
+    if (scheme.empty() || supportX.size() < 2) return covered;
+    // Each row drawn at 0 and moved onto the one under it: the last row lowest.
+    float floor = bottom;
+    for (std::size_t r = scheme.rows.size(); r-- > 0;) {
+        Sheet row;
+        addLoadRow(row, scheme.rows[r], supportX, spanStart, h);
+        const SheetBox box = row.bounds();
+        const float by = floor - std::min(box.bottom, 0.0f);
+        moveUp(row, 0, 0, by);
+        covered.include(row.bounds());
+        floor = covered.top + rowGap * h;
+        sheet.lines.insert(sheet.lines.end(), row.lines.begin(), row.lines.end());
+        sheet.texts.insert(sheet.texts.end(), row.texts.begin(), row.texts.end());
+    }
+    if (!scheme.caption.empty()) {
+        SheetText caption{LayerName::loads, {supportX.front(), floor}, scheme.caption, 1.2f * h, TextAlign::left};
+        covered.include(textBox(caption));
+        sheet.texts.push_back(std::move(caption));
+    }
+    return covered;
 }

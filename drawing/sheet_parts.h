@@ -2,7 +2,7 @@
 // The parts of a CAD sheet that are not diagrams: the support symbols (layer
 // VINCOLI), the span dimensions and support numbers (QUOTE), the tables of text
 // (TESTI), the sheet of paper with its frame and title block
-// (CARTIGLIO). All are sized by the sheet's text height h, or by the millimetres of
+// (CARTIGLIO), the load scheme (CARICHI). All are sized by the sheet's text height h, or by the millimetres of
 // the paper at the length scale, so they read at the plotting scale.
 
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/span_loading.h"
 #include "beam/beam_file.h"
 #include "drawing/sheet.h"
 
@@ -106,3 +107,31 @@ inline constexpr double titleBlockWidthMm = 180;
 // Progettista, Contenuto, Scale, File, Data, Tavola) and its text under it, cut to
 // lines that stay in the cell. Returns its box.
 SheetBox addTitleBlock(Sheet& sheet, const TitleBlockTexts& texts, SheetPoint corner, float unitsPerMm);
+
+// ---- The load scheme ------------------------------------------------------------------
+
+// One row of the load scheme: an action (G1, Q...) or a data file's load condition,
+// and what it puts on each span, as given (characteristic, not factored).
+struct LoadSchemeRow {
+    std::string name;                // "G1", "Condizione 1", written at the row's left
+    std::vector<SpanLoading> spans;  // span s at [s - 1]
+};
+
+struct LoadScheme {
+    std::string caption;  // over the rows, "Carichi caratteristici delle azioni"
+    std::vector<LoadSchemeRow> rows;
+    bool empty() const { return rows.empty(); }
+};
+
+// The load scheme on CARICHI, its lowest row's line at bottom and the rest above it,
+// the first row at the top, the caption over them all. Each row: a line along the
+// beam with the row's name at its left; a uniform load as a hatched band over its
+// span, its value in kN/m over it; a partial load as a band over its stretch, on top
+// of the uniform one (another partial one it overlaps on top of it); a point load as
+// an arrow at its abscissa, pointing down for a downward force, its force in kN over
+// it. Everything is sized by h, the arrows too whatever their force; the values are
+// written with the decimal comma, two decimals, and kept apart from one another and
+// from the arrows and bands. supportX[k] is where support k is drawn; a load d metres
+// into span s is at pointX(d, spanStart[s - 1]). Returns the box it covers.
+SheetBox addLoadScheme(Sheet& sheet, const LoadScheme& scheme, const std::vector<float>& supportX,
+                       const std::vector<float>& spanStart, float bottom, float h);

@@ -2,12 +2,13 @@
 // sample no text overlaps another or crosses any line of the drawing, each where it
 // was asked for; a text whose first place another condition's curve runs through
 // moves off it; on the sample whose diagrams lie over one another each text keeps
-// clear of its own diagram. Crossings are checked here by separating axes, apart
+// clear of its own diagram; the load scheme above the diagrams, on the paper. Crossings are checked here by separating axes, apart
 // from the placement's own clipping.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -290,4 +291,57 @@ TEST(LabelledSheet, EveryValueWrittenIsOneOfTheTablesValues) {
             EXPECT_TRUE(values.count(label.text.substr(0, unit))) << "round " << round << ": \"" << label.text << '"';
         }
     }
+}
+
+// The load scheme is part of the drawing the paper holds: above everything of the
+// diagrams (their curves, labels, captions and supports), inside the frame, and a
+// tall one takes a larger sheet than the same drawing without it.
+TEST(LabelledSheet, TheLoadSchemeSitsAboveTheDiagramsAndThePaperHoldsIt) {
+    const BeamData beam = sample("ESEMPIO");
+    const BeamModel model = modelOf(beam);
+    SheetRequest plain;
+    plain.automaticAxisDistance = true;
+    const LabelledSheet without = labelledSheetOfConditions(beam, model, 0.5, plain);
+    ASSERT_TRUE(without.paper);
+    SheetRequest loaded = plain;
+    loaded.loads.caption = "Carichi";
+    for (int row = 0; row < 40; ++row)
+        loaded.loads.rows.push_back(
+            {"Condizione " + std::to_string(row + 1), {{10, {}, {}}, {0, {{1, 40}}, {}}, {5, {}, {}}}});
+    const LabelledSheet with = labelledSheetOfConditions(beam, model, 0.5, loaded);
+    ASSERT_TRUE(with.paper && with.leastPaper);
+    EXPECT_GT(with.leastPaper->widthMm, without.leastPaper->widthMm) << "forty rows want a larger sheet";
+
+    SheetBox scheme, rest;
+    for (const SheetLine& l : with.extras.lines) {
+        SheetBox& b = l.layer == LayerName::loads ? scheme : rest;
+        if (l.layer == LayerName::titleBlock) continue;
+        b.add(l.from);
+        b.add(l.to);
+    }
+    std::size_t rows = 0;
+    for (const SheetText& t : with.extras.texts) {
+        if (t.layer == LayerName::titleBlock) continue;
+        (t.layer == LayerName::loads ? scheme : rest).include(textBox(t));
+        rows += t.layer == LayerName::loads && t.text.starts_with("Condizione ");
+    }
+    EXPECT_EQ(rows, 40u);
+    for (const DrawingLabel& label : with.labels) rest.include(textBox(textOf(label, with.textHeight)));
+    struct Top : CurveSink {
+        float top = -INFINITY;
+        void line(LayerName, SheetPoint from, SheetPoint to) override { top = std::max({top, from.y, to.y}); }
+        void begin(LayerName) override {}
+        void vertex(SheetPoint p) override { top = std::max(top, p.y); }
+        void end() override {}
+    } curves;
+    drawSheetCurves(with.layout, with, curves);
+    ASSERT_FALSE(scheme.empty);
+    EXPECT_GT(scheme.bottom, curves.top);
+    EXPECT_GT(scheme.bottom, rest.top) << "over the labels, the captions, the supports";
+    EXPECT_GE(scheme.left, with.page.left);
+    EXPECT_LE(scheme.top, with.page.top);
+    // The diagrams laid out as without it: the same axis distance, the same labels.
+    EXPECT_EQ(with.layout.options.axisDistance, without.layout.options.axisDistance);
+    ASSERT_EQ(with.labels.size(), without.labels.size());
+    for (std::size_t i = 0; i < with.labels.size(); ++i) EXPECT_EQ(with.labels[i].y, without.labels[i].y);
 }

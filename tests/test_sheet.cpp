@@ -1,5 +1,5 @@
 // The parts of the CAD sheet in drawing/: the support symbols, the dimensions, the
-// paper and its frame, the tables of text and the title block, the curves as polylines against the bare drawing's segments, the
+// paper and its frame, the tables of text and the title block, the load scheme, the curves as polylines against the bare drawing's segments, the
 // shifted envelope against its closed forms, the placement of the texts, the R12
 // polyline and the text of the DXF file.
 
@@ -323,6 +323,166 @@ TEST(TitleBlock, EveryTextInItsCellInTheCornerGivenTheWidthOfTheUsualOne) {
     // A long text is cut to lines in its cell, every word kept.
     EXPECT_EQ(all.find(texts.contents), std::string::npos);
     for (const char* word : {"Inviluppo", "fondamentale", "ψ0", "0,3)."}) EXPECT_NE(all.find(word), std::string::npos) << word;
+}
+
+// ---- The load scheme -----------------------------------------------------------------
+
+// The upright lines at x (a band's side or stroke, an arrow's shaft).
+std::vector<SheetLine> uprightAt(const Sheet& sheet, float x) {
+    std::vector<SheetLine> found;
+    for (const SheetLine& l : sheet.lines)
+        if (std::fabs(l.from.x - x) < 1e-3f && std::fabs(l.to.x - x) < 1e-3f) found.push_back(l);
+    return found;
+}
+
+// The lines along x from x0 to x1, their ordinates.
+std::vector<float> alongAt(const Sheet& sheet, float x0, float x1) {
+    std::vector<float> found;
+    for (const SheetLine& l : sheet.lines)
+        if (std::fabs(l.from.y - l.to.y) < 1e-3f && std::fabs(std::min(l.from.x, l.to.x) - x0) < 1e-3f &&
+            std::fabs(std::max(l.from.x, l.to.x) - x1) < 1e-3f)
+            found.push_back(l.from.y);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+const SheetText* textNamed(const Sheet& sheet, const std::string& text) {
+    for (const SheetText& t : sheet.texts)
+        if (t.text == text) return &t;
+    return nullptr;
+}
+
+// A crowded span: two downward forces a tenth of a metre apart, an upward one, two
+// partial loads that overlap, a uniform load under them all; a row with nothing on
+// it. Each part where its load is, the values apart from one another and from the
+// arrows, the rows and the caption stacked up from the bottom asked.
+TEST(LoadScheme, BandsArrowsAndValuesAtTheirLoadsTheValuesApartTheRowsStacked) {
+    const float h = 12.5f, bottom = 700;
+    SpanLoading crowded;
+    crowded.uniform = 10;
+    crowded.points = {{0.9, 40}, {1.0, 25.5}, {1.8, -15}};
+    crowded.patches = {{0.2, 1.2, 5}, {0.8, 1.6, 2.25}};
+    const LoadScheme scheme{"Carichi caratteristici delle azioni",
+                            {{"G1", {crowded, {}}}, {"Q", {{0, {}, {}}, {0, {}, {}}}}}};
+    // Two spans of 2 m and 3 m, the second drawn from 200.
+    const std::vector<float> supports = {0, 200, 500}, starts = {0, 200};
+    Sheet sheet;
+    const SheetBox box = addLoadScheme(sheet, scheme, supports, starts, bottom, h);
+    for (const SheetLine& l : sheet.lines) EXPECT_EQ(l.layer, LayerName::loads);
+    for (const SheetText& t : sheet.texts) {
+        EXPECT_EQ(t.layer, LayerName::loads) << t.text;
+        EXPECT_GE(t.height, h) << t.text;
+    }
+    const SheetBox all = sheet.bounds();
+    EXPECT_FLOAT_EQ(box.bottom, all.bottom);
+    EXPECT_FLOAT_EQ(box.top, all.top);
+    EXPECT_GE(all.bottom, bottom - 1e-3f) << "nothing under the bottom asked";
+
+    // The rows' lines along the whole beam: Q's the lowest, on the bottom asked (its
+    // name reaches a fifth of h under its baseline a tenth over the line); G1's above.
+    const std::vector<float> rows = alongAt(sheet, 0, 500);
+    ASSERT_EQ(rows.size(), 2u);
+    const float qLine = rows[0], gLine = rows[1];
+    EXPECT_NEAR(qLine, bottom + 0.1f * h, 1e-3f);
+    const SheetText* g1 = textNamed(sheet, "G1");
+    const SheetText* q = textNamed(sheet, "Q");
+    ASSERT_TRUE(g1 && q);
+    EXPECT_EQ(g1->align, TextAlign::right);
+    EXPECT_LT(g1->at.x, supports[0]) << "the name at the left of the beam";
+    EXPECT_NEAR(g1->at.y, gLine + 0.1f * h, 1e-3f);
+    EXPECT_NEAR(q->at.y, qLine + 0.1f * h, 1e-3f);
+    const SheetText* caption = textNamed(sheet, "Carichi caratteristici delle azioni");
+    ASSERT_TRUE(caption);
+    for (const SheetText& t : sheet.texts) {
+        if (&t == caption) continue;
+        EXPECT_GT(textBox(*caption).bottom, textBox(t).top) << t.text << " under the caption";
+    }
+    for (const SheetLine& l : sheet.lines) EXPECT_LT(std::max(l.from.y, l.to.y), textBox(*caption).bottom);
+
+    // The uniform band over the first span alone: its top a line from support to support.
+    const std::vector<float> uniformTop = alongAt(sheet, 0, 200);
+    ASSERT_EQ(uniformTop.size(), 1u);
+    EXPECT_GT(uniformTop[0], gLine);
+    EXPECT_TRUE(alongAt(sheet, 200, 500).empty()) << "no band where there is no load";
+    // The partial bands over their stretches, the second on top of the first.
+    const std::vector<float> first = alongAt(sheet, 20, 120), second = alongAt(sheet, 80, 160);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NEAR(first[0] - uniformTop[0], uniformTop[0] - gLine, 1e-3f) << "on the uniform band, as deep";
+    EXPECT_NEAR(second[0] - first[0], uniformTop[0] - gLine, 1e-3f) << "on the one it overlaps";
+
+    // The arrows: a shaft from the top of the bands under it, the head at its lower end
+    // for a downward force, at its upper end for an upward one, as long whatever the force.
+    struct Arrow {
+        float x;
+        double force;
+        float standsOn;
+    };
+    std::vector<SheetBox> arrows;
+    for (const Arrow a : {Arrow{90, 40, second[0]}, Arrow{100, 25.5, second[0]}, Arrow{180, -15, uniformTop[0]}}) {
+        SCOPED_TRACE(a.x);
+        const std::vector<SheetLine> at = uprightAt(sheet, a.x);
+        const auto shaft = std::find_if(at.begin(), at.end(), [&](const SheetLine& l) {
+            return std::fabs(l.from.y - l.to.y) > 2 * h;
+        });
+        ASSERT_NE(shaft, at.end());
+        const float low = std::min(shaft->from.y, shaft->to.y), high = std::max(shaft->from.y, shaft->to.y);
+        EXPECT_NEAR(low, a.standsOn, 1e-3f);
+        EXPECT_NEAR(high - low, 2.5f * h, 1e-3f);
+        const float tip = a.force > 0 ? low : high;
+        int head = 0;
+        for (const SheetLine& l : sheet.lines)
+            if (l.to == SheetPoint{a.x, tip} && l.from.x != a.x) {
+                ++head;
+                EXPECT_EQ(l.from.y > tip, a.force > 0) << "the head behind the tip";
+            }
+        EXPECT_EQ(head, 2);
+        SheetBox b;
+        b.add({a.x - 0.2f * h, low});
+        b.add({a.x + 0.2f * h, high});
+        arrows.push_back(b);
+        const SheetText* value = textNamed(sheet, decimalCommaText(a.force, 2) + " kN");
+        ASSERT_TRUE(value);
+        EXPECT_FLOAT_EQ(value->at.x, a.x);
+        EXPECT_GE(textBox(*value).bottom, high) << "over its arrow";
+    }
+    // Every value written once, none over another or across an arrow.
+    for (const char* text : {"10,00 kN/m", "5,00 kN/m", "2,25 kN/m", "40,00 kN", "25,50 kN", "-15,00 kN"}) {
+        int count = 0;
+        for (const SheetText& t : sheet.texts) count += t.text == text;
+        EXPECT_EQ(count, 1) << text;
+    }
+    EXPECT_EQ(sheet.texts.size(), 9u) << "two names, six values, the caption";
+    for (std::size_t i = 0; i < sheet.texts.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(textBox(sheet.texts[i]).overlaps(textBox(sheet.texts[j])))
+                << sheet.texts[i].text << " / " << sheet.texts[j].text;
+        for (const SheetBox& a : arrows) EXPECT_FALSE(textBox(sheet.texts[i]).overlaps(a)) << sheet.texts[i].text;
+    }
+    // The uniform value over its span, the partial ones over their stretches.
+    const SheetText* uniform = textNamed(sheet, "10,00 kN/m");
+    ASSERT_TRUE(uniform);
+    EXPECT_GT(uniform->at.x, 0);
+    EXPECT_LT(uniform->at.x, 200);
+    EXPECT_FLOAT_EQ(textNamed(sheet, "5,00 kN/m")->at.x, 70);
+    EXPECT_FLOAT_EQ(textNamed(sheet, "2,25 kN/m")->at.x, 120);
+}
+
+TEST(LoadScheme, NothingWithoutRowsAndABandsStrokesBoundedOnALongSpan) {
+    Sheet none;
+    EXPECT_TRUE(addLoadScheme(none, {"Carichi", {}}, {0, 500}, {0}, 0, 12.5f).empty);
+    EXPECT_TRUE(none.lines.empty() && none.texts.empty());
+    // 1000 km of uniform load: the band and a couple of hundred strokes, not millions.
+    Sheet sheet;
+    addLoadScheme(sheet, {"", {{"G1", {{3, {}, {}}}}}}, {0, 1e8f}, {0}, 0, 12.5f);
+    EXPECT_GT(sheet.lines.size(), 100u);
+    EXPECT_LT(sheet.lines.size(), 210u);
+    // A short span: strokes a text height and a half apart.
+    Sheet shortSpan;
+    addLoadScheme(shortSpan, {"", {{"G1", {{3, {}, {}}}}}}, {0, 150}, {0}, 0, 10);
+    int strokes = 0;
+    for (const SheetLine& l : shortSpan.lines) strokes += l.from.x == l.to.x && l.from.x > 0 && l.from.x < 150;
+    EXPECT_EQ(strokes, 9);
 }
 
 // ---- Curves --------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // frame and the title block with the project's texts on CARTIGLIO, the extents on
 // the edge; the axis distance the sheet chooses keeps the two diagrams apart, and
 // the one a file gives is kept with a note on stderr; a sheet asked too small is
-// refused naming the least that fits; the SVG of the sheet renders.
+// refused naming the least that fits; the SVG of the sheet renders; the load scheme
+// of the actions or of a data file's conditions above the moment side.
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,50 @@ TEST(Sheet, TheStateIsInTheCaptionsAndTheTitleBlockAndTheOneSpanLegendNamesItsSp
     EXPECT_NE(readWholeFile(dir.file("C.DXF")).find("Inviluppo dei momenti SLE frequente [kNm]"), std::string::npos);
     const ProcessResult lone = veldra(dir, {"combina", "NTC", "-o", "D", "--foglio", "A3"});
     EXPECT_EQ(lone.status, 2) << "--foglio without --dxf or --svg";
+}
+
+// Runs a mode of the checker on files of dir; its report is "ok" or what is wrong.
+void expectChecker(const TempDir& dir, const std::vector<std::string>& arguments) {
+    std::string command = std::string(python) + " " + (sourceDir / "tests" / "reference" / "check_labelled_dxf.py").string();
+    for (const std::string& a : arguments) command += " '" + a + "'";
+    const std::string report = dir.file("report.txt");
+    const int status = std::system((command + " > '" + report + "' 2>&1").c_str());
+    EXPECT_EQ(status, 0) << readWholeFile(report);
+    EXPECT_EQ(readWholeFile(report), "ok\n");
+}
+
+// The loads read back against the beam file (tomllib) and the data files: a row per
+// action or condition named at its left, every uniform value over its span's band,
+// the partial load's band over its stretch, the 40 kN column an arrow pointing down
+// at 2,5 m into span 2 (x = 700 at 100 units a metre), all above the moment side.
+TEST(Sheet, TheLoadSchemeDrawsTheActionsLoadsAndTheConditionsAboveTheMomentSide) {
+    if (!pythonHas("ezdxf, numpy")) GTEST_SKIP() << "python3 with ezdxf and numpy is not installed";
+    TempDir dir;
+    writeWholeFile(dir.file("B.toml"), beamFile("scala_lunghezze = 50\n", project));
+    const ProcessResult run = veldra(dir, {"calcola", "B.toml", "--traslazione", "0,5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectChecker(dir, {"loads", dir.file("B.DXF"), dir.file("B.toml")});
+    checkedSheet(dir, "B.DXF", "auto", "50", {"B.toml"}, true);
+    const std::string svg = readWholeFile(dir.file("B.svg"));
+    for (const char* text : {"<text class=\"CARICHI\"", ">40,00 kN<", ">5,00 kN/m<", ">G1<", ">Q<"})
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    if (hasProgram("rsvg-convert")) expectChecker(dir, {"svg", dir.file("B.DXF"), dir.file("B.svg"), dir.file("B.png")});
+
+    // combina: the data file's conditions are its actions, each named as combina took it.
+    writeWholeFile(dir.file("AZ.cad"), " 2 ,2, 2 ,2, 5 ,5, 4.5 ,4.5, 12.5 ,12.5, 0 ,0, 0 ,0, 20 ,20, 0 ,0, 0 ,0,"
+                                       " 0 ,0, 0 ,0, 0 ,0, 7.25 ,7.25, 0 ,0, 0 ,0, 20 ,20, 50 ,50, 0 ,AZ,S, 400 ,400,"
+                                       " 20 ,20,EOF");
+    const ProcessResult combined =
+        veldra(dir, {"combina", "AZ", "-o", "C", "--azioni", "G1,Q", "--dxf", "C.DXF", "--svg", "C.svg"});
+    ASSERT_EQ(combined.status, 0) << combined.err;
+    expectChecker(dir, {"loads", dir.file("C.DXF"), dir.file("AZ.cad"), "G1,Q"});
+    // The written file's sheet: each critical arrangement's loads, a row per condition.
+    const ProcessResult drawn = veldra(dir, {"disegna", "C", "--etichette", "-o", "D.DXF"});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    expectChecker(dir, {"loads", dir.file("D.DXF"), dir.file("C.cad")});
+    const std::string labelled = readWholeFile(dir.file("D.DXF"));
+    for (const char* name : {"Condizione 1", "Condizione 2", "Condizione 3"})
+        EXPECT_NE(labelled.find(name), std::string::npos) << name;
 }
 
 TEST(Sheet, ACantileverGetsNoWrittenArrangementOfItsOwn) {

@@ -9,6 +9,9 @@ file they came from, read and computed here without the program's code.
   check_labelled_dxf.py csv NOME.cad TABLE.csv STDOUT.txt
   check_labelled_dxf.py sheet LABELLED.DXF PAPER SCALE TEXTS.txt APART
       (the paper's edge, the frame and the title block; APART 1: the two sides apart)
+  check_labelled_dxf.py loads LABELLED.DXF TRAVE.toml|NOME.cad [NAMES]
+      (the load scheme of the beam file's actions or of the data file's conditions,
+      named "Condizione 1"... or NAMES, "G1,Q": the actions combina made of them)
 
 Prints what is wrong and exits 1, or prints "ok"."""
 
@@ -96,10 +99,11 @@ def lines_of(doc, layers=None):
     return out
 
 
-LAYERS = ["ASSI", "MOMENTO", "TAGLIO", "TRATTEGGIO", "INVILUPPO", "TESTI", "VINCOLI", "QUOTE", "TRASLATO", "CARTIGLIO"]
+LAYERS = ["ASSI", "MOMENTO", "TAGLIO", "TRATTEGGIO", "INVILUPPO", "TESTI", "VINCOLI", "QUOTE", "TRASLATO", "CARTIGLIO",
+          "CARICHI"]
 # TESTI holds the rule under the legend's headings; CARTIGLIO the paper's edge, the
-# frame and the title block.
-LINE_LAYERS = {"ASSI", "TRATTEGGIO", "VINCOLI", "QUOTE", "TESTI", "CARTIGLIO"}
+# frame and the title block; CARICHI the load scheme.
+LINE_LAYERS = {"ASSI", "TRATTEGGIO", "VINCOLI", "QUOTE", "TESTI", "CARTIGLIO", "CARICHI"}
 CURVE_LAYERS = {"MOMENTO", "TAGLIO", "INVILUPPO", "TRASLATO"}
 
 
@@ -133,6 +137,10 @@ def text_box(t):
 
 def text_x(t):
     return t.dxf.insert.x if t.dxf.get("halign", 0) == 0 else t.dxf.align_point.x
+
+
+def text_y(t):
+    return t.dxf.insert.y if t.dxf.get("halign", 0) == 0 else t.dxf.align_point.y
 
 
 def moment_at(length, q, ms, md, x):
@@ -180,7 +188,7 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
     msp = doc.modelspace()
     for e in msp:
         kind, layer = e.dxftype(), e.dxf.layer
-        allowed = {"LINE": LINE_LAYERS, "POLYLINE": CURVE_LAYERS, "TEXT": {"TESTI", "QUOTE", "CARTIGLIO"}}.get(kind, set())
+        allowed = {"LINE": LINE_LAYERS, "POLYLINE": CURVE_LAYERS, "TEXT": {"TESTI", "QUOTE", "CARTIGLIO", "CARICHI"}}.get(kind, set())
         if layer not in allowed:
             problem("%s on layer %s" % (kind, layer))
             break
@@ -362,6 +370,10 @@ def check_dxf(cad_path, bare_path, labelled_path, ends="appoggio,appoggio", shif
     for t in numbers:
         if t.dxf.text.isdigit() and int(t.dxf.text) <= spans and abs(text_x(t) - support_x[int(t.dxf.text)]) > 0.01:
             problem("support number %s at x %.3f, the support at %.3f" % (t.dxf.text, text_x(t), support_x[int(t.dxf.text)]))
+
+    # The load scheme: each condition's uniform load on each span.
+    check_load_rows(doc, lengths, [("Condizione %d" % (c + 1), [(beam["loads"][c][s][0], [], []) for s in range(spans)])
+                                   for c in range(conditions)], h)
 
     # No two texts overlap.
     boxes = [(t.dxf.text, text_box(t)) for t in texts]
@@ -560,7 +572,9 @@ def check_svg(labelled_path, svg_path, png_path):
         problem("root element %s" % root.tag)
     svg_texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
     doc = ezdxf.readfile(labelled_path)
-    dxf_texts = [e.dxf.text for e in doc.modelspace() if e.dxftype() == "TEXT"]
+    # A character outside the file's code page is written \U+XXXX: read as CAD programs show it.
+    dxf_texts = [re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), e.dxf.text)
+                 for e in doc.modelspace() if e.dxftype() == "TEXT"]
     if svg_texts != dxf_texts:
         problem("texts differ: svg %s, dxf %s" % (svg_texts, dxf_texts))
     if not root.findall(".//{http://www.w3.org/2000/svg}path"):
@@ -792,9 +806,159 @@ def check_csv(cad_path, csv_path, stdout_path):
             problem("stdout row %s, CSV row %s" % (words, r))
 
 
+def two_decimals(value, unit):
+    """The text of a value as the sheet writes it: two decimals, half away from zero,
+    a decimal comma."""
+    from decimal import Decimal, ROUND_HALF_UP
+    text = str(Decimal(repr(value)).quantize(Decimal("0.01"), rounding=ROUND_HALF_UP))
+    if text in ("-0.00",):
+        text = "0.00"
+    return text.replace(".", ",") + " " + unit
+
+
+def check_load_rows(doc, lengths, rows, h):
+    """The load scheme on CARICHI: rows is [(name, [(uniform, [(from, to, load)],
+    [(distance, force)]) per span])], in their order from the top. Each row's name at
+    the left of the beam; each uniform load a band whose top is a line over its span,
+    its value over it inside the span; each partial load a band over its stretch
+    with its value over it; each point load an arrow at its abscissa, pointing down
+    for a downward force, its force over it. All of it above every point of the
+    diagrams, their texts and captions."""
+    msp = doc.modelspace()
+    starts = [0.0]
+    for length in lengths:
+        starts.append(starts[-1] + 100 * length)
+    texts = [t for t in msp.query("TEXT") if t.dxf.layer == "CARICHI"]
+    lines = [((e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y))
+             for e in msp.query("LINE") if e.dxf.layer == "CARICHI"]
+    if not rows:
+        if texts or lines:
+            problem("a load scheme with nothing to show")
+        return
+    names = []
+    for name, _ in rows:
+        found = [t for t in texts if t.dxf.text == name and t.dxf.get("halign", 0) == 2 and text_x(t) < starts[0]]
+        if len(found) != 1:
+            problem("%d row names %r at the left of the beam" % (len(found), name))
+            return
+        names.append(found[0])
+    ys = [text_y(t) for t in names]
+    if ys != sorted(ys, reverse=True):
+        problem("the rows are not in order from the top: %s" % ys)
+        return
+    # Everything of the load scheme above everything of the diagrams.
+    lowest = min([min(a[1], b[1]) for a, b in lines] + [text_box(t)[1] for t in texts])
+    highest = None
+    for e in msp:
+        if e.dxf.layer in ("CARICHI", "CARTIGLIO"):
+            continue
+        if e.dxftype() == "LINE":
+            top = max(e.dxf.start.y, e.dxf.end.y)
+        elif e.dxftype() == "POLYLINE":
+            top = max(v.dxf.location.y for v in e.vertices)
+        elif e.dxftype() == "TEXT":
+            top = text_box(e)[3]
+        else:
+            continue
+        highest = top if highest is None else max(highest, top)
+    if highest is not None and not lowest > highest:
+        problem("the load scheme reaches down to %.3f, the diagrams up to %.3f" % (lowest, highest))
+
+    def horizontal(x0, x1, above, below):
+        return [a[1] for a, b in lines if abs(a[1] - b[1]) < 1e-3 and above < a[1] < below and
+                abs(min(a[0], b[0]) - x0) < 0.01 and abs(max(a[0], b[0]) - x1) < 0.01]
+
+    for r, (name, spans) in enumerate(rows):
+        line_y = ys[r] - 0.1 * h  # the row's line: its name sits a tenth of h over it
+        ceiling = ys[r - 1] - 0.1 * h if r > 0 else max(text_box(t)[3] for t in texts) + 1
+        if not horizontal(starts[0], starts[-1], line_y - 1e-3, line_y + 1e-3):
+            problem("%s: no line along the beam" % name)
+        mine = [t for t in texts if line_y < text_y(t) < ceiling and t.dxf.get("halign", 0) == 1]
+        values = collections.Counter(t.dxf.text for t in mine)
+        expected = collections.Counter()
+        for s, (uniform, patches, points) in enumerate(spans):
+            x0, x1 = starts[s], starts[s + 1]
+            bands = horizontal(x0, x1, line_y + 1e-3, ceiling)
+            if uniform != 0:
+                want = two_decimals(uniform, "kN/m")
+                expected[want] += 1
+                if not bands:
+                    problem("%s, span %d: no band over the span" % (name, s + 1))
+                if not [t for t in mine if t.dxf.text == want and x0 < text_x(t) < x1 and
+                        (not bands or text_y(t) > min(bands))]:
+                    problem("%s, span %d: no %r over the band" % (name, s + 1, want))
+            elif len(spans) > 1 and bands:
+                problem("%s, span %d: a band without a uniform load" % (name, s + 1))
+            for start, end, load in patches:
+                want = two_decimals(load, "kN/m")
+                expected[want] += 1
+                a, b = x0 + 100 * start, x0 + 100 * end
+                tops = horizontal(a, b, line_y + 1e-3, ceiling)
+                if not tops:
+                    problem("%s, span %d: no band from %g to %g m" % (name, s + 1, start, end))
+                    continue
+                if not [t for t in mine if t.dxf.text == want and abs(text_x(t) - (a + b) / 2) < 0.01
+                        and text_y(t) > max(tops)]:
+                    problem("%s, span %d: no %r over the band from %g to %g m" % (name, s + 1, want, start, end))
+            for distance, force in points:
+                want = two_decimals(force, "kN")
+                expected[want] += 1
+                x = x0 + 100 * distance
+                shafts = [(a, b) for a, b in lines if abs(a[0] - x) < 0.01 and abs(b[0] - x) < 0.01 and
+                          line_y - 1e-3 <= min(a[1], b[1]) and max(a[1], b[1]) < ceiling]
+                if len(shafts) != 1:
+                    problem("%s, span %d: %d arrows at %g m (x %.2f)" % (name, s + 1, len(shafts), distance, x))
+                    continue
+                low, high = sorted((shafts[0][0][1], shafts[0][1][1]))
+                tip = low if force > 0 else high
+                head = [(a, b) for a, b in lines if (a, b) != shafts[0] and
+                        any(abs(p[0] - x) < 0.01 and abs(p[1] - tip) < 0.01 for p in (a, b))]
+                back = [q for a, b in head for q in (a, b) if not (abs(q[0] - x) < 0.01 and abs(q[1] - tip) < 0.01)]
+                if len(back) != 2 or not all((q[1] > tip) == (force > 0) for q in back) or \
+                        not (back[0][0] - x) * (back[1][0] - x) < 0:
+                    problem("%s, span %d: the arrow at %g m has no head at its %s end" %
+                            (name, s + 1, distance, "lower" if force > 0 else "upper"))
+                if high - low < 2 * h:
+                    problem("%s, span %d: the arrow at %g m is %.2f long, h %.2f" % (name, s + 1, distance, high - low, h))
+                if not [t for t in mine if t.dxf.text == want and abs(text_x(t) - x) < 0.01 and text_box(t)[1] >= high]:
+                    problem("%s, span %d: no %r over the arrow at %g m" % (name, s + 1, want, distance))
+        if values != expected:
+            problem("%s: values %s, the loads %s" % (name, dict(values), dict(expected)))
+
+
+def check_loads(labelled_path, source, names=None):
+    """The load scheme of a beam file's actions (read here with tomllib) or of a data
+    file's conditions."""
+    import ezdxf
+    doc = ezdxf.readfile(labelled_path)
+    if source.lower().endswith(".cad"):
+        beam = read_cad(source)
+        lengths = beam["lengths"]
+        named = names.split(",") if names else ["Condizione %d" % (c + 1) for c in range(beam["conditions"])]
+        rows = [(named[c], [(beam["loads"][c][s][0], [], []) for s in range(beam["spans"])])
+                for c in range(beam["conditions"])]
+        scale = beam["lengthScale"]
+    else:
+        import tomllib
+        with open(source, "rb") as f:
+            beam = tomllib.load(f)
+        lengths = [float(v) for v in beam["campate"]]
+        scale = float(beam.get("disegno", {}).get("scala_lunghezze", 50))
+        rows = []
+        for action in beam.get("azione", []):
+            spans = [(float(q), [], []) for q in action.get("uniforme", [0] * len(lengths))]
+            for p in action.get("distribuito", []):
+                spans[p["campata"] - 1][1].append((float(p["da"]), float(p["a"]), float(p["carico"])))
+            for p in action.get("concentrato", []):
+                spans[p["campata"] - 1][2].append((float(p["distanza"]), float(p["forza"])))
+            rows.append((action["tipo"], spans))
+    check_load_rows(doc, lengths, rows, 0.25 * abs(scale))
+
+
 def main():
     mode = sys.argv[1]
-    {"dxf": check_dxf, "svg": check_svg, "csv": check_csv, "pdf": check_pdf, "sheet": check_sheet}[mode](*sys.argv[2:])
+    {"dxf": check_dxf, "svg": check_svg, "csv": check_csv, "pdf": check_pdf, "sheet": check_sheet,
+     "loads": check_loads}[mode](*sys.argv[2:])
     for p in problems[:30]:
         print(p)
     if problems:
