@@ -17,7 +17,7 @@ constexpr std::array<DrawingLayer, drawingLayerCount> layers = {{
     {"QUOTE", 4, "#007f8f"},
     {"TRASLATO", 6, "#b020a0"},
     {"CARTIGLIO", 250, "#333333"},
-    {"CARICHI", 2, "#8a6a00"},
+    {"CARICHI", 42, "#a57c00"},
 }};
 }  // namespace
 

@@ -293,7 +293,10 @@ constexpr float arrowLength = 2.5f;
 constexpr float arrowHeadLength = 0.7f;
 constexpr float arrowHeadHalfWidth = 0.3f;
 constexpr float valueGap = 0.3f;
-constexpr float rowGap = 1.0f;
+// How far each side of an arrow the texts keep (a CAD font runs up to a third wider
+// than textBox reckons).
+constexpr float arrowClearance = 1.0f;
+constexpr float rowGap = 1.5f;
 // The hatching of a band: a stroke every text height and a half, fewer on a band so
 // long that a stroke each would make the drawing heavy.
 constexpr float strokeSpacing = 1.5f;
@@ -329,7 +332,8 @@ void addArrow(Sheet& sheet, float x, float tail, float tip, float h) {
 }
 
 // The texts of one row, kept off what is already there: each tries its places in
-// turn at its height, then all of them a line higher, until one is free.
+// turn at its height, then all of them a line higher, until one is free. A text
+// keeps half a text height clear at each side: CAD fonts run wider than textBox.
 struct RowTexts {
     Sheet& sheet;
     std::vector<SheetBox> taken;
@@ -338,7 +342,9 @@ struct RowTexts {
         for (float y = baseline;; y += 1.2f * h) {
             for (float x : xs) {
                 SheetText t{LayerName::loads, {x, y}, text, h, align};
-                const SheetBox box = textBox(t);
+                SheetBox box = textBox(t);
+                box.left -= 0.5f * h;
+                box.right += 0.5f * h;
                 if (std::none_of(taken.begin(), taken.end(), [&](const SheetBox& b) { return b.overlaps(box); })) {
                     taken.push_back(box);
                     sheet.texts.push_back(std::move(t));
@@ -405,7 +411,7 @@ void addLoadRow(Sheet& sheet, const LoadSchemeRow& row, const std::vector<float>
                 addArrow(sheet, x, tail, top, h);
             else
                 addArrow(sheet, x, top, tail, h);
-            texts.taken.push_back(boxOf(x - arrowHeadHalfWidth * h, top, x + arrowHeadHalfWidth * h, tail));
+            texts.taken.push_back(boxOf(x - arrowClearance * h, top, x + arrowClearance * h, tail));
             values.push_back({Kind::force, forceText(p.force), {x}, tail + valueGap * h});
         }
         if (load.uniform != 0) {
