@@ -154,7 +154,8 @@ double lineWidthMm(LayerName layer) {
     switch (layer) {
         case LayerName::hatching: return 0.09;
         case LayerName::axes:
-        case LayerName::dimensions: return 0.18;
+        case LayerName::dimensions:
+        case LayerName::loads: return 0.18;
         case LayerName::envelope: return 0.35;
         default: return 0.25;
     }

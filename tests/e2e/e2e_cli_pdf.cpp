@@ -43,12 +43,13 @@ std::string poppler(const TempDir& dir, const std::string& command) {
 
 bool hasPoppler() { return hasProgram("pdfinfo") && hasProgram("pdftotext") && hasProgram("pdftoppm"); }
 
-// Two spans of 5,00 and 4,00 m at 1:50, a point load of 40 kN, the title block's texts.
+// Two spans of 5,00 and 4,00 m at 1:50, a point load of 40 kN, the title block's texts;
+// no load of 5 or 4 kN/m, so "5,00" and "4,00" on the page are the spans' lengths.
 const std::string beamFile =
     "nome = \"TRAVE\"\ncampate = [5.0, 4.0]\n"
     "[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n"
     "[[azione.concentrato]]\ncampata = 1\ndistanza = 2.5\nforza = 40\n"
-    "[[azione]]\ntipo = \"Q\"\ncategoria = \"B\"\nuniforme = [5, 5]\n"
+    "[[azione]]\ntipo = \"Q\"\ncategoria = \"B\"\nuniforme = [6, 6]\n"
     "[disegno]\nscala_momenti = 50\nscala_tagli = 50\nscala_lunghezze = 50\ndistanza_assi = 250\n"
     "taglio = true\ntratteggio = true\n"
     "[progetto]\nopera = \"Scuola media, via Verdi 3\"\nelemento = \"Trave del solaio, filo 2\"\n"
@@ -144,8 +145,8 @@ Picture render(const TempDir& dir, const std::string& pdf, int dpi) {
     return p;
 }
 
-// `calcola` writes TRAVE.pdf with the others: the sheet's A4 page, landscape, the
-// drawing at 1:50. The support numbers are 100 and 80 mm apart, centred on the ends
+// `calcola` writes TRAVE.pdf with the others: the sheet's A3 page, landscape, the
+// drawing at 1:50 with the load scheme over it. The support numbers are 100 and 80 mm apart, centred on the ends
 // of the beam's axis as the pixels show it, each span's length in its middle; the
 // frame's sides 20 and 10 mm in from the page's edges; the texts are there with
 // their accents and signs, the title block's with them; the font is DejaVu Sans
@@ -160,7 +161,7 @@ TEST(PdfPage, CalcolaDrawsTheSheetToScaleOnItsPaper) {
 
     const std::string info = poppler(dir, "pdfinfo TRAVE.pdf");
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Page size:       841.89 x 595.276 pts (A4)"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       1190.55 x 841.89 pts (A3)"), std::string::npos) << info;
     EXPECT_EQ(info.find("Error"), std::string::npos) << info;
     EXPECT_EQ(info.find("CreationDate"), std::string::npos) << info;
     const std::string fonts = poppler(dir, "pdffonts TRAVE.pdf");
@@ -189,9 +190,9 @@ TEST(PdfPage, CalcolaDrawsTheSheetToScaleOnItsPaper) {
     // with most of them holds an axis, its ink from the first support number to
     // the last (where the closing lines of the diagram, 0,25 mm wide, end it).
     const Picture page = render(dir, "TRAVE.pdf", 254);
-    ASSERT_NEAR(page.width, 2970, 1);
-    ASSERT_NEAR(page.height, 2100, 1);
-    const double pixelsPerMm = page.width / 297.0;
+    ASSERT_NEAR(page.width, 4200, 1);
+    ASSERT_NEAR(page.height, 2970, 1);
+    const double pixelsPerMm = page.width / 420.0;
     int bestRow = -1, bestCount = 0;
     for (int y = 0; y < page.height; ++y) {
         int count = 0;
@@ -228,8 +229,8 @@ TEST(PdfPage, CalcolaDrawsTheSheetToScaleOnItsPaper) {
     ASSERT_EQ(sides.size(), 4u) << "the paper's two edges and the frame's two sides";
     EXPECT_NEAR(sides[0], 0, 0.3);
     EXPECT_NEAR(sides[1], 20, 0.3);
-    EXPECT_NEAR(sides[2], 297 - 10, 0.3);
-    EXPECT_NEAR(sides[3], 297, 0.3);
+    EXPECT_NEAR(sides[2], 420 - 10, 0.3);
+    EXPECT_NEAR(sides[3], 420, 0.3);
 }
 
 // Two runs, the same bytes; another name of the files, the same page.
@@ -256,7 +257,7 @@ TEST(PdfPage, ThePageIsTheSheetsPaper) {
         std::string size;
     };
     const std::vector<Case> cases = {
-        {"[5.0, 4.0]", 2, {}, "841.89 x 595.276 pts (A4)"},
+        {"[4.0, 3.0]", 2, {}, "841.89 x 595.276 pts (A4)"},
         {"[6.0, 6.0, 6.0]", 3, {}, "1190.55 x 841.89 pts (A3)"},
         {"[8.0, 8.0, 8.0]", 3, {}, "1683.78 x 1190.55 pts (A2)"},
         {"[9.0, 9.0, 9.0, 9.0]", 4, {}, "2383.94 x 1683.78 pts (A1)"},
