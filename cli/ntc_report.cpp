@@ -63,13 +63,22 @@ std::string governedWords(const CriticalArrangement& c) {
 
 std::string conditionText(const Extreme& e) { return e.condition == 0 ? "" : std::to_string(e.condition); }
 
-// Grandezza, Appoggio, Campata, x [m], Valore, Condizione.
-std::vector<std::vector<std::string>> envelopeRows(const Envelope& e, const std::vector<PointShearEnvelope>& points) {
+// The unit of a row of the envelope: its quantity's first letter, M or V.
+const char* unitOf(const char* what) { return what[0] == 'M' ? "kNm" : "kN"; }
+
+// Grandezza, Appoggio, Campata, x [m], Valore, Condizione; with the unit, Unità
+// after Valore (the CSV file, whose rows mix kNm and kN).
+std::vector<std::vector<std::string>> envelopeRows(const Envelope& e, const std::vector<PointShearEnvelope>& points,
+                                                   bool withUnit) {
     std::vector<std::vector<std::string>> rows;
+    const auto add = [&](std::vector<std::string> row, const char* what) {
+        if (withUnit) row.insert(row.begin() + 5, unitOf(what));
+        rows.push_back(std::move(row));
+    };
     for (std::size_t k = 0; k < e.support.size(); ++k)
-        rows.push_back({"Mmin", std::to_string(k), "", "", twoDecimals(e.support[k].value), conditionText(e.support[k])});
+        add({"Mmin", std::to_string(k), "", "", twoDecimals(e.support[k].value), conditionText(e.support[k])}, "Mmin");
     const auto spanRow = [&](const char* what, std::size_t s, const Extreme& x) {
-        rows.push_back({what, "", std::to_string(s + 1), twoDecimals(x.at), twoDecimals(x.value), conditionText(x)});
+        add({what, "", std::to_string(s + 1), twoDecimals(x.at), twoDecimals(x.value), conditionText(x)}, what);
     };
     // Every length is positive (the solve refuses any other): every value is there.
     for (std::size_t s = 0; s < e.span.size(); ++s) {
@@ -93,6 +102,26 @@ std::vector<std::vector<std::string>> envelopeRows(const Envelope& e, const std:
 }
 
 const std::vector<std::string> envelopeHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Condizione"};
+const std::vector<std::string> envelopeCsvHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]",
+                                                      "Valore",    "Unità",    "Condizione"};
+
+const std::vector<std::string> spanHeadings = {"Campata",        "L [m]",         "M- sinistra [kNm]", "M+ [kNm]",
+                                               "x M+ [m]",       "M- destra [kNm]", "V sinistra [kN]",  "V destra [kN]"};
+
+// One row per span, every cell a value of the envelope's own (the flat table's
+// rows): L is the abscissa of the right end's shear.
+std::vector<std::vector<std::string>> spanRows(const Envelope& e) {
+    std::vector<std::vector<std::string>> rows;
+    // Every length is positive (the solve refuses any other): every value is there.
+    for (std::size_t s = 0; s < e.span.size(); ++s) {
+        const SpanEnvelope& span = e.span[s];
+        rows.push_back({std::to_string(s + 1), twoDecimals(span.right.leastShear->at),
+                        twoDecimals(span.left.leastMoment.value), twoDecimals(span.greatestMoment->value),
+                        twoDecimals(span.greatestMoment->at), twoDecimals(span.right.leastMoment.value),
+                        twoDecimals(span.left.greatestShear->value), twoDecimals(span.right.leastShear->value)});
+    }
+    return rows;
+}
 
 std::string stateWords(const CombinationRules& rules) {
     switch (rules.state) {
@@ -134,15 +163,29 @@ std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Act
 }
 
 std::string envelopeTableText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points) {
-    return tableText({envelopeHeadings, envelopeRows(envelope, points), {}, false, true}) +
+    return tableText({envelopeHeadings, envelopeRows(envelope, points, false), {}, false, true}) +
            "\nM in kNm, V in kN, x dall'estremo sinistro della campata; valori dell'inviluppo esatto.\n" +
            (points.empty() ? "" : "Vmax sx, Vmin sx: appena a sinistra di un carico concentrato; dx: appena a destra.\n") +
            "Condizione: la prima condizione scritta che dà il valore; vuota se nessuna lo dà.\n";
 }
 
 std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points) {
-    std::string out = csvLine(envelopeHeadings);
-    for (const auto& row : envelopeRows(envelope, points)) out += csvLine(row);
+    std::string out = csvLine(envelopeCsvHeadings);
+    for (const auto& row : envelopeRows(envelope, points, true)) out += csvLine(row);
+    return out;
+}
+
+std::string spanTableText(const Envelope& envelope) {
+    return tableText({spanHeadings, spanRows(envelope), {}, false, false}) +
+           "\nM- sinistra, M- destra: il momento minimo agli estremi della campata.\n"
+           "M+: il momento massimo nella campata, a x M+ dall'estremo sinistro.\n"
+           "V sinistra: il taglio massimo all'estremo sinistro; V destra: il minimo all'estremo destro.\n"
+           "Valori dell'inviluppo esatto.\n";
+}
+
+std::string spanCsvText(const Envelope& envelope) {
+    std::string out = csvLine(spanHeadings);
+    for (const auto& row : spanRows(envelope)) out += csvLine(row);
     return out;
 }
 

@@ -24,8 +24,20 @@ std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Act
 // same cells under the headings Grandezza;Appoggio;Campata;x [m];Valore;Condizione.
 // The shear on both sides of every point load given (Vmax sx, Vmin sx, Vmax dx,
 // Vmin dx) comes between the rows of its span's two ends.
+// The CSV file has the column Unità after Valore, "kNm" on the rows of moments and
+// "kN" on those of shears.
 std::string envelopeTableText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points = {});
 std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points = {});
+
+// The same envelope one row per span, for the relazione: the least moment at both
+// ends, the greatest in the span with its abscissa, the greatest shear at the left
+// end and the least at the right end, under the headings Campata;L [m];M- sinistra
+// [kNm];M+ [kNm];x M+ [m];M- destra [kNm];V sinistra [kN];V destra [kN]. Each cell
+// is the text of a value the rows above hold (twoDecimals). The table for people
+// (followed by a note on what each column is) and the CSV file (";", decimal comma,
+// CRLF) hold the same cells.
+std::string spanTableText(const Envelope& envelope);
+std::string spanCsvText(const Envelope& envelope);
 
 // For every written condition (from 1) what it gives and the factor each action
 // takes on each span: "  2 (Mmax campata 1): G1 ×1,3 sulla campata 1; ×1 sulla

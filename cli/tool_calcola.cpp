@@ -2,7 +2,7 @@
 // every span, its uniform, point and partial loads, combined by the rules of NTC
 // 2018 as `combina` combines them (the same options, the same exact envelope); the
 // labelled sheet of the critical arrangements, its picture, its PDF page, the
-// envelope's CSV and,
+// envelope's CSV, the same envelope one row per span (BASE-campate.csv) and,
 // when every load is uniform over whole spans, the data file of the critical
 // conditions, all written together or none.
 
@@ -37,6 +37,7 @@ struct ComputeJob {
     double shift = 0;  // --traslazione, m; 0: none
     std::optional<PaperSize> paper;      // --foglio
     std::optional<std::string> project;  // --progetto
+    bool perSpan = false;                // --per-campata: the printed table one row per span
 };
 
 
@@ -89,11 +90,13 @@ int compute(const ComputeJob& job) {
     const std::string base = job.base.value_or(file.file.name.text);
     const std::string dxf = base + ".DXF", svg = base + ".svg", csv = base + ".csv", cad = base + ".cad",
                       pdf = base + ".pdf";
+    const std::string spanCsv = base + "-campate.csv";
     // A length or option whose text its field would not hold as written would be
     // read back as another number: the data file is left out, as with point loads.
     const std::string unheld = file.uniformOnly ? unheldText(recordOf(file)) : "";
     const bool writesDataFile = file.uniformOnly && unheld.empty();
     std::vector<NamedOutput> named = {{"il disegno", dxf}, {"l'immagine", svg}, {"la tabella", csv}, {"la pagina", pdf}};
+    named.push_back({"la tabella per campata", spanCsv});
     if (writesDataFile) named.push_back({"il file di dati", cad});
     refuseClashingOutputs(job.input, named);
 
@@ -143,7 +146,8 @@ int compute(const ComputeJob& job) {
     outputs.insert(outputs.begin(),
                    {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, layout, sheet)); }),
                     remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, layout, sheet)); }),
-                    remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); })});
+                    remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); }),
+                    remakeable(spanCsv, [&](ByteSink& out) { out.write(spanCsvText(envelope)); })});
     // The page is the sheet's A paper; when no A sheet holds it, the other files
     // still, and the reason said.
     const Outcome<PaperSize> page = sheetPage(sheet);
@@ -154,8 +158,8 @@ int compute(const ComputeJob& job) {
     writeAllOrNone(outputs);
     noteSheet(sheet, job.input);
 
-    std::string text = dxf + ", " + svg + (page ? ", " + pdf : "") + ", " + csv + (writesDataFile ? ", " + cad : "") +
-                       ": " +
+    std::string text = dxf + ", " + svg + (page ? ", " + pdf : "") + ", " + csv + ", " + spanCsv +
+                       (writesDataFile ? ", " + cad : "") + ": " +
                        (writesDataFile
                             ? countWords(static_cast<int>(critical.size()), "condizione di carico", "condizioni di carico") +
                                   " da " + job.input + ", una per disposizione critica.\n"
@@ -166,8 +170,8 @@ int compute(const ComputeJob& job) {
         text += "Nessun " + cad + ": i carichi concentrati e distribuiti su un tratto non stanno in un file di dati.\n";
     else if (!unheld.empty())
         text += "Nessun " + cad + ": " + unheld + ".\n";
-    text += combinationSummary(rules, input.actions, "azione") + "\n" + envelopeTableText(envelope, points) + "\n" +
-            legend;
+    text += combinationSummary(rules, input.actions, "azione") + "\n" +
+            (job.perSpan ? spanTableText(envelope) : envelopeTableText(envelope, points)) + "\n" + legend;
     printText(text);
     return exitSuccess;
 }
@@ -195,6 +199,8 @@ const ToolDefinition<ComputeJob> definition = {
          [](ComputeJob& j, const std::string& v) { j.paper = parsePaper(v); }},
         {"--progetto", "FILE.toml", "i testi del cartiglio da [progetto] di FILE.toml, al posto del file di trave",
          [](ComputeJob& j, const std::string& v) { j.project = givenFileName(v, "--progetto"); }},
+        {"--per-campata", nullptr, "stampa l'inviluppo una riga per campata, come BASE-campate.csv",
+         [](ComputeJob& j, const std::string&) { j.perSpan = true; }},
     },
     "Legge la trave di TRAVE.toml (campate, estremi, rigidezze, azioni con carichi\n"
     "uniformi, concentrati e distribuiti su un tratto, opzioni di disegno), la\n"
@@ -202,12 +208,13 @@ const ToolDefinition<ComputeJob> definition = {
     "NTC 2018 e l'inviluppo esatto. Scrive insieme BASE.DXF (il disegno con le\n"
     "etichette delle disposizioni critiche, come veldra disegna --etichette),\n"
     "BASE.svg (la stessa immagine), BASE.pdf (la stessa tavola in scala, una pagina\n"
-    "grande quanto il suo foglio A), BASE.csv (l'inviluppo) e, se tutti i carichi\n"
-    "sono uniformi su campate intere, BASE.cad con una condizione di carico per\n"
-    "disposizione critica, come la scrive veldra combina. Stampa l'inviluppo e la\n"
-    "legenda dei fattori. La tavola sta in un foglio A con il cartiglio di\n"
-    "[progetto]; senza distanza_assi la distanza degli assi è la minima che tiene\n"
-    "separati i due diagrammi.\n",
+    "grande quanto il suo foglio A), BASE.csv (l'inviluppo), BASE-campate.csv (lo\n"
+    "stesso inviluppo, una riga per campata: M- agli estremi, M+ con la sua\n"
+    "ascissa, V agli estremi) e, se tutti i carichi sono uniformi su campate\n"
+    "intere, BASE.cad con una condizione di carico per disposizione critica, come\n"
+    "la scrive veldra combina. Stampa l'inviluppo e la legenda dei fattori. La\n"
+    "tavola sta in un foglio A con il cartiglio di [progetto]; senza distanza_assi\n"
+    "la distanza degli assi è la minima che tiene separati i due diagrammi.\n",
     "veldra calcola FILO3.toml --stato rara",
     compute,
 };

@@ -39,6 +39,8 @@ struct CombineJob {
     NtcSettings ntc;
     std::optional<std::vector<Action>> actions;
     std::optional<std::string> csv;
+    std::optional<std::string> spanCsv;  // --relazione: one row per span
+    bool perSpan = false;                // --per-campata: the printed table one row per span
     std::optional<std::string> dxf;      // --dxf: the sheet of the exact envelope
     std::optional<std::string> picture;  // --svg: the same as a picture
     std::optional<std::string> page;     // --pdf: the same on a page, to scale
@@ -158,6 +160,8 @@ int combineExactly(const CombineJob& job) {
     std::vector<ToolOutput> outputs = {
         {*beam.output, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(written)); }}};
     if (job.csv) outputs.push_back(remakeable(*job.csv, [&](ByteSink& out) { out.write(envelopeCsvText(c.envelope)); }));
+    if (job.spanCsv)
+        outputs.push_back(remakeable(*job.spanCsv, [&](ByteSink& out) { out.write(spanCsvText(c.envelope)); }));
     const std::string legend = combinationLegend(c.combined, c.critical);
     LabelledSheet sheet;
     if (job.dxf || job.picture) {
@@ -202,7 +206,8 @@ int combineExactly(const CombineJob& job) {
     std::string text = *beam.output + ": " +
                        countWords(static_cast<int>(c.conditions.size()), "condizione di carico", "condizioni di carico") +
                        " da " + beam.input + ", una per disposizione critica.\n";
-    text += combinationSummary(rules, actions) + "\n" + envelopeTableText(c.envelope) + "\n" + legend;
+    text += combinationSummary(rules, actions) + "\n" +
+            (job.perSpan ? spanTableText(c.envelope) : envelopeTableText(c.envelope)) + "\n" + legend;
     printText(text);
     return exitSuccess;
 }
@@ -214,6 +219,8 @@ int combine(const CombineJob& job) {
     if (job.simplified) {
         if (!job.ntc.given.empty()) throw UsageError(job.ntc.given.front() + " vale solo con le disposizioni esatte");
         if (job.csv) throw UsageError("--csv vale solo con le disposizioni esatte");
+        if (job.spanCsv) throw UsageError("--relazione vale solo con le disposizioni esatte");
+        if (job.perSpan) throw UsageError("--per-campata vale solo con le disposizioni esatte");
         if (job.dxf || job.picture) throw UsageError("--dxf e --svg valgono solo con le disposizioni esatte");
         if (job.shift > 0) throw UsageError("--traslazione vale solo con le disposizioni esatte");
         if (job.paper || job.project) throw UsageError("--foglio e --progetto valgono solo con le disposizioni esatte");
@@ -226,6 +233,7 @@ int combine(const CombineJob& job) {
     if (job.page && !job.dxf && !job.picture) throw UsageError("--pdf vale con --dxf o --svg");
     std::vector<NamedOutput> named = {{"-o", *beam.output}};
     if (job.csv) named.push_back({"--csv", *job.csv});
+    if (job.spanCsv) named.push_back({"--relazione", *job.spanCsv});
     if (job.dxf) named.push_back({"--dxf", *job.dxf});
     if (job.picture) named.push_back({"--svg", *job.picture});
     if (job.page) named.push_back({"--pdf", *job.page});
@@ -257,8 +265,14 @@ const ToolDefinition<CombineJob> definition = {
         {"--g2-definiti", nullptr, g2DefinedHelp, [](CombineJob& j, const std::string&) { storeG2Defined(j.ntc); }},
         {"--ridistribuzione", "D", redistributionHelp,
          [](CombineJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
-        {"--csv", "FILE", "anche l'inviluppo in FILE: \";\", virgola decimale, UTF-8",
+        {"--csv", "FILE", "anche l'inviluppo in FILE, con l'unità di ogni valore: \";\", virgola decimale, UTF-8",
          [](CombineJob& j, const std::string& v) { j.csv = givenFileName(v, "--csv"); }},
+        {"--relazione", "FILE.csv",
+         "anche l'inviluppo in FILE.csv, una riga per campata: M- agli estremi,\n"
+         "M+ con la sua ascissa, V agli estremi; come --csv",
+         [](CombineJob& j, const std::string& v) { j.spanCsv = givenFileName(v, "--relazione"); }},
+        {"--per-campata", nullptr, "stampa l'inviluppo una riga per campata, come --relazione",
+         [](CombineJob& j, const std::string&) { j.perSpan = true; }},
         {"--dxf", "FILE.DXF", "anche il disegno dell'inviluppo esatto, con le etichette, come in veldra calcola",
          [](CombineJob& j, const std::string& v) { j.dxf = givenFileName(v, "--dxf"); }},
         {"--svg", "FILE.svg", "anche lo stesso disegno come immagine SVG",
@@ -292,9 +306,10 @@ const ToolDefinition<CombineJob> definition = {
     "tra le disposizioni. ALTRO.cad riceve una condizione per disposizione critica\n"
     "(il minimo di ogni appoggio che prende momento, il massimo di ogni campata,\n"
     "senza ripetizioni), risolta come da veldra risolvi. Stampa l'inviluppo e la\n"
-    "legenda dei fattori. Con --dxf e --svg disegna l'inviluppo esatto con le\n"
-    "etichette, come veldra calcola, e con --pdf anche in scala sul suo foglio A.\n"
-    "ALTRO non può essere NOME.\n"
+    "legenda dei fattori; con --per-campata l'inviluppo ha una riga per campata.\n"
+    "Con --dxf e --svg disegna l'inviluppo esatto con le etichette, come veldra\n"
+    "calcola, e con --pdf anche in scala sul suo foglio A. ALTRO non può essere\n"
+    "NOME.\n"
     "\n"
     "Le disposizioni semplificate (--disposizioni semplificate, con i fattori\n"
     "--gamma-g, --gamma-q e --gamma-g-fav) leggono momenti fino al 19% più bassi\n"
