@@ -278,11 +278,12 @@ TEST(LabelledSheet, EveryValueWrittenIsOneOfTheTablesValues) {
         const std::string csv = envelopeCsvText(envelope);
         std::set<std::string> values;
         std::istringstream rows(csv);
+        // Grandezza;Appoggio;Campata;x [m];Valore;Unità;Condizione: the fifth cell.
         for (std::string row; std::getline(rows, row);) {
-            if (!row.empty() && row.back() == '\r') row.pop_back();
-            const std::size_t last = row.rfind(';');
-            const std::size_t value = row.rfind(';', last - 1);
-            values.insert(row.substr(value + 1, last - value - 1));
+            std::istringstream cells(row);
+            std::string cell;
+            for (int i = 0; i < 5; ++i) std::getline(cells, cell, ';');
+            values.insert(cell);
         }
         for (const DrawingLabel& label : labelledSheetOfConditions(beam, modelOf(beam), 0).labels) {
             // The values, not the title or the dimensions: "-12,34 kNm", "5,60 kN".

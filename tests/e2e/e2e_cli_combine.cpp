@@ -58,22 +58,22 @@ TEST(CombineNtc, TheHandCaseAsTheManualShowsIt) {
               " 10 ,10, 0 ,0,-59.38 ,-59.38, 28 ,28,-59.38 ,-59.38, 0 ,0,"
               " 20 ,20, 50 ,50, 0 ,NTC,S, 200 ,200, 20 ,20,EOF");
     EXPECT_EQ(readWholeFile(dir.file("INVILUPPO.csv")),
-              "Grandezza;Appoggio;Campata;x [m];Valore;Condizione\r\n"
-              "Mmin;0;;;0,00;1\r\n"
-              "Mmin;1;;;-87,50;1\r\n"
-              "Mmin;2;;;0,00;1\r\n"
-              "Mmax;;1;2,08;60,33;2\r\n"
-              "Mmin;;1;5,00;-87,50;1\r\n"
-              "Mmax;;2;2,92;60,33;3\r\n"
-              "Mmin;;2;0,00;-87,50;1\r\n"
-              "Vmax;;1;0,00;58,13;2\r\n"
-              "Vmin;;1;0,00;13,13;3\r\n"
-              "Vmax;;1;5,00;-31,25;\r\n"
-              "Vmin;;1;5,00;-87,50;1\r\n"
-              "Vmax;;2;0,00;87,50;1\r\n"
-              "Vmin;;2;0,00;31,25;\r\n"
-              "Vmax;;2;5,00;-13,13;2\r\n"
-              "Vmin;;2;5,00;-58,13;3\r\n");
+              "Grandezza;Appoggio;Campata;x [m];Valore;Unità;Condizione\r\n"
+              "Mmin;0;;;0,00;kNm;1\r\n"
+              "Mmin;1;;;-87,50;kNm;1\r\n"
+              "Mmin;2;;;0,00;kNm;1\r\n"
+              "Mmax;;1;2,08;60,33;kNm;2\r\n"
+              "Mmin;;1;5,00;-87,50;kNm;1\r\n"
+              "Mmax;;2;2,92;60,33;kNm;3\r\n"
+              "Mmin;;2;0,00;-87,50;kNm;1\r\n"
+              "Vmax;;1;0,00;58,13;kN;2\r\n"
+              "Vmin;;1;0,00;13,13;kN;3\r\n"
+              "Vmax;;1;5,00;-31,25;kN;\r\n"
+              "Vmin;;1;5,00;-87,50;kN;1\r\n"
+              "Vmax;;2;0,00;87,50;kN;1\r\n"
+              "Vmin;;2;0,00;31,25;kN;\r\n"
+              "Vmax;;2;5,00;-13,13;kN;2\r\n"
+              "Vmin;;2;5,00;-58,13;kN;3\r\n");
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"NTC.cad", "COMBINATA.cad", "INVILUPPO.csv"}));
 }
 
@@ -177,6 +177,14 @@ TEST(CombineNtc, RefusesAndWritesNothing) {
         {"a CSV file with the simplified patterns", two, {"--disposizioni", "semplificate", "--csv", "X.csv"}, 2,
          "--csv vale solo con le disposizioni esatte"},
         {"a CSV file where none can be", two, {"--csv", "manca/X.csv"}, 1, "manca/X.csv: percorso non trovato"},
+        {"a table per span with the simplified patterns", two, {"--disposizioni", "semplificate", "--relazione", "X.csv"},
+         2, "--relazione vale solo con le disposizioni esatte"},
+        {"a printed table per span with the simplified patterns", two, {"--disposizioni", "semplificate", "--per-campata"},
+         2, "--per-campata vale solo con le disposizioni esatte"},
+        {"a table per span where none can be", two, {"--relazione", "manca/X.csv"}, 1, "manca/X.csv: percorso non trovato"},
+        {"a table per span over the data file", two, {"--relazione", "TRAVE.cad"}, 2, "è il file di dati"},
+        {"a table per span over the CSV file", two, {"--csv", "X.csv", "--relazione", "./X.csv"}, 2,
+         "--csv e --relazione nominano lo stesso file"},
         {"a drawing with the simplified patterns", two, {"--disposizioni", "semplificate", "--dxf", "X.DXF"}, 2,
          "--dxf e --svg valgono solo con le disposizioni esatte"},
         {"a shift without a drawing", two, {"--traslazione", "0,5"}, 2, "--traslazione vale con --dxf o --svg"},

@@ -88,7 +88,8 @@ TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
     const ProcessResult combined = veldra(dir, {"combina", "DATI1", "-o", "COMBINATA", "--azioni", "G1,G2,Q", "--categorie",
                                                 "B", "--estremi", "incastro,appoggio", "--rigidezze", "1;1,25;1",
                                                 "--csv", "COMBINATA.csv", "--dxf", "COMBINATA.DXF", "--svg",
-                                                "COMBINATA.svg", "--traslazione", "0.45"});
+                                                "COMBINATA.svg", "--traslazione", "0.45", "--relazione",
+                                                "COMBINATA-campate.csv"});
     ASSERT_EQ(combined.status, 0) << combined.err;
     EXPECT_EQ(combined.err, "");
     const ProcessResult computed = veldra(dir, {"calcola", "DATI.toml", "--traslazione", "0,45"});
@@ -97,6 +98,7 @@ TEST(ComputeBeamFile, AUniformBeamGivesCombinasDataFileTableAndTheSheetOfIt) {
 
     EXPECT_EQ(readWholeFile(dir.file("FILO3.cad")), readWholeFile(dir.file("COMBINATA.cad")));
     EXPECT_EQ(readWholeFile(dir.file("FILO3.csv")), readWholeFile(dir.file("COMBINATA.csv")));
+    EXPECT_EQ(readWholeFile(dir.file("FILO3-campate.csv")), readWholeFile(dir.file("COMBINATA-campate.csv")));
     EXPECT_EQ(tableOf(computed.out), tableOf(combined.out));
     EXPECT_NE(computed.out.find("Azioni: G1 azione 1; G2 azione 2; Q azione 3, categoria B"), std::string::npos)
         << computed.out;
@@ -290,12 +292,12 @@ TEST(ComputeBeamFile, TheDataFileIsWrittenOnlyWhenItsFieldsHoldTheBeam) {
             ASSERT_NE(from, std::string::npos) << out;
             out.erase(from + 1, out.find('\n', from + 1) - from);
         }
-        EXPECT_EQ(out.rfind(std::string("B.DXF, B.svg") + (c.page ? ", B.pdf" : "") + ", B.csv: " + c.critical +
-                                " disposizioni critiche da T.toml.\n" + c.line,
+        EXPECT_EQ(out.rfind(std::string("B.DXF, B.svg") + (c.page ? ", B.pdf" : "") + ", B.csv, B-campate.csv: " +
+                                c.critical + " disposizioni critiche da T.toml.\n" + c.line,
                             0),
                   0u)
             << run.out;
-        std::set<std::string> written = {"T.toml", "B.DXF", "B.svg", "B.csv"};
+        std::set<std::string> written = {"T.toml", "B.DXF", "B.svg", "B.csv", "B-campate.csv"};
         if (c.page) written.insert("B.pdf");
         EXPECT_EQ(namesIn(dir), written);
     }
@@ -330,10 +332,12 @@ TEST(ComputeBeamFile, TheOutputsTakeTheNameOfMinusO) {
     writeWholeFile(dir.file("T.toml"), "nome = \"B\"\ncampate = [4, 6]\n[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n");
     const ProcessResult run = veldra(dir, {"calcola", "T.toml", "-o", "ALTRA"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(
-        run.out.rfind("ALTRA.DXF, ALTRA.svg, ALTRA.pdf, ALTRA.csv, ALTRA.cad: 3 condizioni di carico da T.toml", 0), 0u)
+    EXPECT_EQ(run.out.rfind(
+                  "ALTRA.DXF, ALTRA.svg, ALTRA.pdf, ALTRA.csv, ALTRA-campate.csv, ALTRA.cad: 3 condizioni di carico da T.toml",
+                  0),
+              0u)
         << run.out;
-    EXPECT_EQ(namesIn(dir),
-              (std::set<std::string>{"T.toml", "ALTRA.DXF", "ALTRA.svg", "ALTRA.pdf", "ALTRA.csv", "ALTRA.cad"}));
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"T.toml", "ALTRA.DXF", "ALTRA.svg", "ALTRA.pdf", "ALTRA.csv",
+                                                   "ALTRA-campate.csv", "ALTRA.cad"}));
 }
 }  // namespace

@@ -37,13 +37,15 @@ std::string exact(double v) {
     return text;
 }
 
-// The CSV's rows: Grandezza;Appoggio;Campata;x [m];Valore;Condizione, the decimal comma read.
+// The CSV's rows: Grandezza;Appoggio;Campata;x [m];Valore;Unità;Condizione, the
+// decimal comma read.
 struct Row {
     std::string what;
     int support = -1;
     int span = 0;
     double x = 0;
     double value = 0;
+    std::string unit;
 };
 
 double decimal(std::string text) {
@@ -62,13 +64,14 @@ std::vector<Row> csvRows(const std::string& csv) {
         std::vector<std::string> cells;
         std::istringstream fields(line);
         for (std::string cell; std::getline(fields, cell, ';');) cells.push_back(cell);
-        while (cells.size() < 6) cells.push_back("");
+        while (cells.size() < 7) cells.push_back("");
         Row r;
         r.what = cells[0];
         r.support = cells[1].empty() ? -1 : std::stoi(cells[1]);
         r.span = cells[2].empty() ? 0 : std::stoi(cells[2]);
         r.x = decimal(cells[3]);
         r.value = decimal(cells[4]);
+        r.unit = cells[5];
         rows.push_back(r);
     }
     return rows;
@@ -234,6 +237,7 @@ TEST(ComputeLoads, RandomBeamsAgainstTheStiffnessMethodOverEveryArrangement) {
         std::size_t pointRows = 0;
         for (const Row& r : rows) {
             SCOPED_TRACE(r.what + " " + std::to_string(r.support) + " " + std::to_string(r.span) + " " + exact(r.x));
+            EXPECT_EQ(r.unit, r.what[0] == 'M' ? "kNm" : "kN");
             if (r.support >= 0) {
                 const std::size_t k = static_cast<std::size_t>(r.support);
                 const double least = extreme(all, [&](const Solved& s) {

@@ -419,8 +419,11 @@ def read_csv(path):
     with open(path, encoding="utf-8", newline="") as f:
         rows = list(csv.reader(f, delimiter=";"))
     head, body = rows[0], rows[1:]
-    assert head[:5] == ["Grandezza", "Appoggio", "Campata", "x [m]", "Valore"], head
-    return [dict(zip(head, r)) for r in body if r]
+    assert head == ["Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Unit\u00e0", "Condizione"], head
+    rows = [dict(zip(head, r)) for r in body if r]
+    for r in rows:
+        assert r["Unit\u00e0"] == ("kNm" if r["Grandezza"].startswith("M") else "kN"), r
+    return rows
 
 
 TABLE_HEAD = ["Riga", "Campata", "Appoggio", "Condizione", "L [m]", "Q [kN/m]", "MS [kNm]", "MD [kNm]",

@@ -168,6 +168,7 @@ const std::vector<std::vector<std::string>> commandLines = {
     {"combina", "ESEMPIO", "-o", "SEMPLIFICATE", "--disposizioni", "semplificate", "--gamma-g", "1,3", "--gamma-q", "1,5",
      "--estremi", "incastro,appoggio"},
     {"combina", "NTC", "-o", "SLU", "--csv", "SLU.csv", "--ridistribuzione", "0,85"},
+    {"combina", "NTC", "-o", "CAMPATE", "--relazione", "CAMPATE.csv", "--per-campata"},
     {"combina", "NTC", "-o", "QP", "--stato", "quasi-permanente", "--permanenti", "uniforme", "--categorie", "E"},
     {"combina", "NTC", "-o", "SLUPDF", "--dxf", "SLUPDF.DXF", "--pdf", "SLUPDF.pdf", "--traslazione", "0,5"},
     {"combina", "ESEMPIO", "-o", "RIFIUTATA", "--gamma-g", "1,3"},
