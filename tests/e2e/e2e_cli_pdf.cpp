@@ -157,7 +157,7 @@ TEST(PdfPage, CalcolaDrawsTheSheetToScaleOnItsPaper) {
     writeWholeFile(dir.file("TRAVE.toml"), beamFile);
     const ProcessResult run = veldra(dir, {"calcola", "TRAVE.toml"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("TRAVE.DXF, TRAVE.svg, TRAVE.pdf, TRAVE.csv: ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("TRAVE.DXF, TRAVE.svg, TRAVE.pdf, TRAVE.csv, TRAVE-campate.csv: ", 0), 0u) << run.out;
 
     const std::string info = poppler(dir, "pdfinfo TRAVE.pdf");
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
@@ -299,7 +299,7 @@ TEST(PdfPage, ADrawingNoSheetHoldsGetsNoPage) {
     writeWholeFile(dir.file("TRAVE.toml"), uniformBeamFile("[10.0, 10.0, 10.0, 10.0, 10.0, 10.0]", 6));
     const ProcessResult run = veldra(dir, {"calcola", "TRAVE.toml"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("TRAVE.DXF, TRAVE.svg, TRAVE.csv, TRAVE.cad: ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("TRAVE.DXF, TRAVE.svg, TRAVE.csv, TRAVE-campate.csv, TRAVE.cad: ", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("Nessun TRAVE.pdf: la tavola alla scala 1:50 con la cornice e il cartiglio misura 12"),
               std::string::npos)
         << run.out;

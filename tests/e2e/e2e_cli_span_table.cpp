@@ -186,7 +186,7 @@ TEST(SpanTable, TheHandCaseInEveryRouteAsTheManualShowsIt) {
                                          "[[azione]]\ntipo = \"Q\"\nuniforme = [10, 10]\n");
     const ProcessResult computed = veldra(dir, {"calcola", "NTC.toml", "--per-campata"});
     ASSERT_EQ(computed.status, 0) << computed.err;
-    EXPECT_EQ(computed.out.rfind("B.DXF, B.svg, B.csv, B-campate.csv, B.cad: ", 0), 0u) << computed.out;
+    EXPECT_EQ(computed.out.rfind("B.DXF, B.svg, B.pdf, B.csv, B-campate.csv, B.cad: ", 0), 0u) << computed.out;
     EXPECT_EQ(readWholeFile(dir.file("B-campate.csv")), handCaseRows);
     EXPECT_EQ(printedSpanTable(computed.out), csvCells(handCaseRows));
     EXPECT_EQ(computed.out.find("Grandezza"), std::string::npos) << "the flat table printed too:\n" << computed.out;
@@ -322,7 +322,7 @@ TEST(SpanTable, CombinasRowsPerSpanAreItsFlatRowsOnRandomDataFiles) {
 TEST(SpanTable, CalcolaWritesThePerSpanTableWithTheOthersOrNone) {
     TempDir dir;
     writeWholeFile(dir.file("T.toml"), "nome = \"B\"\ncampate = [4, 6]\n[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n");
-    const std::vector<std::string> earlier = {"B.DXF", "B.svg", "B.csv", "B.cad"};
+    const std::vector<std::string> earlier = {"B.DXF", "B.svg", "B.pdf", "B.csv", "B.cad"};
     for (const std::string& name : earlier) writeWholeFile(dir.file(name), "earlier " + name);
     fs::create_directory(dir.path() / "B-campate.csv");
     const std::set<std::string> before = namesIn(dir);
