@@ -13,6 +13,7 @@
 #include "base/report_words.h"
 #include "cli/tool_support.h"
 #include "cli/tools.h"
+#include "files/file_errors.h"
 #include "platform/ending_signals.h"
 #include "platform/process.h"
 
@@ -53,11 +54,25 @@ const Tool* toolNamed(const std::string& word) {
         if (word == tool.word) return &tool;
     return nullptr;
 }
-}  // namespace
 
-int runCommandLine(int argc, char** argv) {
-    argv = programArguments(argc, argv);
-    prepareStandardStreams();
+// The last of standard output handed to the system: a failure there is a failure
+// of the command, said as any other, while the files it wrote stay written.
+int withStandardOutputFinished(int status) {
+    int error = 0;
+    const StandardOutputEnd end = finishStandardOutput(error);
+    if (end == StandardOutputEnd::whole) return status;
+    if (end == StandardOutputEnd::closed) {
+        writeStandardError(report::line("uscita standard chiusa"));
+    } else {
+        const FileErrorKind kind = kindForSystemError(error, "");
+        writeStandardError(report::line("uscita standard: " + (kind == FileErrorKind::diskFull
+                                                                    ? std::string(kindWords(kind))
+                                                                    : systemErrorText(error))));
+    }
+    return status == exitSuccess ? exitWorkFailed : status;
+}
+
+int runWords(int argc, char** argv) {
     const std::string word = argv[1];
     if (word == "--help" || word == "-h" || word == "aiuto") {
         printProgramHelp();
@@ -73,8 +88,16 @@ int runCommandLine(int argc, char** argv) {
         return exitUsageError;
     }
     const std::vector<std::string> words(argv + 2, argv + argc);
-    // A tool ended by a signal leaves no half-written file behind.
-    answerEndingSignals();
     std::set_terminate(onTerminate);
     return runTool(tool->word, [&] { return tool->run(words); });
+}
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+    argv = programArguments(argc, argv);
+    prepareStandardStreams();
+    // A tool ended by a signal leaves no half-written file behind; a help printed
+    // into a closed pipe fails as a tool's output does.
+    answerEndingSignals();
+    return withStandardOutputFinished(runWords(argc, argv));
 }

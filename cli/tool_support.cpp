@@ -116,7 +116,10 @@ void writeAllOrNone(const std::vector<ToolOutput>& outputs) {
             outputs[at].write(files[at]->slot());
             files[at]->finish();
         }
-        for (at = 0; at < outputs.size(); ++at) files[at]->replaceTarget();
+        std::vector<ReplacingFile*> finished;
+        for (const auto& file : files) finished.push_back(file.get());
+        at = 0;  // a failed move names its own file
+        replaceTogether(finished);
     } catch (const FileError& error) {
         throw WorkFailed(fileMessage(error, outputs[at].path));
     } catch (const std::bad_alloc&) {

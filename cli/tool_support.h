@@ -66,8 +66,9 @@ struct ToolOutput {
 // Writes every output or none, each through the safe replace in blocks that suit
 // the kernel: every target is checked and its new file made before any byte is
 // written, and the new files are renamed over their targets only once all are
-// written. On any failure (a file error, write throwing, memory running out) every
-// earlier file stays as it was and no new file is left.
+// written, all in one step that no ending signal parts (replaceTogether). On any
+// failure (a file error, write throwing, memory running out) every earlier file
+// stays as it was and no new file is left.
 void writeAllOrNone(const std::vector<ToolOutput>& outputs);
 
 // The outputs of one command line, each named as it was given ("-o", "--svg"):

@@ -297,25 +297,48 @@ void ReplacingFile::finish() {
     slot_.close();
 }
 
-void ReplacingFile::replaceTarget() {
-    if (temporaryPath_.empty()) return;
+void ReplacingFile::checkStillWritten() const {
     // Whoever may write in the directory could have put something else under the
     // new file's name meanwhile; only the file written here replaces the target.
     struct stat now {};
     if (::fstatat(directory_, lastPartOf(temporaryPath_).c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ || now.st_ino != temporaryInode_)
         throw FileError(FileErrorKind::pathFileAccessError, reportName_, temporaryPath_ + " is not the file written");
+}
+
+void ReplacingFile::replaceTarget() { replaceTogether({this}); }
+
+void replaceTogether(const std::vector<ReplacingFile*>& files) {
+    std::vector<ReplacingFile*> moving;
+    for (ReplacingFile* file : files)
+        if (!file->temporaryPath_.empty()) moving.push_back(file);
+    for (const ReplacingFile* file : moving) file->checkStillWritten();
     {
+        // A signal now would leave some targets new and the others as they were:
+        // it comes once every move is made, when no new file is left to remove.
         const EndingSignalsHeld held;
-        const std::string from = lastPartOf(temporaryPath_);
-        const std::string to = lastPartOf(targetPath_);
-        if (::renameat(directory_, from.c_str(), directory_, to.c_str()) != 0) raise(errno, reportName_, targetPath_);
-        forgetPendingFile(pendingSlot_);
-        pendingSlot_ = -1;
+        for (ReplacingFile* file : moving) {
+            const std::string from = lastPartOf(file->temporaryPath_);
+            const std::string to = lastPartOf(file->targetPath_);
+            if (::renameat(file->directory_, from.c_str(), file->directory_, to.c_str()) != 0)
+                raise(errno, file->reportName_, file->targetPath_);
+            forgetPendingFile(file->pendingSlot_);
+            file->pendingSlot_ = -1;
+            file->temporaryPath_.clear();
+        }
     }
-    temporaryPath_.clear();
-    if (durability_ == Durability::toDisk) syncDirectory(directory_);
-    ::close(std::exchange(directory_, -1));
+    // Each directory made durable once, however many of the files it took.
+    std::vector<std::pair<dev_t, ino_t>> synced;
+    for (ReplacingFile* file : moving) {
+        struct stat directory {};
+        if (file->durability_ == Durability::toDisk && ::fstat(file->directory_, &directory) == 0 &&
+            std::find(synced.begin(), synced.end(), std::make_pair(directory.st_dev, directory.st_ino)) ==
+                synced.end()) {
+            syncDirectory(file->directory_);
+            synced.emplace_back(directory.st_dev, directory.st_ino);
+        }
+        ::close(std::exchange(file->directory_, -1));
+    }
 }
 
 void ReplacingFile::abandon() {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "files/file_slot.h"
 
@@ -50,10 +51,17 @@ public:
     // Moves the finished new file over the target and makes the move durable.
     // Nothing to do for a file written in place.
     void replaceTarget();
+    // The same for several finished files at once (a tool's outputs), as one step
+    // no ending signal parts: every new file is checked first, the signals wait
+    // while all of them are moved, and each directory is made durable once after.
+    friend void replaceTogether(const std::vector<ReplacingFile*>& files);
     // Closes the file and removes the new file; the target stays as it was.
     void abandon();
 
 private:
+    // Throws unless the new file is still the one written here.
+    void checkStillWritten() const;
+
     FileSlot slot_;
     Durability durability_;
     std::string temporaryPath_;  // empty when writing in place or once moved
@@ -64,6 +72,8 @@ private:
     int directory_ = -1;  // the target's directory, open, where the new file is made (POSIX)
     std::string reportName_;
 };
+
+void replaceTogether(const std::vector<ReplacingFile*>& files);
 
 // Where the random part of the new file's name comes from. Tests put a source
 // they can predict in its place, to plant files under the names it gives; an

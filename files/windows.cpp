@@ -384,10 +384,8 @@ void ReplacingFile::finish() {
     slot_.close();
 }
 
-void ReplacingFile::replaceTarget() {
-    if (temporaryPath_.empty()) return;
+void ReplacingFile::checkStillWritten() const {
     const std::wstring from = fullPathOf(wide(temporaryPath_, reportName_));
-    const std::wstring to = fullPathOf(wide(targetPath_, reportName_));
     // Whoever may write in the directory could have put something else under the
     // new file's name meanwhile; only the file written here replaces the target.
     const HANDLE written = ::CreateFileW(from.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -398,19 +396,34 @@ void ReplacingFile::replaceTarget() {
     if (written != INVALID_HANDLE_VALUE) ::CloseHandle(written);
     if (!same)
         throw FileError(FileErrorKind::pathFileAccessError, reportName_, temporaryPath_ + " is not the file written");
-    // ReplaceFileW keeps the earlier file's attributes and permissions; a target
-    // that is not there (or went meanwhile) is simply moved onto.
-    const DWORD error = retryWhileHeld([&] {
-        if (::GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) return moveOver(from, to);
-        if (!mayBeReplaced(to)) return false;
-        if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            return true;
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND && moveOver(from, to);
-    });
-    if (error != ERROR_SUCCESS) raise(error, reportName_, targetPath_);
-    temporaryPath_.clear();
-    forgetPendingFile(pendingSlot_);
-    pendingSlot_ = -1;
+}
+
+void ReplacingFile::replaceTarget() { replaceTogether({this}); }
+
+void replaceTogether(const std::vector<ReplacingFile*>& files) {
+    std::vector<ReplacingFile*> moving;
+    for (ReplacingFile* file : files)
+        if (!file->temporaryPath_.empty()) moving.push_back(file);
+    for (const ReplacingFile* file : moving) file->checkStillWritten();
+    // The console's ending events wait until every target is replaced.
+    const EndingSignalsHeld held;
+    for (ReplacingFile* file : moving) {
+        const std::wstring from = fullPathOf(wide(file->temporaryPath_, file->reportName_));
+        const std::wstring to = fullPathOf(wide(file->targetPath_, file->reportName_));
+        // ReplaceFileW keeps the earlier file's attributes and permissions; a target
+        // that is not there (or went meanwhile) is simply moved onto.
+        const DWORD error = retryWhileHeld([&] {
+            if (::GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) return moveOver(from, to);
+            if (!mayBeReplaced(to)) return false;
+            if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+                return true;
+            return ::GetLastError() == ERROR_FILE_NOT_FOUND && moveOver(from, to);
+        });
+        if (error != ERROR_SUCCESS) raise(error, file->reportName_, file->targetPath_);
+        file->temporaryPath_.clear();
+        forgetPendingFile(file->pendingSlot_);
+        file->pendingSlot_ = -1;
+    }
 }
 
 void ReplacingFile::abandon() {

@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -14,7 +15,35 @@ char** programArguments(int&, char** argv) { return argv; }
 
 void prepareStandardStreams() {}
 
-void writeStandardOutput(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+namespace {
+int standardOutputError = 0;  // the first failure of standard output
+bool standardOutputClosed = false;
+
+void noteStandardOutputError(int error) {
+    if (standardOutputError == 0) standardOutputError = error != 0 ? error : EIO;
+}
+}  // namespace
+
+void writeStandardOutput(std::string_view text) {
+    if (standardOutputClosed) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) noteStandardOutputError(errno);
+}
+
+StandardOutputEnd finishStandardOutput(int& error) {
+    if (!standardOutputClosed) {
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) noteStandardOutputError(errno);
+        // Closing is where a file system may report what it kept until then (NFS);
+        // a standard output that was never open lost nothing.
+        errno = 0;
+        if (std::fclose(stdout) != 0 && errno != EBADF) noteStandardOutputError(errno);
+        standardOutputClosed = true;
+    }
+    error = standardOutputError;
+    if (error == 0) return StandardOutputEnd::whole;
+    return error == EPIPE ? StandardOutputEnd::closed : StandardOutputEnd::failed;
+}
 
 void writeStandardError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 

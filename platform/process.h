@@ -20,3 +20,12 @@ void prepareStandardStreams();
 // anywhere else, redirected on Windows among them, as the bytes themselves.
 void writeStandardOutput(std::string_view text);
 void writeStandardError(std::string_view text);
+
+// How standard output took the tools' text, once the last bytes were handed to
+// the system and it was closed: whole, refused because its reader had gone (a
+// closed pipe; SIGPIPE is ignored, platform/ending_signals.h), or failed. The first
+// failure counts, of any write before or of the end itself; error is then the
+// platform's code for it (errno, or GetLastError on Windows), as systemErrorText
+// and kindForSystemError take it. Nothing may be written on standard output after.
+enum class StandardOutputEnd { whole, closed, failed };
+StandardOutputEnd finishStandardOutput(int& error);

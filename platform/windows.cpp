@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -94,13 +95,21 @@ void prepareStandardStreams() {
 }
 
 namespace {
+DWORD standardOutputError = 0;  // the first failure of standard output
+bool standardOutputClosed = false;
+
+void noteStandardOutputError(DWORD error) {
+    if (standardOutputError == 0) standardOutputError = error != 0 ? error : ERROR_WRITE_FAULT;
+}
+
 // A console shows UTF-16 whatever its code page; a file or a pipe gets the bytes.
-void writeStandard(FILE* stream, DWORD which, std::string_view text) {
+// False when the text could not be written whole.
+bool writeStandard(FILE* stream, DWORD which, std::string_view text) {
     const HANDLE handle = ::GetStdHandle(which);
     DWORD mode = 0;
     if (text.empty() || !::GetConsoleMode(handle, &mode)) {
-        std::fwrite(text.data(), 1, text.size(), stream);
-        return;
+        ::SetLastError(0);
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     }
     std::fflush(stream);
     const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -110,16 +119,39 @@ void writeStandard(FILE* stream, DWORD which, std::string_view text) {
     DWORD left = static_cast<DWORD>(shown.size());
     while (left > 0) {
         DWORD written = 0;
-        if (!::WriteConsoleW(handle, rest, std::min<DWORD>(left, 8192), &written, nullptr) || written == 0) return;
+        if (!::WriteConsoleW(handle, rest, std::min<DWORD>(left, 8192), &written, nullptr) || written == 0)
+            return false;
         rest += written;
         left -= written;
     }
+    return true;
 }
 }  // namespace
 
-void writeStandardOutput(std::string_view text) { writeStandard(stdout, STD_OUTPUT_HANDLE, text); }
+void writeStandardOutput(std::string_view text) {
+    if (standardOutputClosed) return;
+    if (!writeStandard(stdout, STD_OUTPUT_HANDLE, text)) noteStandardOutputError(::GetLastError());
+}
 
 void writeStandardError(std::string_view text) { writeStandard(stderr, STD_ERROR_HANDLE, text); }
+
+StandardOutputEnd finishStandardOutput(int& error) {
+    if (!standardOutputClosed) {
+        ::SetLastError(0);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) noteStandardOutputError(::GetLastError());
+        // A standard output that was never open lost nothing.
+        ::SetLastError(0);
+        errno = 0;
+        if (std::fclose(stdout) != 0 && errno != EBADF) noteStandardOutputError(::GetLastError());
+        standardOutputClosed = true;
+    }
+    error = static_cast<int>(standardOutputError);
+    if (standardOutputError == 0) return StandardOutputEnd::whole;
+    // A pipe whose reader has gone: being closed, or closed.
+    return standardOutputError == ERROR_NO_DATA || standardOutputError == ERROR_BROKEN_PIPE
+               ? StandardOutputEnd::closed
+               : StandardOutputEnd::failed;
+}
 
 namespace {
 // The console's ending events come on a thread of their own: while a new file's

@@ -678,11 +678,13 @@ TEST(ReplacingFile, ATargetOfTheLongestNameIsReplaced) {
 // for removal: a signal in between would leave a file nobody removes.
 TEST(ReplacingFile, EndingSignalsWaitWhileTheNewFileIsCreated) {
     TempDir dir;
+    const std::vector<int> endingSignals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGXCPU,  SIGALRM,
+                                            SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX};
     std::vector<int> heldWhileNaming;
     setNameSuffixSource([&] {
         sigset_t now;
         ::pthread_sigmask(SIG_SETMASK, nullptr, &now);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        for (int s : endingSignals)
             if (sigismember(&now, s) == 1) heldWhileNaming.push_back(s);
         return std::string("held");
     });
@@ -693,10 +695,10 @@ TEST(ReplacingFile, EndingSignalsWaitWhileTheNewFileIsCreated) {
         file.open(dir.file("TRAVE.cad"), "TRAVE.cad");
         sigset_t after;
         ::pthread_sigmask(SIG_SETMASK, nullptr, &after);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) EXPECT_EQ(sigismember(&after, s), sigismember(&before, s)) << s;
+        for (int s : endingSignals) EXPECT_EQ(sigismember(&after, s), sigismember(&before, s)) << s;
     }
     setNameSuffixSource({});
-    EXPECT_EQ(heldWhileNaming, (std::vector<int>{SIGINT, SIGTERM, SIGHUP, SIGQUIT}));
+    EXPECT_EQ(heldWhileNaming, endingSignals);
 }
 
 // The devices a user names on purpose take the bytes as they are.
