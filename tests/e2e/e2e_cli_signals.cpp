@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -137,9 +138,9 @@ TEST(ToolSignals, TwoEndingSignalsCloseTogetherLeaveNoNewFile) {
     struct Pair {
         int first, second;
     } pairs[] = {{SIGTERM, SIGTERM}, {SIGTERM, SIGINT}, {SIGHUP, SIGTERM}, {SIGINT, SIGHUP}};
-    // The second signal at once, or while the first one's handler removes a new
-    // file of tens of megabytes (some milliseconds).
-    const std::chrono::microseconds gaps[] = {0us, 300us, 800us, 1500us};
+    // The second signal at once, or while the first one's handler removes the new
+    // files (the picture of 16 MB, then the drawing: a millisecond or more).
+    const std::chrono::microseconds gaps[] = {0us, 150us, 300us, 450us, 600us, 1000us};
     LargeDrawing drawing;
     int aimed = 0;
     for (const auto gap : gaps) {
@@ -164,7 +165,7 @@ TEST(ToolSignals, TwoEndingSignalsCloseTogetherLeaveNoNewFile) {
             for (const std::string& name : newFilesIn(drawing.dir.path())) fs::remove(drawing.dir.path() / name);
         }
     }
-    EXPECT_GE(aimed, 12) << "the drawing ended before the signals came";
+    EXPECT_GE(aimed, 18) << "the drawing ended before the signals came";
 }
 
 // Every signal that ends a process by default ends a tool the same way: its new
@@ -250,7 +251,7 @@ TEST(ToolSignals, ACommandOfSeveralFilesIsAllOrNoneUnderASignal) {
     ASSERT_EQ(statusText(waitFor(once)), "exit 0") << readWholeFile(streams.file("stderr"));
     const std::string newData = readWholeFile(dir.file("OUTN.cad"));
     const std::string newTable = readWholeFile(dir.file("OUTN.csv"));
-    int parted = 0;
+    int parted = 0, endedBySignal = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         writeWholeFile(dir.file("OUTN.cad"), "earlier data");
@@ -265,7 +266,11 @@ TEST(ToolSignals, ACommandOfSeveralFilesIsAllOrNoneUnderASignal) {
         ::close(watch);
         const int status = waitFor(child);
         ASSERT_GT(got, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << statusText(status);
+        // The signal waits for the last move; a program that was quicker still has
+        // ended by then.
+        const bool ended = WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP;
+        if (ended) ++endedBySignal;
+        EXPECT_TRUE(ended || statusText(status) == "exit 0") << statusText(status);
         const std::string data = readWholeFile(dir.file("OUTN.cad"));
         const std::string table = readWholeFile(dir.file("OUTN.csv"));
         const bool allNew = data == newData && table == newTable;
@@ -276,6 +281,8 @@ TEST(ToolSignals, ACommandOfSeveralFilesIsAllOrNoneUnderASignal) {
         EXPECT_EQ(namesIn(dir), (std::set<std::string>{"NTC.cad", "OUTN.cad", "OUTN.csv"}));
     }
     EXPECT_EQ(parted, 0);
+    std::printf("%d of 30 runs ended by SIGHUP\n", endedBySignal);
+    EXPECT_GE(endedBySignal, 5) << "the signal came after the program had ended: it proved nothing";
 }
 
 // ---------------------------------------------------------------------------
