@@ -35,6 +35,14 @@ using namespace std::chrono_literals;
 
 const fs::path sourceDir = VELDRA_SOURCE_DIR;
 
+// The sanitizers' build of the program draws some ten times slower: smaller
+// drawings keep the signals inside the work and the test short.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool slowProgram = true;
+#else
+constexpr bool slowProgram = false;
+#endif
+
 // The names of the new files a save makes beside its target.
 std::vector<std::string> newFilesIn(const fs::path& directory) {
     std::vector<std::string> found;
@@ -141,14 +149,14 @@ TEST(ToolSignals, TwoEndingSignalsCloseTogetherLeaveNoNewFile) {
     // The second signal at once, or while the first one's handler removes the new
     // files (the picture of 16 MB, then the drawing: a millisecond or more).
     const std::chrono::microseconds gaps[] = {0us, 150us, 300us, 450us, 600us, 1000us};
-    LargeDrawing drawing;
+    LargeDrawing drawing(slowProgram ? 20 : 60);
     int aimed = 0;
     for (const auto gap : gaps) {
         for (const Pair& pair : pairs) {
             SCOPED_TRACE("signals " + std::to_string(pair.first) + " and " + std::to_string(pair.second) + ", " +
                          std::to_string(gap.count()) + " us apart");
             const pid_t child = startVeldra(drawing.dir, drawing.words, drawing.err());
-            const bool underWay = drawingUnderWay(child, drawing.dir.path(), 60u << 20);
+            const bool underWay = drawingUnderWay(child, drawing.dir.path(), slowProgram ? 20u << 20 : 60u << 20);
             ::kill(child, pair.first);
             const auto second = std::chrono::steady_clock::now() + gap;
             while (std::chrono::steady_clock::now() < second) {
@@ -218,11 +226,12 @@ TEST(ToolSignals, ASignalIgnoredAtTheStartStaysIgnored) {
 
 // A processor time limit (ulimit -t) reached in the middle of a drawing: SIGXCPU,
 // sent by the kernel itself. The processor time a process used goes on across
-// exec, so the child uses most of its second before it becomes the program, whose
+// exec, so the child uses part of its second before it becomes the program, whose
 // drawing (spans of 300 m, 660 MB) would need some seconds.
 TEST(ToolSignals, AProcessorTimeLimitLeavesNoNewFile) {
     LargeDrawing drawing(300);
-    const pid_t child = startVeldra(drawing.dir, drawing.words, drawing.err(), -1, [] {
+    static const long usedBefore = slowProgram ? 0 : 300000;  // microseconds
+    const pid_t child = startVeldra(drawing.dir, {"disegna", "GRANDE", "-o", "OUT.DXF"}, drawing.err(), -1, [] {
         const rlimit oneSecond{1, RLIM_INFINITY};
         ::setrlimit(RLIMIT_CPU, &oneSecond);
         for (;;) {
@@ -230,7 +239,7 @@ TEST(ToolSignals, AProcessorTimeLimitLeavesNoNewFile) {
             ::getrusage(RUSAGE_SELF, &used);
             const long us = (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000000L + used.ru_utime.tv_usec +
                             used.ru_stime.tv_usec;
-            if (us > 300000) break;
+            if (us >= usedBefore) break;
         }
     });
     const bool underWay = drawingUnderWay(child, drawing.dir.path(), 0);
