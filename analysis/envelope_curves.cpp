@@ -12,28 +12,6 @@ Quadratic minus(const Quadratic& a, const Quadratic& b) { return {a.c0 - b.c0, a
 
 Quadratic slopeOf(const Quadratic& q) { return {q.c1, 2 * q.c2, 0}; }
 
-// The roots of a quadratic strictly inside (from, to), appended.
-void rootsInside(const Quadratic& q, double from, double to, std::vector<double>& roots) {
-    const auto add = [&](double r) {
-        if (r > from && r < to) roots.push_back(r);
-    };
-    if (q.c2 == 0) {
-        if (q.c1 != 0) add(-q.c0 / q.c1);
-        return;
-    }
-    const double discriminant = q.c1 * q.c1 - 4 * q.c2 * q.c0;
-    if (discriminant < 0) return;
-    // The root of the larger magnitude first, the other from the product: no
-    // cancellation between c1 and the square root.
-    const double h = -0.5 * (q.c1 + std::copysign(std::sqrt(discriminant), q.c1));
-    if (h == 0) {
-        add(0);
-        return;
-    }
-    add(h / q.c2);
-    add(q.c0 / h);
-}
-
 void sortUnique(std::vector<double>& x) {
     std::sort(x.begin(), x.end());
     x.erase(std::unique(x.begin(), x.end()), x.end());
@@ -73,7 +51,7 @@ void upperEnvelope(const std::vector<Quadratic>& candidates, double from, double
     std::vector<double> cut = {from, to};
     for (std::size_t i = 0; i < candidates.size(); ++i)
         for (std::size_t j = i + 1; j < candidates.size(); ++j)
-            rootsInside(minus(candidates[i], candidates[j]), from, to, cut);
+            addRootsInside(minus(candidates[i], candidates[j]), from, to, cut);
     sortUnique(cut);
     for (std::size_t k = 0; k + 1 < cut.size(); ++k) {
         const double mid = (cut[k] + cut[k + 1]) / 2;
@@ -129,7 +107,7 @@ std::vector<CurvePoint> polylineOf(const EnvelopeBranch& branch, double toleranc
     for (const EnvelopePiece& piece : branch) {
         const Quadratic& q = piece.value;
         std::vector<double> x = {piece.from, piece.to};
-        rootsInside(q, piece.from, piece.to, x);
+        addRootsInside(q, piece.from, piece.to, x);
         sortUnique(x);
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
             // A chord of a parabola over a width w strays by |c2| w^2 / 4 at its middle.

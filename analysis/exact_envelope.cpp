@@ -98,27 +98,6 @@ Found found(const CombinedBeam& beam, const PointPick& pick, double x) {
     return {{pick.value, x, 0}, arrangementOf(beam, pick)};
 }
 
-// The roots of a quadratic strictly inside (from, to).
-void addRootsInside(const Quadratic& q, double from, double to, std::vector<double>& roots) {
-    auto add = [&](double r) {
-        if (r > from && r < to) roots.push_back(r);
-    };
-    if (q.c2 == 0) {
-        if (q.c1 != 0) add(-q.c0 / q.c1);
-        return;
-    }
-    const double discriminant = q.c1 * q.c1 - 4 * q.c2 * q.c0;
-    if (discriminant < 0) return;
-    // The root of the larger magnitude first, the other from the product: no
-    // cancellation between c1 and the square root.
-    const double h = -0.5 * (q.c1 + std::copysign(std::sqrt(discriminant), q.c1));
-    if (h == 0) {
-        add(0);
-        return;
-    }
-    add(h / q.c2);
-    add(q.c0 / h);
-}
 
 // The pieces of a span where every term's moment is one quadratic: between the
 // breakpoints of every action's load on it. termMoment[piece][term].

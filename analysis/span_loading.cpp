@@ -262,3 +262,25 @@ std::vector<MomentPiece> momentPieces(const LoadedSpan& span) {
     for (std::size_t i = 0; i < moment.size(); ++i) pieces.push_back({x[i], x[i + 1], moment[i]});
     return pieces;
 }
+
+void addRootsInside(const Quadratic& q, double from, double to, std::vector<double>& roots) {
+    const auto add = [&](double r) {
+        if (r > from && r < to) roots.push_back(r);
+    };
+    if (q.c2 == 0) {
+        if (q.c1 != 0) add(-q.c0 / q.c1);
+        return;
+    }
+    const double discriminant = q.c1 * q.c1 - 4 * q.c2 * q.c0;
+    if (discriminant < 0) return;
+    // The root of the larger magnitude first, the other from the product: no
+    // cancellation between c1 and the square root.
+    const double h = -0.5 * (q.c1 + std::copysign(std::sqrt(discriminant), q.c1));
+    if (h == 0) {
+        add(0);
+        return;
+    }
+    add(h / q.c2);
+    add(q.c0 / h);
+}
+

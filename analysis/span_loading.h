@@ -70,6 +70,10 @@ struct Quadratic {
     double slopeAt(double x) const { return c1 + 2 * c2 * x; }
 };
 
+// The roots of a quadratic strictly inside (from, to), appended to roots: the root
+// of the larger magnitude first, the other from the product (no cancellation).
+void addRootsInside(const Quadratic& q, double from, double to, std::vector<double>& roots);
+
 // M0 on the piece between two neighbouring breakpoints whose midpoint is mid: a
 // point load at mid or before it, and the part of a patch before mid, are passed.
 Quadratic simpleMomentPiece(const SpanLoading& loading, double length, double mid);
