@@ -408,6 +408,13 @@ TEST(WindowsScreens, AHeldDrawingIsReportedAloneWithNothingLeftBehind) {
     ASSERT_TRUE(holder.held()) << VELDRA_WINDOWS_HOLDER << " did not hold the file";
     ASSERT_TRUE(shows(session, 5, 12, e2e::startTitle));
     ASSERT_TRUE(cursorAt(session, 10, 58));
+    // The help opened and closed first, as the other road does: Wine's console may
+    // show the cursor before it reads the keys, and a key typed then is lost.
+    session.press("F1");
+    ASSERT_TRUE(shows(session, 6, 35, "VELDRA.EXE"));
+    session.press("F1");
+    ASSERT_TRUE(shows(session, 5, 12, e2e::startTitle));
+    ASSERT_TRUE(cursorAt(session, 10, 58));
     session.type("S");
     session.press("Enter");
     ASSERT_TRUE(cursorAt(session, 12, 47));
