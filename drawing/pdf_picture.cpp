@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "drawing/picture_lines.h"
 #include "drawing/true_type.h"
 
 // A PDF of our own making: one page, no compression, every number through
@@ -161,83 +162,35 @@ double lineWidthMm(LayerName layer) {
     }
 }
 
-// Consecutive segments of one layer as one path, those that join end to start as
-// one line of points a tenth of a millimetre apart at least (its last point
-// always drawn), and a lone segment on the lone one before it left out: what the
-// SVG picture draws, in page points.
-class PdfPaths {
+// The page's way of writing the picture's lines (drawing/picture_lines.h), what the
+// SVG picture draws, in page points: a stroke per run of one layer in its colour and
+// pen, a subpath per line; handed to the file in pieces of some tens of kilobytes.
+class PdfPathWriter {
 public:
-    PdfPaths(PdfFile& file, double resolution) : file_(file), resolution_(resolution) {}
-
-    void segment(LayerName layer, double x1, double y1, double x2, double y2) {
-        if (!open_ || layer != layer_) {
-            close();
-            text_ += colourOf(layer, "RG") + pdfNumber(lineWidthMm(layer) * pointsPerMm) + " w\n";
-            open_ = true;
-            layer_ = layer;
-        }
-        const bool continues = !line_.empty() && x1 == end_.x && y1 == end_.y;
-        if (!continues) {
-            endLine();
-            line_.push_back({x1, y1});
-        }
-        end_ = {x2, y2};
-        if (!near(line_.back(), end_)) line_.push_back(end_);
+    explicit PdfPathWriter(PdfFile& file) : file_(file) {}
+    void startLayer(LayerName layer) {
+        text_ += colourOf(layer, "RG") + pdfNumber(lineWidthMm(layer) * pointsPerMm) + " w\n";
     }
-
-    void close() {
-        endLine();
-        lastLone_ = false;
-        if (open_) text_ += "S\n";
-        open_ = false;
+    template <class Points>
+    void line(const Points& points) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            text_ += pdfNumber(points[i].x) + " " + pdfNumber(points[i].y) + (i == 0 ? " m\n" : " l\n");
+        if (text_.size() > 60000) flush();
+    }
+    void endLayer() {
+        text_ += "S\n";
         flush();
     }
 
 private:
-    struct Point {
-        double x, y;
-    };
-
-    bool near(const Point& a, const Point& b) const {
-        return std::fabs(a.x - b.x) < resolution_ && std::fabs(a.y - b.y) < resolution_;
-    }
-
-    void endLine() {
-        if (line_.empty()) return;
-        if (line_.size() == 1 || !(line_.back().x == end_.x && line_.back().y == end_.y)) line_.push_back(end_);
-        const bool lone = line_.size() == 2;
-        const bool onTheLast = lone && lastLone_ &&
-                               ((near(line_[0], lone_[0]) && near(line_[1], lone_[1])) ||
-                                (near(line_[0], lone_[1]) && near(line_[1], lone_[0])));
-        if (!onTheLast) {
-            for (std::size_t i = 0; i < line_.size(); ++i)
-                text_ += pdfNumber(line_[i].x) + " " + pdfNumber(line_[i].y) + (i == 0 ? " m\n" : " l\n");
-            if (lone) {
-                lone_[0] = line_[0];
-                lone_[1] = line_[1];
-                lastLone_ = true;
-            }
-        }
-        if (!lone) lastLone_ = false;
-        line_.clear();
-        if (text_.size() > 60000) flush();
-    }
-
     void flush() {
         file_.write(text_);
         text_.clear();
     }
-
     PdfFile& file_;
-    double resolution_;
     std::string text_;
-    bool open_ = false;
-    LayerName layer_ = LayerName::axes;
-    std::vector<Point> line_;
-    Point end_{};
-    Point lone_[2]{};
-    bool lastLone_ = false;
 };
+using PdfPaths = PictureLines<double, PdfPathWriter>;
 
 // The glyphs of the page's texts: each glyph's width as the font file's W array
 // gives it (thousandths of the size) and the character it stands for.
@@ -357,7 +310,8 @@ Outcome<std::size_t> writePdf(ByteSink& out, const BeamData& layoutRecord, const
     const std::size_t contentStart = file.offset();
     file.write("1 J 1 j\n");
 
-    PdfPaths paths(file, 0.1 * pointsPerMm);
+    PdfPathWriter pathWriter(file);
+    PdfPaths paths(pathWriter, 0.1 * pointsPerMm);
     struct Lines : SegmentSinkOfCurves {
         PdfPaths& paths;
         const PageMap& map;

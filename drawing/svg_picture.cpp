@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 
 #include "base/number_text.h"
 #include "drawing/diagram.h"
+#include "drawing/picture_lines.h"
 
 // y grows downwards in SVG, so every ordinate changes sign.
 
@@ -60,79 +60,30 @@ struct Bounds {
 // page, so a line has at most some thousands of points whatever the beam.
 constexpr double resolutionMm = 0.1;
 
-// Writes consecutive segments of one layer as one path: the segments that join end
-// to start as one line of points at the picture's resolution (its last point always
-// drawn), so a picture of many thousand segments stays a few elements per layer
-// change and no larger than its resolution allows.
-class SvgPaths {
+// The SVG's way of writing the picture's lines (drawing/picture_lines.h): a path
+// element per run of one layer, a subpath per line.
+class SvgPathWriter {
 public:
-    SvgPaths(ByteSink& out, float strokeWidth, double resolution)
-        : out_(out), strokeWidth_(strokeWidth), resolution_(resolution) {}
-
-    void segment(LayerName layer, float x1, float y1, float x2, float y2) {
-        if (!open_ || layer != layer_) {
-            close();
-            out_.write("<path fill=\"none\" stroke=\"" + std::string(drawingLayer(layer).svgColour) +
-                       "\" stroke-width=\"" + svgNumber(strokeWidth_) + "\" class=\"" + drawingLayer(layer).name +
-                       "\" d=\"");
-            open_ = true;
-            layer_ = layer;
-        }
-        const bool continues = !line_.empty() && x1 == end_.x && y1 == end_.y;
-        if (!continues) {
-            endLine();
-            line_.push_back({x1, y1});
-        }
-        end_ = {x2, y2};
-        // Kept when a resolution step or more from the last point kept.
-        if (!near(line_.back(), end_)) line_.push_back(end_);
+    SvgPathWriter(ByteSink& out, float strokeWidth) : out_(out), strokeWidth_(strokeWidth) {}
+    void startLayer(LayerName layer) {
+        out_.write("<path fill=\"none\" stroke=\"" + std::string(drawingLayer(layer).svgColour) +
+                   "\" stroke-width=\"" + svgNumber(strokeWidth_) + "\" class=\"" + drawingLayer(layer).name +
+                   "\" d=\"");
     }
-
-    void close() {
-        endLine();
-        lastLone_.reset();
-        if (open_) out_.write("\"/>\n");
-        open_ = false;
+    template <class Points>
+    void line(const Points& points) {
+        std::string text;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            text += (i == 0 ? "M" : "L") + svgNumber(points[i].x) + " " + svgNumber(-points[i].y);
+        out_.write(text);
     }
+    void endLayer() { out_.write("\"/>\n"); }
 
 private:
-    struct Point {
-        float x, y;
-    };
-
-    bool near(const Point& a, const Point& b) const {
-        return std::fabs(static_cast<double>(a.x) - b.x) < resolution_ &&
-               std::fabs(static_cast<double>(a.y) - b.y) < resolution_;
-    }
-
-    void endLine() {
-        if (line_.empty()) return;
-        // The line's last point, even when it lies within a step of the one before.
-        if (line_.size() == 1 || !(line_.back().x == end_.x && line_.back().y == end_.y)) line_.push_back(end_);
-        const bool lone = line_.size() == 2;
-        const bool onTheLast = lone && lastLone_ &&
-                               ((near(line_[0], lastLone_->first) && near(line_[1], lastLone_->second)) ||
-                                (near(line_[0], lastLone_->second) && near(line_[1], lastLone_->first)));
-        if (!onTheLast) {
-            std::string text;
-            for (std::size_t i = 0; i < line_.size(); ++i)
-                text += (i == 0 ? "M" : "L") + svgNumber(line_[i].x) + " " + svgNumber(-line_[i].y);
-            out_.write(text);
-            if (lone) lastLone_ = std::make_pair(line_[0], line_[1]);
-        }
-        if (!lone) lastLone_.reset();
-        line_.clear();
-    }
-
     ByteSink& out_;
     float strokeWidth_;
-    double resolution_;
-    bool open_ = false;
-    LayerName layer_ = LayerName::axes;
-    std::vector<Point> line_;  // the points kept of the line being drawn
-    Point end_{};              // the end of the last segment handed over
-    std::optional<std::pair<Point, Point>> lastLone_;
 };
+using SvgPaths = PictureLines<float, SvgPathWriter>;
 }  // namespace
 
 std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& sheet) {
@@ -169,7 +120,8 @@ std::size_t writeSvg(ByteSink& out, const BeamData& beam, const LabelledSheet& s
               " " + svgNumber(width) + " " + svgNumber(tall) + "\">\n");
     out.write("<rect x=\"" + svgNumber(left) + "\" y=\"" + svgNumber(top) + "\" width=\"" + svgNumber(width) +
               "\" height=\"" + svgNumber(tall) + "\" fill=\"white\"/>\n");
-    SvgPaths paths(out, width / 2000, unitsPerMm * resolutionMm);
+    SvgPathWriter pathWriter(out, width / 2000);
+    SvgPaths paths(pathWriter, unitsPerMm * resolutionMm);
     // The curves and the sheet's lines, at the same resolution.
     struct Lines : SegmentSinkOfCurves {
         SvgPaths& paths;
