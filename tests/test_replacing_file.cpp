@@ -442,7 +442,11 @@ TEST(ReplacingFile, ADirectoryThatTakesNoNewFileRefusesTheSaveAndKeepsItsFile) {
         asOrdinaryUser([&] {
             fs::current_path(c.workingDirectory);
             const FileError error = refusalOf(c.target);
-            fs::current_path(earlierWorkingDirectory);
+            // As root the body is a child of uid 65534, which need not be able to
+            // enter the build's directory (a checkout under a private one): the
+            // child ends anyway, so a refused way back is no fault of the test.
+            std::error_code ignored;
+            fs::current_path(earlierWorkingDirectory, ignored);
             EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
             EXPECT_EQ(error.reason,
                       "la directory " + locked.string() + " non accetta file nuovi: il file resta com'era");
