@@ -88,7 +88,7 @@ bool parseBeamEnd(std::string_view word, BeamEnd& end) {
 
 Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<double>& load) {
     std::vector<SpanLoading> loads;
-    for (double q : load) loads.push_back({q, {}, {}});
+    for (double q : load) loads.push_back({q, {}, {}, {}, {}});
     return solveContinuousBeam(beam, loads);
 }
 
@@ -151,7 +151,7 @@ bool isRedistributableSupport(int support, int spans, BeamEnds ends) {
 Outcome<BeamModel> solveLoadConditions(const BeamModel& beam, BeamEnds ends, const std::vector<double>& stiffness,
                                        double redistribution) {
     const int spans = beam.spanCount();
-    const ContinuousBeam continuous{beam.length, stiffness, ends};
+    const ContinuousBeam continuous{beam.length, stiffness, ends, false, {}};
     // The beam itself first, so its refusals name no load condition.
     const Outcome<BeamSolution> unloaded =
         solveContinuousBeam(continuous, std::vector<double>(static_cast<std::size_t>(spans)));

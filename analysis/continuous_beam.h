@@ -31,8 +31,18 @@ struct BeamEnds {
 
 struct ContinuousBeam {
     std::vector<double> length;     // m, 1 to 19 spans
-    std::vector<double> stiffness;  // relative EI of each span; empty: 1 for every span
+    std::vector<double> stiffness;  // EI of each span; empty: 1 for every span
     BeamEnds ends;
+    // stiffness is EI in kNm^2 (a beam file's ei, or a section and a concrete), not
+    // only the ratio of the spans' EI: the beam then has deflections, and may stand
+    // on springs and settle. Without springs and settlements the moments do not
+    // depend on it.
+    bool absoluteStiffness = false;
+    // kN/m of the spring under each support 0..n, 0 where the support is rigid;
+    // empty: every support rigid. Only with absolute stiffness; never under the free
+    // end of a cantilever. At a fixed end the spring takes the place of the vertical
+    // restraint, and the end still does not turn.
+    std::vector<double> spring;
 };
 
 struct EndMoments {
@@ -43,6 +53,10 @@ struct EndMoments {
 struct BeamSolution {
     std::vector<double> supportMoment;  // supports 0..n; the free end of a cantilever is 0
     std::vector<EndMoments> spanEnds;   // MS and MD of every span
+    // m, downwards positive, supports 0..n: a settlement given or a spring's give;
+    // 0 at a rigid support that does not settle and at the free end of a cantilever
+    // (whose deflection the span's own bending gives, analysis/support_results.h).
+    std::vector<double> supportDisplacement;
 };
 
 // The support moments under load[s - 1] kN/m (downwards) on span s. Refused, with
@@ -56,6 +70,14 @@ Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std:
 // The same under any loading of each span (loads[s - 1] on span s); also refused
 // when a load does not stand on its span (analysis/span_loading.h).
 Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads);
+
+// The same with the supports settling: settlement[k] m downwards at support k
+// (0..n, empty: none), each imposed whatever the support's spring. Refused as
+// above, and when there are settlements or springs without absolute stiffness, a
+// spring or a settlement stands under a cantilever's free end, or a value is not a
+// finite number.
+Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads,
+                                          const std::vector<double>& settlement);
 
 // A support whose moment a redistribution may change: an interior support that is
 // not the support of an overhang (whose moment statics fixes).

@@ -11,34 +11,23 @@ int spanCount(const CombinedBeam& beam) { return static_cast<int>(beam.input.bea
 
 double lengthOf(const CombinedBeam& beam, int span) { return beam.input.beam.length[at(span - 1)]; }
 
-bool termCovers(const EnvelopeTerm& term, int span) { return term.span == 0 || term.span == span; }
-
-// The support moment k of a term, factor 1.
-double termSupportMoment(const CombinedBeam& beam, const EnvelopeTerm& term, int k) {
-    const auto& unit = beam.unitMoment[at(term.action)];
-    if (term.span != 0) return unit[at(term.span - 1)][at(k)];
-    double sum = 0;
-    for (const auto& moments : unit) sum += moments[at(k)];
-    return sum;
+bool termCovers(const EnvelopeTerm& term, int span) {
+    return term.settlement < 0 && (term.span == 0 || term.span == span);
 }
 
-// What one term does to one span, factor 1, as a loaded span: its own load when it
-// covers the span, and the end moments it causes there.
-LoadedSpan termOnSpan(const CombinedBeam& beam, const EnvelopeTerm& term, int span) {
-    LoadedSpan s;
-    s.length = lengthOf(beam, span);
-    if (termCovers(term, span)) s.loading = beam.input.loads[at(term.action)][at(span - 1)];
-    s.ms = termSupportMoment(beam, term, span - 1);
-    s.md = termSupportMoment(beam, term, span);
-    return s;
+// The G1 an imposed settlement takes the factors of.
+const Action& settlementAction() {
+    static const Action g1 = *actionNamed("G1");
+    return g1;
 }
 
 // The factors of every term with each leader.
 std::vector<FactorPair> factorsWithLeader(const CombinedBeam& beam, int leader) {
     std::vector<FactorPair> factors;
     for (const EnvelopeTerm& t : beam.terms)
-        factors.push_back(
-            factorsOf(beam.rules.combination, beam.input.actions[at(t.action)], t.action == leader));
+        factors.push_back(t.settlement >= 0
+                              ? factorsOf(beam.rules.combination, settlementAction(), false)
+                              : factorsOf(beam.rules.combination, beam.input.actions[at(t.action)], t.action == leader));
     return factors;
 }
 
@@ -50,20 +39,48 @@ double worseFactor(const FactorPair& pair, double value, bool greatest) {
     return larger ? std::max(pair.favourable, pair.unfavourable) : std::min(pair.favourable, pair.unfavourable);
 }
 
-// A point extreme: the term values there, each term at its worse factor, over every
-// leader. The chosen factors come back term by term.
-struct PointPick {
-    double value = 0;
-    int leader = -1;
-    std::vector<double> factor;  // per term
-};
-
+using PointPick = TermPick;
 PointPick pickAt(const CombinedBeam& beam, const std::vector<double>& termValue, bool greatest) {
-    PointPick best;
+    return worstPick(beam, termValue, greatest);
+}
+
+}  // namespace
+
+double termSupportMoment(const CombinedBeam& beam, const EnvelopeTerm& term, int k) {
+    if (term.settlement >= 0) return beam.settlementMoment[at(term.settlement)][at(k)];
+    const auto& unit = beam.unitMoment[at(term.action)];
+    if (term.span != 0) return unit[at(term.span - 1)][at(k)];
+    double sum = 0;
+    for (const auto& moments : unit) sum += moments[at(k)];
+    return sum;
+}
+
+double termSupportDisplacement(const CombinedBeam& beam, const EnvelopeTerm& term, int k) {
+    if (term.settlement >= 0)
+        return beam.settlementDisplacement.empty() ? 0 : beam.settlementDisplacement[at(term.settlement)][at(k)];
+    if (beam.unitDisplacement.empty()) return 0;
+    const auto& unit = beam.unitDisplacement[at(term.action)];
+    if (term.span != 0) return unit[at(term.span - 1)][at(k)];
+    double sum = 0;
+    for (const auto& displacements : unit) sum += displacements[at(k)];
+    return sum;
+}
+
+LoadedSpan termOnSpan(const CombinedBeam& beam, const EnvelopeTerm& term, int span) {
+    LoadedSpan s;
+    s.length = lengthOf(beam, span);
+    if (termCovers(term, span)) s.loading = beam.input.loads[at(term.action)][at(span - 1)];
+    s.ms = termSupportMoment(beam, term, span - 1);
+    s.md = termSupportMoment(beam, term, span);
+    return s;
+}
+
+TermPick worstPick(const CombinedBeam& beam, const std::vector<double>& termValue, bool greatest) {
+    TermPick best;
     bool first = true;
     for (std::size_t l = 0; l < beam.leaders.size(); ++l) {
         const std::vector<FactorPair>& pairs = beam.termFactors[l];
-        PointPick pick{0, beam.leaders[l], {}};
+        TermPick pick{0, beam.leaders[l], {}};
         for (std::size_t t = 0; t < termValue.size(); ++t) {
             const double f = worseFactor(pairs[t], termValue[t], greatest);
             pick.factor.push_back(f);
@@ -75,19 +92,25 @@ PointPick pickAt(const CombinedBeam& beam, const std::vector<double>& termValue,
     return best;
 }
 
-Arrangement arrangementOf(const CombinedBeam& beam, const PointPick& pick) {
+Arrangement arrangementOf(const CombinedBeam& beam, const TermPick& pick) {
     const std::size_t spans = at(spanCount(beam));
     Arrangement a;
     a.leader = pick.leader;
     a.factor.assign(beam.input.actions.size(), std::vector<double>(spans, 0.0));
+    a.settlementFactor.assign(beam.input.settlements.size(), 0.0);
     for (std::size_t t = 0; t < beam.terms.size(); ++t) {
         const EnvelopeTerm& term = beam.terms[t];
+        if (term.settlement >= 0) {
+            a.settlementFactor[at(term.settlement)] = pick.factor[t];
+            continue;
+        }
         for (std::size_t s = 0; s < spans; ++s)
             if (termCovers(term, static_cast<int>(s) + 1)) a.factor[at(term.action)][s] = pick.factor[t];
     }
     return a;
 }
 
+namespace {
 // A value of the envelope and the arrangement behind it.
 struct Found {
     Extreme value;
@@ -95,7 +118,7 @@ struct Found {
 };
 
 Found found(const CombinedBeam& beam, const PointPick& pick, double x) {
-    return {{pick.value, x, 0}, arrangementOf(beam, pick)};
+    return {{pick.value, x, 0, std::nullopt}, arrangementOf(beam, pick)};
 }
 
 
@@ -322,6 +345,8 @@ std::vector<double> supportMomentsUnder(const CombinedBeam& beam, const Arrangem
             const double f = arrangement.factor[a][at(s - 1)];
             for (int k = 0; k <= n; ++k) m[at(k)] += f * beam.unitMoment[a][at(s - 1)][at(k)];
         }
+    for (std::size_t i = 0; i < beam.settlementMoment.size(); ++i)
+        for (int k = 0; k <= n; ++k) m[at(k)] += arrangement.settlementFactor[i] * beam.settlementMoment[i][at(k)];
     return m;
 }
 
@@ -335,6 +360,10 @@ LoadedSpan spanUnder(const CombinedBeam& beam, const Arrangement& arrangement, i
             s.ms += factor[t] * beam.unitMoment[a][t][at(span - 1)];
             s.md += factor[t] * beam.unitMoment[a][t][at(span)];
         }
+    }
+    for (std::size_t i = 0; i < beam.settlementMoment.size(); ++i) {
+        s.ms += arrangement.settlementFactor[i] * beam.settlementMoment[i][at(span - 1)];
+        s.md += arrangement.settlementFactor[i] * beam.settlementMoment[i][at(span)];
     }
     return s;
 }
@@ -453,8 +482,8 @@ std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
         for (std::size_t i = 0; i < places.size(); ++i) {
             const double x = places[i];
             const EnvelopeAt& e = envelope[i];
-            PointShearEnvelope p{s, x, {e.shearLeftMax, x, 0}, {e.shearLeftMin, x, 0}, {e.shearRightMax, x, 0},
-                                 {e.shearRightMin, x, 0}};
+            PointShearEnvelope p{s, x, {e.shearLeftMax, x, 0, std::nullopt}, {e.shearLeftMin, x, 0, std::nullopt}, {e.shearRightMax, x, 0, std::nullopt},
+                                 {e.shearRightMin, x, 0, std::nullopt}};
             const std::size_t leftPiece = pieceLeftOf(terms, x), rightPiece = pieceRightOf(terms, x);
             const auto left = [&](std::size_t w) { return written[w][leftPiece].slopeAt(x); };
             const auto right = [&](std::size_t w) { return written[w][rightPiece].slopeAt(x); };

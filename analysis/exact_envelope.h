@@ -31,11 +31,20 @@
 #include "analysis/span_loading.h"
 #include "base/outcome.h"
 
+// A support that settles: a permanent imposed displacement, combined with the
+// factors of G1 (1,0 / 1,3 at the ultimate state, 1 in service), each settlement a
+// term of its own.
+struct SupportSettlement {
+    int support = 0;     // 0..n
+    double value = 0;    // m, downwards positive
+};
+
 // The beam and what each action puts on each span.
 struct BeamActions {
     ContinuousBeam beam;
     std::vector<Action> actions;
     std::vector<std::vector<SpanLoading>> loads;  // [action][span - 1]
+    std::vector<SupportSettlement> settlements;   // needs beam.absoluteStiffness
 };
 
 // The rules of the combination and the moment redistribution of NTC 4.1.1.1: every
@@ -48,9 +57,12 @@ struct EnvelopeRules {
 
 // A term of the sum: one action on one span, or, for a permanent action under the
 // whole-beam rule, that action on every span (span 0).
+// A settlement is a term of its own (settlement >= 0, its place in the input's
+// settlements; action and span then mean nothing).
 struct EnvelopeTerm {
     int action = 0;
     int span = 0;
+    int settlement = -1;
 };
 
 // The beam with its unit effects solved.
@@ -60,6 +72,13 @@ struct CombinedBeam {
     // The support moments of action a's load on span s alone, factor 1, redistributed:
     // unitMoment[a][s - 1][k].
     std::vector<std::vector<std::vector<double>>> unitMoment;
+    // The support displacements (m, downwards) of the same, supports 0..n:
+    // unitDisplacement[a][s - 1][k]; 0 where a support is rigid.
+    std::vector<std::vector<std::vector<double>>> unitDisplacement;
+    // Settlement i alone, factor 1: the support moments (redistributed as above) and
+    // the support displacements it causes, [i][k].
+    std::vector<std::vector<double>> settlementMoment;
+    std::vector<std::vector<double>> settlementDisplacement;
     std::vector<EnvelopeTerm> terms;
     std::vector<int> leaders;                           // as leaderChoices
     std::vector<std::vector<FactorPair>> termFactors;  // [leader's place in leaders][term]
@@ -74,8 +93,29 @@ Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRul
 struct Arrangement {
     int leader = -1;
     std::vector<std::vector<double>> factor;  // [action][span - 1]
-    bool operator==(const Arrangement& other) const { return factor == other.factor; }
+    std::vector<double> settlementFactor;     // [i], of the input's settlement i
+    bool operator==(const Arrangement& other) const {
+        return factor == other.factor && settlementFactor == other.settlementFactor;
+    }
 };
+
+// What one term does alone, factor 1: to span s as a loaded span (its own load where
+// the term covers the span, and the end moments it causes there), and at support k
+// its moment and its displacement (m, downwards).
+LoadedSpan termOnSpan(const CombinedBeam& beam, const EnvelopeTerm& term, int span);
+double termSupportMoment(const CombinedBeam& beam, const EnvelopeTerm& term, int k);
+double termSupportDisplacement(const CombinedBeam& beam, const EnvelopeTerm& term, int k);
+
+// The greatest (or least) sum of the terms' values (termValue[t] of beam.terms[t],
+// factor 1) over every leader, each term at its worse factor (a value of zero at its
+// favourable one); of equal sums the first leader. Its arrangement, factor by term.
+struct TermPick {
+    double value = 0;
+    int leader = -1;
+    std::vector<double> factor;  // [t]
+};
+TermPick worstPick(const CombinedBeam& beam, const std::vector<double>& termValue, bool greatest);
+Arrangement arrangementOf(const CombinedBeam& beam, const TermPick& pick);
 
 // Under an arrangement: the support moments, and span s with its loading (the sum
 // of every action's load times its factor) and its end moments.

@@ -4,10 +4,10 @@ Outcome<NtcCombination> combineNtc(const BeamModel& input, const std::vector<Act
                                    const std::vector<double>& stiffness, const EnvelopeRules& rules) {
     if (static_cast<std::size_t>(input.conditionCount()) != actions.size())
         return Refusal{"ci vuole un'azione per ogni condizione di carico"};
-    BeamActions beam{{input.length, stiffness, ends}, actions, {}};
+    BeamActions beam{{input.length, stiffness, ends, false, {}}, actions, {}, {}};
     for (const std::vector<SpanLoadValues>& condition : input.condition) {
         std::vector<SpanLoading> loads;
-        for (const SpanLoadValues& span : condition) loads.push_back({span.q, {}, {}});
+        for (const SpanLoadValues& span : condition) loads.push_back({span.q, {}, {}, {}, {}});
         beam.loads.push_back(loads);
     }
     Outcome<CombinedBeam> combined = combineActions(beam, rules);

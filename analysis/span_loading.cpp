@@ -284,3 +284,11 @@ void addRootsInside(const Quadratic& q, double from, double to, std::vector<doub
     add(q.c0 / h);
 }
 
+
+double totalForce(const SpanLoading& loading, double length) {
+    double sum = loading.uniform * length;
+    for (const PointLoad& p : loading.points) sum += p.force;
+    for (const PatchLoad& p : loading.patches) sum += p.load * (p.to - p.from);
+    for (const TrapezoidLoad& t : loading.trapezoids) sum += (t.loadFrom + t.loadTo) / 2 * (t.to - t.from);
+    return sum;
+}

@@ -20,10 +20,29 @@ struct PatchLoad {
     double load = 0;  // kN/m
 };
 
+// A load that varies linearly over a stretch of the span (a triangle when one end
+// is 0): loadFrom kN/m at from, loadTo kN/m at to.
+struct TrapezoidLoad {
+    double from = 0;  // m from the span's left end, 0 <= from < to <= L
+    double to = 0;
+    double loadFrom = 0;  // kN/m
+    double loadTo = 0;    // kN/m
+};
+
+// A concentrated moment (couple) applied to the beam: clockwise positive, so a
+// positive couple on a simply supported span hogs the span left of it and sags it
+// right of it; M(x) jumps by +moment where it stands.
+struct ConcentratedMoment {
+    double distance = 0;  // m from the span's left end, 0 to L
+    double moment = 0;    // kNm
+};
+
 struct SpanLoading {
     double uniform = 0;  // kN/m over the whole span
     std::vector<PointLoad> points;
     std::vector<PatchLoad> patches;
+    std::vector<TrapezoidLoad> trapezoids;
+    std::vector<ConcentratedMoment> couples;
 };
 
 // The same loading with its point loads in order along the span and its patches in
@@ -56,6 +75,10 @@ double overhangMomentFreeOnTheRight(const SpanLoading& loading, double length); 
 
 // The reaction of the left support of the span simply supported.
 double leftReaction(const SpanLoading& loading, double length);
+
+// The sum of the loading's forces, kN downwards (a couple adds none): the left and
+// right reactions of the span simply supported add up to it.
+double totalForce(const SpanLoading& loading, double length);
 
 // Where M0 changes its formula: the point loads and the ends of the patches strictly
 // inside (0, L), in order, each once, with 0 and L around them.

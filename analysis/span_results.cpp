@@ -37,7 +37,7 @@ namespace {
 void consider(std::optional<Extreme>& best, double value, double at, int condition, bool greatest) {
     if (std::isnan(value)) return;
     if (best && !(greatest ? value > best->value : value < best->value)) return;
-    best = Extreme{value, at, condition};
+    best = Extreme{value, at, condition, std::nullopt};
 }
 
 void consider(Extreme& best, double value, double at, int condition, bool greatest) {

@@ -36,6 +36,10 @@ struct Extreme {
     double value = 0;   // kNm or kN
     double at = 0;      // m from the span's left end; 0 for a support
     int condition = 0;  // from 1; 0 when none of the beam's load conditions gives it
+    // The other quantity in the same arrangement at the same abscissa: the shear
+    // (kN) where a moment is extreme, the moment (kNm) where a shear is; none where
+    // it is not worked out (reactions, deflections, a data file's tables).
+    std::optional<double> concomitant;
 };
 
 // One end of a span.

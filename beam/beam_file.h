@@ -70,6 +70,7 @@ struct BeamFileDrawing {
     std::optional<bool> shear;          // draw the shear diagram
     std::optional<bool> hatched;
     std::optional<FileWord> paper;      // foglio: the sheet asked for, "A1"
+    std::optional<double> deflectionScale;  // scala_frecce: 1 cm = deflectionScale mm
 };
 
 // The texts of the title block, each as the file writes it ("" when not given).

@@ -436,7 +436,7 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
         }
         // A whole number past every TOML integer is written as a float.
         if (round % 11 == 0 && !b.actions[0].partials.empty()) b.actions[0].partials[0].load = 5.111111111111111e19;
-        if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true, std::nullopt};
+        if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true, std::nullopt, std::nullopt};
         Outcome<BeamFile> r = readBeamFile(beamFileText(b, ""), "T.toml");
         ASSERT_TRUE(r) << r.refusal() << "\n" << beamFileText(b, "");
         ASSERT_TRUE(sameBeam(b, *r)) << beamFileText(b, "");
