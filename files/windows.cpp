@@ -395,7 +395,11 @@ void ReplacingFile::checkStillWritten() const {
                       now.index == temporaryInode_;
     if (written != INVALID_HANDLE_VALUE) ::CloseHandle(written);
     if (!same)
-        throw FileError(FileErrorKind::pathFileAccessError, reportName_, temporaryPath_ + " is not the file written");
+        {
+        const std::string reason =
+            "il file nuovo " + temporaryPath_ + " è stato sostituito da un altro prima di prendere il posto del vecchio";
+        throw FileError(FileErrorKind::pathFileAccessError, reportName_, reason, reason);
+    }
 }
 
 void ReplacingFile::replaceTarget() { replaceTogether({this}); }

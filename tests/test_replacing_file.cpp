@@ -198,6 +198,9 @@ TEST(ReplacingFile, ANewFileSwappedForAnotherNeverReplacesTheTarget) {
                 ADD_FAILURE() << "the swapped file replaced the target";
             } catch (const FileError& error) {
                 EXPECT_EQ(error.kind, FileErrorKind::pathFileAccessError);
+                // The tools say the reason: it names the new file, in Italian.
+                EXPECT_NE(error.reason.find("sostituito da un altro"), std::string::npos) << error.reason;
+                EXPECT_NE(error.reason.find(pending.front().filename().string()), std::string::npos) << error.reason;
             }
         }
         EXPECT_TRUE(victim.untouched());
