@@ -394,8 +394,7 @@ void ReplacingFile::checkStillWritten() const {
     const bool same = written != INVALID_HANDLE_VALUE && identityOf(written, now) && now.volume == temporaryDevice_ &&
                       now.index == temporaryInode_;
     if (written != INVALID_HANDLE_VALUE) ::CloseHandle(written);
-    if (!same)
-        {
+    if (!same) {
         const std::string reason =
             "il file nuovo " + temporaryPath_ + " è stato sostituito da un altro prima di prendere il posto del vecchio";
         throw FileError(FileErrorKind::pathFileAccessError, reportName_, reason, reason);
