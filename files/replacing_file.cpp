@@ -302,8 +302,7 @@ void ReplacingFile::checkStillWritten() const {
     // new file's name meanwhile; only the file written here replaces the target.
     struct stat now {};
     if (::fstatat(directory_, lastPartOf(temporaryPath_).c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ || now.st_ino != temporaryInode_)
-        {
+        !S_ISREG(now.st_mode) || now.st_dev != temporaryDevice_ || now.st_ino != temporaryInode_) {
         const std::string reason =
             "il file nuovo " + temporaryPath_ + " è stato sostituito da un altro prima di prendere il posto del vecchio";
         throw FileError(FileErrorKind::pathFileAccessError, reportName_, reason, reason);
