@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/number_text.h"
 #include "beam/beam_file.h"
 #include "beam/beam_gate.h"
 #include "cli/beam_file_job.h"
@@ -23,6 +24,13 @@ struct ExportJob {
 int exportBeam(const ExportJob& job) {
     const BeamData data = readDataFileAt(job.input);
     const BeamModel model = modelPastTheGate(data, job.input, Lengths::positive);
+    // The screens take spans a beam file does not: a file calcola would refuse is
+    // not written.
+    for (int s = 1; s <= model.spanCount(); ++s)
+        if (const double l = model.length[static_cast<std::size_t>(s - 1)]; l < shortestSpan || l > longestSpan)
+            throw WorkFailed(job.input + ", campata " + std::to_string(s) + ": lunga " + decimalCommaText(l, 2) +
+                             " m, ma un file di trave tiene campate da " + decimalCommaText(shortestSpan, 2) + " a " +
+                             decimalCommaText(longestSpan, 0) + " m");
     const std::vector<Action> actions = withCategories(job.ntc, conditionActions(job.actions, data, job.input));
     const std::string base = std::filesystem::path(job.input).stem().string();
     const std::string heading = "Trave da " + job.input +

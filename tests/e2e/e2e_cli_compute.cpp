@@ -167,6 +167,24 @@ TEST(ComputeBeamFile, TheExportedBeamFileReadsBackAsTheDataFilesBeam) {
     EXPECT_FALSE(f.leftEnd || f.rightEnd || !f.stiffness.empty());
 }
 
+TEST(ComputeBeamFile, ADataFileSpanABeamFileCannotHoldIsNotExported) {
+    // The screens take a span of 250 m; calcola refuses one over 200 m, so esporta
+    // writes no file calcola would refuse, and says which span.
+    for (const char* length : {"250", "0.005"}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        BeamData data = threeSpans();
+        data.spanLengthText[2] = length;
+        data.spanLength[2] = std::stof(length);
+        writeWholeFile(dir.file("DATI.cad"), dataFileBytes(data));
+        const ProcessResult exported = veldra(dir, {"esporta", "DATI", "--azioni", "G2,Q1,Q2"});
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_EQ(exported.out, "");
+        EXPECT_NE(exported.err.find("campata 2: lunga"), std::string::npos) << exported.err;
+        EXPECT_NE(exported.err.find("da 0,01 a 200 m"), std::string::npos) << exported.err;
+    }
+}
+
 TEST(ComputeBeamFile, EveryRefusalNamesTheFileAndTheLineAndWritesNothing) {
     const std::string head = "nome = \"T\"\ncampate = [4, 6]\n";  // lines 1 and 2
     const std::string g1 = "[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n";  // lines 3 to 5
