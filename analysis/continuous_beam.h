@@ -1,6 +1,8 @@
 #pragma once
-// The support moments of a continuous beam on rigid supports under uniform, point
-// and partial loads on its spans, by the three-moment equation. Moments are in kNm, positive when
+// The support moments of a continuous beam under uniform, point and partial loads
+// on its spans, by the three-moment equation: on rigid supports, or with absolute
+// stiffness on springs and settling supports too (the chords' turn in the equation,
+// and a small dense system for the springs' give). Moments are in kNm, positive when
 // they stretch the lower fibres, so a loaded continuous beam hangs on negative
 // support moments. Plain vectors count spans from 0 (span s at [s - 1]) and
 // supports from 0 (the left end) to n (the right end).
@@ -28,6 +30,11 @@ struct BeamEnds {
     BeamEnd left = BeamEnd::pinned;
     BeamEnd right = BeamEnd::pinned;
 };
+
+// The most an absolute EI (kNm^2) and a spring (kN/m) may be: stiffer than any
+// beam or support built, and far from where the solve loses its digits.
+constexpr double mostAbsoluteStiffness = 1e9;
+constexpr double mostSpringStiffness = 1e9;
 
 struct ContinuousBeam {
     std::vector<double> length;     // m, 1 to 19 spans
@@ -72,10 +79,14 @@ Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std:
 Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads);
 
 // The same with the supports settling: settlement[k] m downwards at support k
-// (0..n, empty: none), each imposed whatever the support's spring. Refused as
+// (0..n, empty: none), each imposed whatever the support's spring (on a spring it
+// is the spring's foot that settles: the spring's give adds to it). Refused as
 // above, and when there are settlements or springs without absolute stiffness, a
-// spring or a settlement stands under a cantilever's free end, or a value is not a
-// finite number.
+// spring or a settlement stands under a cantilever's free end, a value is not a
+// finite number, a spring is below 0 or above mostSpringStiffness, an absolute EI
+// above mostAbsoluteStiffness, or the springs are so soft that the numbers
+// overflow. Without springs and settlements the moments are those of the rigid
+// supports to the bit, and do not change (but for rounding) when every EI is scaled.
 Outcome<BeamSolution> solveContinuousBeam(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads,
                                           const std::vector<double>& settlement);
 
