@@ -311,7 +311,7 @@ Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRul
     const Outcome<BeamSolution> unloaded = solveContinuousBeam(input.beam, std::vector<double>(at(n), 0.0));
     if (!unloaded) return unloaded.refused();
     for (std::size_t a = 0; a < input.actions.size(); ++a) {
-        std::vector<std::vector<double>> perSpan;
+        std::vector<std::vector<double>> perSpan, perSpanDisplacement;
         for (int s = 1; s <= n; ++s) {
             std::vector<SpanLoading> alone(at(n));
             alone[at(s - 1)] = beam.input.loads[a][at(s - 1)];
@@ -322,8 +322,31 @@ Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRul
                 if (isRedistributableSupport(k, n, input.beam.ends))
                     solution.supportMoment[at(k)] *= rules.redistribution;
             perSpan.push_back(std::move(solution.supportMoment));
+            perSpanDisplacement.push_back(std::move(solution.supportDisplacement));
         }
         beam.unitMoment.push_back(std::move(perSpan));
+        beam.unitDisplacement.push_back(std::move(perSpanDisplacement));
+    }
+    // Each settlement alone, on the unloaded beam; its moments redistributed as a
+    // load's are, its displacements (the settlement and the springs' give) not.
+    for (const SupportSettlement& settlement : input.settlements) {
+        const std::string name = "cedimento dell'appoggio " + std::to_string(settlement.support);
+        if (settlement.support < 0 || settlement.support > n)
+            return Refusal{name + ": la trave ha gli appoggi da 0 a " + std::to_string(n)};
+        const BeamEnds ends = input.beam.ends;
+        if ((settlement.support == 0 && ends.left == BeamEnd::cantilever) ||
+            (settlement.support == n && ends.right == BeamEnd::cantilever))
+            return Refusal{name + ": è l'estremo libero di uno sbalzo, non un appoggio"};
+        std::vector<double> imposed(at(n) + 1, 0.0);
+        imposed[at(settlement.support)] = settlement.value;
+        Outcome<BeamSolution> solved =
+            solveContinuousBeam(input.beam, std::vector<SpanLoading>(at(n)), imposed);
+        if (!solved) return Refusal{name + ", " + solved.refusal()};
+        BeamSolution& solution = *solved;
+        for (int k = 0; k <= n; ++k)
+            if (isRedistributableSupport(k, n, input.beam.ends)) solution.supportMoment[at(k)] *= rules.redistribution;
+        beam.settlementMoment.push_back(std::move(solution.supportMoment));
+        beam.settlementDisplacement.push_back(std::move(solution.supportDisplacement));
     }
     for (std::size_t a = 0; a < input.actions.size(); ++a) {
         const int action = static_cast<int>(a);
@@ -332,6 +355,8 @@ Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRul
         else
             for (int s = 1; s <= n; ++s) beam.terms.push_back({action, s});
     }
+    for (std::size_t i = 0; i < input.settlements.size(); ++i)
+        beam.terms.push_back(EnvelopeTerm{.settlement = static_cast<int>(i)});
     beam.leaders = leaderChoices(rules.combination, input.actions);
     for (int leader : beam.leaders) beam.termFactors.push_back(factorsWithLeader(beam, leader));
     return beam;

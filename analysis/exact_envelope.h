@@ -85,7 +85,8 @@ struct CombinedBeam {
 };
 
 // Solves the unit effects. Refused when the actions and loads do not match the
-// beam, a load does not stand on its span, or the beam cannot be solved.
+// beam, a load does not stand on its span, the beam cannot be solved, or a
+// settlement stands on no support of the beam or under a cantilever's free end.
 Outcome<CombinedBeam> combineActions(const BeamActions& input, const EnvelopeRules& rules);
 
 // One arrangement: the factor of every action on every span, and which variable

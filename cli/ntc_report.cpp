@@ -49,6 +49,14 @@ std::string actionFactorWords(const Action& action, const std::vector<double>& f
 }
 
 constexpr const char* legendHeading = "Condizioni scritte: il fattore di ogni azione, campata per campata.";
+constexpr const char* legendHeadingWithSettlements =
+    "Condizioni scritte: il fattore di ogni azione, campata per campata, e di ogni cedimento.";
+
+// A settlement in the legend: its name, then its support and factor ("appoggio 2 ×1,3").
+constexpr const char* settlementName = "cedimento";
+std::string settlementFactorWords(const SupportSettlement& settlement, double factor) {
+    return "appoggio " + std::to_string(settlement.support) + " ×" + factorText(factor);
+}
 
 bool severalVariable(const std::vector<Action>& actions) {
     return std::count_if(actions.begin(), actions.end(), [](const Action& a) { return isVariable(a); }) > 1;
@@ -191,14 +199,20 @@ std::string spanCsvText(const Envelope& envelope) {
 
 std::string combinationLegend(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical) {
     const std::vector<Action>& actions = beam.input.actions;
+    const std::vector<SupportSettlement>& settlements = beam.input.settlements;
     const bool leaders = severalVariable(actions);
-    std::string text = std::string(legendHeading) + "\n";
+    // A settlement's part reads "cedimento appoggio 2 ×1,3": its first word is its
+    // name, as an action's is, so a legend file read back (legendTableOfLines) gives
+    // the table combinationLegendTable does.
+    std::string text = std::string(settlements.empty() ? legendHeading : legendHeadingWithSettlements) + "\n";
     for (std::size_t w = 0; w < critical.size(); ++w) {
         const Arrangement& a = critical[w].arrangement;
         std::string line = "  " + std::to_string(w + 1) + " (" + governedWords(critical[w]) + "): ";
         for (std::size_t i = 0; i < actions.size(); ++i)
             line += (i == 0 ? "" : " | ") +
                     actionFactorWords(actions[i], a.factor[i], leaders && static_cast<int>(i) == a.leader);
+        for (std::size_t i = 0; i < settlements.size(); ++i)
+            line += " | " + std::string(settlementName) + " " + settlementFactorWords(settlements[i], a.settlementFactor[i]);
         text += line + "\n";
     }
     return text;
@@ -206,16 +220,20 @@ std::string combinationLegend(const CombinedBeam& beam, const std::vector<Critic
 
 SheetTable combinationLegendTable(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical) {
     const std::vector<Action>& actions = beam.input.actions;
+    const std::vector<SupportSettlement>& settlements = beam.input.settlements;
     const bool leaders = severalVariable(actions);
     SheetTable table;
-    table.above.push_back(legendHeading);
+    table.above.push_back(settlements.empty() ? legendHeading : legendHeadingWithSettlements);
     table.headings = {"Condizione", "Dà"};
     for (const Action& a : actions) table.headings.push_back(a.name);
+    table.headings.insert(table.headings.end(), settlements.size(), settlementName);
     for (std::size_t w = 0; w < critical.size(); ++w) {
         const Arrangement& a = critical[w].arrangement;
         std::vector<std::string> row = {std::to_string(w + 1), governedWords(critical[w])};
         for (std::size_t i = 0; i < actions.size(); ++i)
             row.push_back((leaders && static_cast<int>(i) == a.leader ? "(principale) " : "") + factorWords(a.factor[i]));
+        for (std::size_t i = 0; i < settlements.size(); ++i)
+            row.push_back(settlementFactorWords(settlements[i], a.settlementFactor[i]));
         table.rows.push_back(std::move(row));
     }
     return table;

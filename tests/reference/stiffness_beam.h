@@ -3,8 +3,10 @@
 // method with two degrees of freedom (deflection, rotation) at every node, the
 // textbook fixed-end forces of a uniform load (w L^2 / 12) and of a point load
 // (P a b^2 / L^2, P a^2 b / L^2), a patch load integrated from the point load's by
-// Simpson's rule (exact: the point formulas are cubics in the load's position), and
-// dense Gaussian elimination. Nothing of the program's three-moment solver is used.
+// Simpson's rule (exact: the point formulas are cubics in the load's position),
+// springs as stiffness on a node's deflection, settlements as prescribed
+// deflections, and dense Gaussian elimination. Nothing of the program's
+// three-moment solver is used.
 
 #include <cmath>
 #include <cstddef>
@@ -92,10 +94,28 @@ inline std::vector<double> solveDense(std::vector<std::vector<double>> a, std::v
     return x;
 }
 
+// The end moments of every element and the deflection of every node (m,
+// downwards).
+struct Solution {
+    std::vector<std::pair<double, double>> moments;
+    std::vector<double> deflection;
+};
+
 // The bending moments (positive when they stretch the lower fibres) at both ends of
 // every element. The outer nodes are held as the two ends say; every inner node
-// rests on a support. Node i joins elements i - 1 and i.
+// rests on a support. Node i joins elements i - 1 and i. With spring[i] > 0 (kN/m)
+// node i's support is a spring instead of a rigid one (a fixed end still does not
+// turn); settlement[i] (m, downwards) is the prescribed deflection of a rigid
+// support, or that of a spring's foot. Either may be empty.
+inline Solution solveOnSupports(const std::vector<Element>& elements, End left, End right,
+                                const std::vector<double>& spring, const std::vector<double>& settlement);
+
 inline std::vector<std::pair<double, double>> solve(const std::vector<Element>& elements, End left, End right) {
+    return solveOnSupports(elements, left, right, {}, {}).moments;
+}
+
+inline Solution solveOnSupports(const std::vector<Element>& elements, End left, End right,
+                                const std::vector<double>& spring, const std::vector<double>& settlement) {
     const std::size_t n = elements.size();
     const std::size_t dofs = 2 * (n + 1);  // v0, r0, v1, r1, ...
     std::vector<std::vector<double>> k(dofs, std::vector<double>(dofs, 0.0));
@@ -120,18 +140,31 @@ inline std::vector<std::pair<double, double>> solve(const std::vector<Element>& 
     held[1] = left == End::fixed;
     held[2 * n] = right != End::free;
     held[2 * n + 1] = right == End::fixed;
+    // The dofs' values where they are prescribed: v is upwards.
+    std::vector<double> d(dofs, 0.0);
+    for (std::size_t node = 0; node <= n; ++node) {
+        const double sink = node < settlement.size() ? settlement[node] : 0;
+        if (node < spring.size() && spring[node] > 0) {
+            held[2 * node] = false;
+            k[2 * node][2 * node] += spring[node];
+            load[2 * node] -= spring[node] * sink;
+        } else if (held[2 * node]) {
+            d[2 * node] = -sink;
+        }
+    }
 
     std::vector<std::size_t> freeDofs;
-    for (std::size_t d = 0; d < dofs; ++d)
-        if (!held[d]) freeDofs.push_back(d);
+    for (std::size_t dof = 0; dof < dofs; ++dof)
+        if (!held[dof]) freeDofs.push_back(dof);
     std::vector<std::vector<double>> kr(freeDofs.size(), std::vector<double>(freeDofs.size()));
     std::vector<double> lr(freeDofs.size());
     for (std::size_t i = 0; i < freeDofs.size(); ++i) {
         lr[i] = load[freeDofs[i]];
+        for (std::size_t dof = 0; dof < dofs; ++dof)
+            if (held[dof]) lr[i] -= k[freeDofs[i]][dof] * d[dof];
         for (std::size_t j = 0; j < freeDofs.size(); ++j) kr[i][j] = k[freeDofs[i]][freeDofs[j]];
     }
     const std::vector<double> xr = solveDense(kr, lr);
-    std::vector<double> d(dofs, 0.0);
     for (std::size_t i = 0; i < freeDofs.size(); ++i) d[freeDofs[i]] = xr[i];
 
     std::vector<std::pair<double, double>> moments;
@@ -144,7 +177,9 @@ inline std::vector<std::pair<double, double>> solve(const std::vector<Element>& 
         const double m2 = c * (6 * l * v1 + 2 * l * l * r1 - 6 * l * v2 + 4 * l * l * r2) + f.m2;
         moments.push_back({-m1, m2});
     }
-    return moments;
+    std::vector<double> deflection;
+    for (std::size_t node = 0; node <= n; ++node) deflection.push_back(-d[2 * node]);
+    return {moments, deflection};
 }
 
 }  // namespace stiffness_reference
