@@ -509,36 +509,55 @@ struct RefusalCase {
 
 TEST(ElasticSupports, RefusesSpringsAndSettlementsThatCannotStandNamingWhy) {
     const double nan = std::nan(""), inf = HUGE_VAL;
-    const ContinuousBeam relative{{4, 4}, {1, 2}, {pinned, pinned}, false, {}};
-    const ContinuousBeam relativeOnSpring{{4, 4}, {1, 2}, {pinned, pinned}, false, {0, 1e4, 0}};
+    // Two spans of 4 m, EI 1e4 kNm^2 and 2e4, pinned, on the springs given.
+    const auto onSprings = [](std::vector<double> spring) {
+        return elasticBeam({4, 4}, {1e4, 2e4}, {pinned, pinned}, std::move(spring));
+    };
+    const ContinuousBeam rigid = onSprings({});
+    ContinuousBeam relative = rigid, relativeOnSpring = onSprings({0, 1e4, 0});
+    relative.absoluteStiffness = relativeOnSpring.absoluteStiffness = false;
+    const BeamEnds overhangLeft{cantilever, pinned}, overhangRight{pinned, cantilever};
     const RefusalCase cases[] = {
         {"a spring without absolute stiffness", relativeOnSpring, {}, "rigidezza EI assoluta"},
         {"a settlement without absolute stiffness", relative, {0, 0.01, 0}, "rigidezza EI assoluta"},
-        {"absolute stiffness without EI", elasticBeam({4, 4}, {}, {pinned, pinned}), {}, "una rigidezza per ogni campata"},
-        {"EI above 1e9", elasticBeam({4, 4}, {1e4, 2e9}, {pinned, pinned}), {}, "campata 2: la rigidezza EI deve essere maggiore di 0 e al più 1e9 kNm²"},
-        {"EI of 0", elasticBeam({4, 4}, {1e4, 0}, {pinned, pinned}), {}, "campata 2: la rigidezza EI deve essere positiva"},
-        {"a spring under a left free end", elasticBeam({2, 4}, {1e4, 1e4}, {cantilever, pinned}, {1e4, 0, 0}), {}, "appoggio 0: l'estremo libero di uno sbalzo"},
-        {"a spring under a right free end", elasticBeam({4, 2}, {1e4, 1e4}, {pinned, cantilever}, {0, 0, 1e4}), {}, "appoggio 2: l'estremo libero di uno sbalzo"},
-        {"a settlement under a free end", elasticBeam({4, 2}, {1e4, 1e4}, {pinned, cantilever}), {0, 0, 0.01}, "appoggio 2: l'estremo libero di uno sbalzo non ha cedimenti"},
-        {"a spring below 0", elasticBeam({4, 4}, {1e4, 1e4}, {pinned, pinned}, {0, -5, 0}), {}, "appoggio 1: la rigidezza della molla deve essere maggiore di 0 e al più 1e9 kN/m"},
-        {"a spring above 1e9", elasticBeam({4, 4}, {1e4, 1e4}, {pinned, pinned}, {0, 0, 2e9}), {}, "appoggio 2: la rigidezza della molla deve essere maggiore di 0"},
-        {"a spring not a number", elasticBeam({4, 4}, {1e4, 1e4}, {pinned, pinned}, {0, nan, 0}), {}, "appoggio 1: la rigidezza della molla non è un numero"},
-        {"a spring not finite", elasticBeam({4, 4}, {1e4, 1e4}, {pinned, pinned}, {inf, 0, 0}), {}, "appoggio 0: la rigidezza della molla non è un numero"},
-        {"a settlement not a number", elasticBeam({4, 4}, {1e4, 1e4}, {pinned, pinned}), {0, nan, 0}, "appoggio 1: il cedimento non è un numero"},
-        {"a settlement not finite", elasticBeam({4, 4}, {1e4, 1e4}, {pinned, pinned}), {-inf, 0, 0}, "appoggio 0: il cedimento non è un numero"},
-        {"springs not one per support", elasticBeam({4, 4}, {1e4, 1e4}, {pinned, pinned}, {0, 1e4}), {}, "una molla per ogni appoggio"},
-        {"settlements not one per support", elasticBeam({4, 4}, {1e4, 1e4}, {pinned, pinned}), {0, 0.01}, "un cedimento per ogni appoggio"},
-        {"a mechanism on springs", elasticBeam({2, 4}, {1e4, 1e4}, {cantilever, cantilever}, {0, 1e4, 0}), {}, "meccanismo"},
+        {"absolute stiffness without EI", elasticBeam({4, 4}, {}, {pinned, pinned}), {},
+         "una rigidezza per ogni campata"},
+        {"EI above 1e9", elasticBeam({4, 4}, {1e4, 2e9}, {pinned, pinned}), {},
+         "campata 2: la rigidezza EI deve essere maggiore di 0 e al più 1e9 kNm²"},
+        {"EI of 0", elasticBeam({4, 4}, {1e4, 0}, {pinned, pinned}), {},
+         "campata 2: la rigidezza EI deve essere positiva"},
+        {"a spring under a left free end", elasticBeam({2, 4}, {1e4, 1e4}, overhangLeft, {1e4, 0, 0}), {},
+         "appoggio 0: l'estremo libero di uno sbalzo non sta su una molla"},
+        {"a spring under a right free end", elasticBeam({4, 2}, {1e4, 1e4}, overhangRight, {0, 0, 1e4}), {},
+         "appoggio 2: l'estremo libero di uno sbalzo non sta su una molla"},
+        {"a settlement under a free end", elasticBeam({4, 2}, {1e4, 1e4}, overhangRight), {0, 0, 0.01},
+         "appoggio 2: l'estremo libero di uno sbalzo non ha cedimenti"},
+        {"a spring below 0", onSprings({0, -5, 0}), {},
+         "appoggio 1: la rigidezza della molla deve essere maggiore di 0 e al più 1e9 kN/m"},
+        {"a spring above 1e9", onSprings({0, 0, 2e9}), {},
+         "appoggio 2: la rigidezza della molla deve essere maggiore di 0 e al più 1e9 kN/m"},
+        {"a spring not a number", onSprings({0, nan, 0}), {}, "appoggio 1: la rigidezza della molla non è un numero"},
+        {"a spring not finite", onSprings({inf, 0, 0}), {}, "appoggio 0: la rigidezza della molla non è un numero"},
+        {"a settlement not a number", rigid, {0, nan, 0}, "appoggio 1: il cedimento non è un numero"},
+        {"a settlement not finite", rigid, {-inf, 0, 0}, "appoggio 0: il cedimento non è un numero"},
+        {"springs not one per support", onSprings({0, 1e4}), {}, "una molla per ogni appoggio"},
+        {"settlements not one per support", rigid, {0, 0.01}, "un cedimento per ogni appoggio"},
+        {"springs too soft for the numbers", elasticBeam({4}, {1e4}, {pinned, pinned}, {1e-320, 1e-320}), {},
+         "molle troppo cedevoli o cedimenti troppo grandi"},
+        {"a settlement too large for the numbers", elasticBeam({4, 4}, {1e9, 1e9}, {pinned, pinned}), {0, 1e306, 0},
+         "molle troppo cedevoli o cedimenti troppo grandi"},
+        {"a mechanism on springs", elasticBeam({2, 4}, {1e4, 1e4}, {cantilever, cantilever}, {0, 1e4, 0}), {},
+         "meccanismo"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome<BeamSolution> outcome = solveContinuousBeam(c.beam, std::vector<SpanLoading>(c.beam.length.size()), c.settlement);
+        const std::vector<SpanLoading> loads = uniformLoads(std::vector<double>(c.beam.length.size(), 10));
+        const Outcome<BeamSolution> outcome = solveContinuousBeam(c.beam, loads, c.settlement);
         ASSERT_FALSE(outcome);
         EXPECT_NE(outcome.refusal().find(c.words), std::string::npos) << outcome.refusal();
     }
-    // The rigid supports' refusals are as they were: the relative EI keeps its bounds.
-    const Outcome<BeamSolution> huge = solveContinuousBeam(ContinuousBeam{{4}, {2e9}, {pinned, pinned}}, std::vector<double>{1});
-    EXPECT_TRUE(huge);
+    // The relative EI keeps its own bounds: 2e9 is no absolute EI, but a ratio it takes.
+    EXPECT_TRUE(solveContinuousBeam(ContinuousBeam{{4}, {2e9}, {pinned, pinned}}, std::vector<double>{1}));
 }
 
 TEST(SettlementTerms, RefusesASettlementOnNoSupportOrUnderAFreeEnd) {
@@ -550,10 +569,14 @@ TEST(SettlementTerms, RefusesASettlementOnNoSupportOrUnderAFreeEnd) {
         const char* words;
     };
     const Case cases[] = {
-        {"beyond the last support", {pinned, pinned}, true, {3, 0.01}, "cedimento dell'appoggio 3: la trave ha gli appoggi da 0 a 2"},
-        {"before the first", {pinned, pinned}, true, {-1, 0.01}, "cedimento dell'appoggio -1: la trave ha gli appoggi da 0 a 2"},
-        {"under a free end", {cantilever, pinned}, true, {0, 0.01}, "cedimento dell'appoggio 0: è l'estremo libero di uno sbalzo"},
-        {"without absolute stiffness", {pinned, pinned}, false, {1, 0.01}, "cedimento dell'appoggio 1, molle e cedimenti vogliono la rigidezza EI assoluta"},
+        {"beyond the last support", {pinned, pinned}, true, {3, 0.01},
+         "cedimento dell'appoggio 3: la trave ha gli appoggi da 0 a 2"},
+        {"before the first", {pinned, pinned}, true, {-1, 0.01},
+         "cedimento dell'appoggio -1: la trave ha gli appoggi da 0 a 2"},
+        {"under a free end", {cantilever, pinned}, true, {0, 0.01},
+         "cedimento dell'appoggio 0: è l'estremo libero di uno sbalzo, non un appoggio"},
+        {"without absolute stiffness", {pinned, pinned}, false, {1, 0.01},
+         "cedimento dell'appoggio 1, molle e cedimenti vogliono la rigidezza EI assoluta"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
