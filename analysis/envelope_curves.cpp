@@ -8,20 +8,18 @@
 namespace {
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
-Quadratic minus(const Quadratic& a, const Quadratic& b) { return {a.c0 - b.c0, a.c1 - b.c1, a.c2 - b.c2}; }
-
-Quadratic slopeOf(const Quadratic& q) { return {q.c1, 2 * q.c2, 0}; }
+Polynomial minus(const Polynomial& a, const Polynomial& b) {
+    return {a.c0 - b.c0, a.c1 - b.c1, a.c2 - b.c2, a.c3 - b.c3};
+}
 
 void sortUnique(std::vector<double>& x) {
     std::sort(x.begin(), x.end());
     x.erase(std::unique(x.begin(), x.end()), x.end());
 }
 
-bool sameQuadratic(const Quadratic& a, const Quadratic& b) { return a.c0 == b.c0 && a.c1 == b.c1 && a.c2 == b.c2; }
-
-void append(EnvelopeBranch& out, double from, double to, const Quadratic& q) {
+void append(EnvelopeBranch& out, double from, double to, const Polynomial& q) {
     if (!(to > from)) return;
-    if (!out.empty() && out.back().to == from && sameQuadratic(out.back().value, q)) {
+    if (!out.empty() && out.back().to == from && out.back().value == q) {
         out.back().to = to;
         return;
     }
@@ -35,17 +33,16 @@ SpanLoading allLoads(const std::vector<std::vector<LoadedSpan>>& conditions, int
     return all;
 }
 
-// The extreme of a quadratic over [a, b]: at an end or at its vertex.
-double extremeOver(const Quadratic& q, double a, double b, bool greatest) {
-    const double ends = greatest ? std::max(q.at(a), q.at(b)) : std::min(q.at(a), q.at(b));
-    if (q.c2 == 0 || (greatest ? q.c2 > 0 : q.c2 < 0)) return ends;
-    const double vertex = -q.c1 / (2 * q.c2);
-    if (!(vertex > a && vertex < b)) return ends;
-    return greatest ? std::max(ends, q.at(vertex)) : std::min(ends, q.at(vertex));
+// The extreme of a piece over [a, b]: at an end or at a peak of it inside.
+double extremeOver(const Polynomial& q, double a, double b, bool greatest) {
+    double v = greatest ? std::max(q.at(a), q.at(b)) : std::min(q.at(a), q.at(b));
+    for (double x : stationaryPoints(q))
+        if (x > a && x < b && isPeak(q, x, greatest)) v = greatest ? std::max(v, q.at(x)) : std::min(v, q.at(x));
+    return v;
 }
 }  // namespace
 
-void upperEnvelope(const std::vector<Quadratic>& candidates, double from, double to, bool greatest,
+void upperEnvelope(const std::vector<Polynomial>& candidates, double from, double to, bool greatest,
                    EnvelopeBranch& out) {
     if (candidates.empty() || !(to > from)) return;
     std::vector<double> cut = {from, to};
@@ -76,13 +73,13 @@ std::vector<SpanEnvelopeCurves> envelopeBranchesOf(const std::vector<std::vector
             continue;
         }
         const std::vector<double> x = breakpoints(allLoads(conditions, s), length);
-        std::vector<std::vector<Quadratic>> pieces;  // [condition][piece]
+        std::vector<std::vector<Polynomial>> pieces;  // [condition][piece]
         for (const auto& condition : conditions) pieces.push_back(momentOnPieces(condition[at(s - 1)], x));
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-            std::vector<Quadratic> moments, shears;
-            for (const std::vector<Quadratic>& condition : pieces) {
+            std::vector<Polynomial> moments, shears;
+            for (const std::vector<Polynomial>& condition : pieces) {
                 moments.push_back(condition[i]);
-                shears.push_back(slopeOf(moments.back()));
+                shears.push_back(moments.back().slope());
             }
             upperEnvelope(moments, x[i], x[i + 1], true, curves.greatestMoment);
             upperEnvelope(moments, x[i], x[i + 1], false, curves.leastMoment);
@@ -105,14 +102,19 @@ std::vector<CurvePoint> polylineOf(const EnvelopeBranch& branch, double toleranc
         points.push_back({x, v});
     };
     for (const EnvelopePiece& piece : branch) {
-        const Quadratic& q = piece.value;
+        const Polynomial& q = piece.value;
         std::vector<double> x = {piece.from, piece.to};
         addRootsInside(q, piece.from, piece.to, x);
         sortUnique(x);
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-            // A chord of a parabola over a width w strays by |c2| w^2 / 4 at its middle.
+            // A chord over a width w strays by at most w^2 / 8 max |p''|, and p'' / 2 =
+            // c2 + 3 c3 x is greatest in magnitude at an end (a parabola's: |c2| w^2 / 4,
+            // at the chord's middle).
             const double w = x[i + 1] - x[i];
-            const double stray = std::fabs(q.c2) * w * w / 4;
+            const double halfCurvature =
+                q.c3 == 0 ? std::fabs(q.c2)
+                          : std::max(std::fabs(q.c2 + 3 * q.c3 * x[i]), std::fabs(q.c2 + 3 * q.c3 * x[i + 1]));
+            const double stray = halfCurvature * w * w / 4;
             const int steps = stray < tolerance ? 1 : static_cast<int>(std::ceil(std::sqrt(stray / tolerance) * 1.0001));
             add(x[i], q.at(x[i]));
             for (int k = 1; k < steps; ++k) {
@@ -140,7 +142,7 @@ struct BeamBranch {
     struct Piece {
         double from, to;  // along the beam
         double start;     // where its span starts
-        Quadratic value;  // in x from the span's start
+        Polynomial value;  // in x from the span's start
     };
     std::vector<Piece> pieces;
     double length = 0;
@@ -171,8 +173,8 @@ struct BeamBranch {
 };
 
 // q(t) with t = x + d, as a polynomial in x.
-Quadratic shiftedBy(const Quadratic& q, double d) {
-    return {q.c0 + d * (q.c1 + d * q.c2), q.c1 + 2 * q.c2 * d, q.c2};
+Polynomial shiftedBy(const Polynomial& q, double d) {
+    return {q.at(d), q.slopeAt(d), q.c3 == 0 ? q.c2 : q.c2 + 3 * q.c3 * d, q.c3};
 }
 
 // The piece that holds the beam's abscissa y, from the side of mid (a window end
@@ -186,7 +188,7 @@ const BeamBranch::Piece* pieceAt(const BeamBranch& branch, double y) {
 }
 
 // The shifted branch of one span as exact pieces. Between two events (a window end
-// at an end of a piece, at a piece's vertex or at an end of the beam) the window's
+// at an end of a piece, where a piece's slope is 0 or at an end of the beam) the window's
 // two ends each stay on one piece and the extremes inside it stay the same, so the
 // shifted value is the greatest (least) of three: the envelope at the window's left
 // end, at its right end, and the best of what lies wholly inside.
@@ -216,13 +218,14 @@ private:
     std::vector<std::vector<double>> runs_;
 };
 
-// The extreme of a piece over itself, its ends and its vertex: what a piece wholly
+// The extreme of a piece over itself, its ends and its peaks: what a piece wholly
 // inside a window gives.
 double pieceExtreme(const BeamBranch::Piece& p, bool greatest) {
     double v = greatest ? std::max(p.value.at(p.from - p.start), p.value.at(p.to - p.start))
                         : std::min(p.value.at(p.from - p.start), p.value.at(p.to - p.start));
-    if (p.value.c2 != 0 && (greatest ? p.value.c2 < 0 : p.value.c2 > 0)) {
-        const double vertex = p.start - p.value.c1 / (2 * p.value.c2);
+    for (double r : stationaryPoints(p.value)) {
+        if (!isPeak(p.value, r, greatest)) continue;
+        const double vertex = p.start + r;
         if (vertex > p.from && vertex < p.to)
             v = greatest ? std::max(v, p.value.at(vertex - p.start)) : std::min(v, p.value.at(vertex - p.start));
     }
@@ -241,8 +244,8 @@ EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double leng
     for (const BeamBranch::Piece& p : branch.pieces) {
         event(p.from);
         event(p.to);
-        if (p.value.c2 != 0) {
-            const double vertex = p.start - p.value.c1 / (2 * p.value.c2);
+        for (double r : stationaryPoints(p.value)) {
+            const double vertex = p.start + r;
             if (vertex > p.from && vertex < p.to) event(vertex);
         }
     }
@@ -251,7 +254,7 @@ EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double leng
     const auto better = [&](double a, double b) { return greatest ? std::max(a, b) : std::min(a, b); };
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
         const double u = xs[i], v = xs[i + 1], mid = start + (u + v) / 2;
-        std::vector<Quadratic> candidates;
+        std::vector<Polynomial> candidates;
         // A window end past an end of the beam stays there: the envelope's value there.
         const auto endCandidate = [&](double along, double shift) {
             if (along <= 0 || along >= branch.length) {
@@ -279,11 +282,12 @@ EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double leng
         // at once, each with its own extreme.
         const auto partly = [&](const BeamBranch::Piece& p) {
             const double lo = std::max(from, p.from), hi = std::min(to, p.to);
-            // Its ends inside the window (not a moving window end), and its vertex.
+            // Its ends inside the window (not a moving window end), and its peaks.
             if (p.from > from && p.from < to) inside = better(inside, p.value.at(p.from - p.start));
             if (p.to > from && p.to < to) inside = better(inside, p.value.at(p.to - p.start));
-            if (p.value.c2 != 0 && (greatest ? p.value.c2 < 0 : p.value.c2 > 0)) {
-                const double vertex = p.start - p.value.c1 / (2 * p.value.c2);
+            for (double r : stationaryPoints(p.value)) {
+                if (!isPeak(p.value, r, greatest)) continue;
+                const double vertex = p.start + r;
                 if (vertex > lo && vertex < hi) inside = better(inside, p.value.at(vertex - p.start));
             }
         };

@@ -24,10 +24,10 @@
 struct EnvelopePiece {
     double from = 0;
     double to = 0;
-    Quadratic value;  // a shear's is linear
+    Polynomial value;  // a moment's cubic under a trapezoid, a shear's one degree less
 };
 // Pieces in order along the span, end to end; a shear branch jumps between two
-// pieces where a point load stands.
+// pieces where a point load stands, a moment branch where a couple does.
 using EnvelopeBranch = std::vector<EnvelopePiece>;
 
 struct SpanEnvelopeCurves {
@@ -41,7 +41,7 @@ struct SpanEnvelopeCurves {
 // one candidate overtakes another, a neighbouring piece of the same candidate
 // joined. Appended to out, joined to its last piece when that one goes on with the
 // same polynomial.
-void upperEnvelope(const std::vector<Quadratic>& candidates, double from, double to, bool greatest,
+void upperEnvelope(const std::vector<Polynomial>& candidates, double from, double to, bool greatest,
                    EnvelopeBranch& out);
 
 // The envelope over load conditions: spans[c][s - 1] is span s under condition c.
@@ -57,7 +57,8 @@ struct CurvePoint {
 
 // A branch as a polyline: a vertex at both ends of every piece (two at one x where
 // the branch jumps) and at every root inside a piece; between vertices the chord
-// strays from the curve by less than tolerance (> 0).
+// strays from the curve by less than tolerance (> 0): by at most w^2 / 8 times the
+// greatest |p''| over a chord of width w, which on a piece is at one of its ends.
 std::vector<CurvePoint> polylineOf(const EnvelopeBranch& branch, double tolerance);
 
 // The greatest and least of a branch's values over the span, 0 when it has none.
@@ -66,8 +67,8 @@ double largestMagnitude(const EnvelopeBranch& branch);
 // The moment envelope shifted by a1 (> 0) for the anchorage of the bars: at every
 // abscissa x along the beam the greatest moment of the envelope over [x - a1, x + a1]
 // clipped to the beam (the sagging branch) and the least (the hogging branch), worked
-// exactly on the pieces (the extreme of a quadratic over an interval is at an end or
-// at its vertex). One polyline per span and branch, a vertex at both ends, a1 from
+// exactly on the pieces (the extreme of a piece over an interval is at an end or at
+// a root of its slope). One polyline per span and branch, a vertex at both ends, a1 from
 // every end of a piece and from every extreme of one; refined until the chord strays
 // by less than tolerance.
 struct ShiftedBranches {

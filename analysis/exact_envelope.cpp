@@ -122,11 +122,11 @@ Found found(const CombinedBeam& beam, const PointPick& pick, double x) {
 }
 
 
-// The pieces of a span where every term's moment is one quadratic: between the
+// The pieces of a span where every term's moment is one polynomial: between the
 // breakpoints of every action's load on it. termMoment[piece][term].
 struct SpanTerms {
     std::vector<double> x;  // the breakpoints, 0 and L among them
-    std::vector<std::vector<Quadratic>> termMoment;
+    std::vector<std::vector<Polynomial>> termMoment;
 };
 
 SpanTerms spanTerms(const CombinedBeam& beam, int span) {
@@ -135,9 +135,9 @@ SpanTerms spanTerms(const CombinedBeam& beam, int span) {
     SpanLoading all;
     for (const auto& loads : beam.input.loads) addTo(all, loads[at(span - 1)]);
     out.x = breakpoints(all, length);
-    out.termMoment.assign(out.x.size() - 1, std::vector<Quadratic>(beam.terms.size()));
+    out.termMoment.assign(out.x.size() - 1, std::vector<Polynomial>(beam.terms.size()));
     for (std::size_t t = 0; t < beam.terms.size(); ++t) {
-        const std::vector<Quadratic> pieces = momentOnPieces(termOnSpan(beam, beam.terms[t], span), out.x);
+        const std::vector<Polynomial> pieces = momentOnPieces(termOnSpan(beam, beam.terms[t], span), out.x);
         for (std::size_t i = 0; i < pieces.size(); ++i) out.termMoment[i][t] = pieces[i];
     }
     return out;
@@ -165,8 +165,8 @@ std::vector<EnvelopeAt> envelopeAlongTerms(const CombinedBeam& beam, const SpanT
     std::vector<double> left(beam.terms.size());
     std::vector<double> right(beam.terms.size());
     for (double v : x) {
-        const std::vector<Quadratic>& l = terms.termMoment[pieceLeftOf(terms, v)];
-        const std::vector<Quadratic>& r = terms.termMoment[pieceRightOf(terms, v)];
+        const std::vector<Polynomial>& l = terms.termMoment[pieceLeftOf(terms, v)];
+        const std::vector<Polynomial>& r = terms.termMoment[pieceRightOf(terms, v)];
         for (std::size_t t = 0; t < beam.terms.size(); ++t) {
             moment[t] = r[t].at(v);
             left[t] = l[t].slopeAt(v);
@@ -181,7 +181,9 @@ std::vector<EnvelopeAt> envelopeAlongTerms(const CombinedBeam& beam, const SpanT
 
 // The greatest (or least) moment of the envelope on a span. Between the roots of the
 // terms' moments every term keeps its sign, so the worse factors stay the same and
-// the envelope there is one quadratic: its extreme is at an end or at its vertex.
+// the envelope there is one polynomial: its extreme is at an end or at a root of its
+// slope. A couple's jump falls between two pieces, and each piece's end counts: both
+// sides of it are taken.
 Found spanMomentExtreme(const CombinedBeam& beam, const SpanTerms& terms, bool greatest) {
     PointPick best;
     double bestX = 0;
@@ -190,32 +192,34 @@ Found spanMomentExtreme(const CombinedBeam& beam, const SpanTerms& terms, bool g
     for (std::size_t piece = 0; piece < terms.termMoment.size(); ++piece) {
         const double from = terms.x[piece];
         const double to = terms.x[piece + 1];
-        const std::vector<Quadratic>& q = terms.termMoment[piece];
+        const std::vector<Polynomial>& q = terms.termMoment[piece];
         std::vector<double> cut = {from, to};
-        for (const Quadratic& m : q) addRootsInside(m, from, to, cut);
+        for (const Polynomial& m : q) addRootsInside(m, from, to, cut);
         std::sort(cut.begin(), cut.end());
         cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
         for (std::size_t i = 0; i + 1 < cut.size(); ++i) {
             const double u = cut[i];
             const double v = cut[i + 1];
             std::vector<double> mid;
-            for (const Quadratic& m : q) mid.push_back(m.at((u + v) / 2));
+            for (const Polynomial& m : q) mid.push_back(m.at((u + v) / 2));
             for (std::size_t l = 0; l < beam.leaders.size(); ++l) {
                 const std::vector<FactorPair>& pairs = beam.termFactors[l];
                 PointPick pick{0, beam.leaders[l], {}};
-                Quadratic sum;
+                Polynomial sum;
                 for (std::size_t t = 0; t < q.size(); ++t) {
                     const double f = worseFactor(pairs[t], mid[t], greatest);
                     pick.factor.push_back(f);
                     sum.c0 += f * q[t].c0;
                     sum.c1 += f * q[t].c1;
                     sum.c2 += f * q[t].c2;
+                    sum.c3 += f * q[t].c3;
                 }
+                std::vector<double> peaks;
+                for (double x : stationaryPoints(sum))
+                    if (x > u && x < v && isPeak(sum, x, greatest)) peaks.push_back(x);
+                std::sort(peaks.begin(), peaks.end());
                 std::vector<double> candidates = {u};
-                if ((greatest ? sum.c2 < 0 : sum.c2 > 0)) {
-                    const double vertex = -sum.c1 / (2 * sum.c2);
-                    if (vertex > u && vertex < v) candidates.push_back(vertex);
-                }
+                candidates.insert(candidates.end(), peaks.begin(), peaks.end());
                 candidates.push_back(v);
                 for (double x : candidates) {
                     const double value = sum.at(x);
@@ -253,6 +257,15 @@ void nameCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf
         }
 }
 
+// The same of a moment, which a couple at its place gives on either side of it.
+void nameMomentCondition(Extreme& e, const std::vector<LoadedSpan>& spans) {
+    for (std::size_t w = 0; w < spans.size(); ++w)
+        if (sameValue(momentRightOf(spans[w], e.at), e.value) || sameValue(momentLeftOf(spans[w], e.at), e.value)) {
+            e.condition = static_cast<int>(w) + 1;
+            return;
+        }
+}
+
 void nameConditions(const CombinedBeam& beam, const std::vector<CriticalArrangement>& critical, Envelope& e) {
     WrittenValues written;
     const int spans = spanCount(beam);
@@ -267,11 +280,10 @@ void nameConditions(const CombinedBeam& beam, const std::vector<CriticalArrangem
         nameCondition(e.support[k], [&](std::size_t w) { return written.support[w][k]; }, n);
     for (std::size_t s = 0; s < e.span.size(); ++s) {
         SpanEnvelope& span = e.span[s];
-        const auto momentOf = [&](const Extreme& x) {
-            return [&](std::size_t w) { return momentAt(written.span[w][s], x.at); };
-        };
-        nameCondition(*span.greatestMoment, momentOf(*span.greatestMoment), n);
-        nameCondition(*span.leastMoment, momentOf(*span.leastMoment), n);
+        std::vector<LoadedSpan> spanOf;
+        for (std::size_t w = 0; w < n; ++w) spanOf.push_back(written.span[w][s]);
+        nameMomentCondition(*span.greatestMoment, spanOf);
+        nameMomentCondition(*span.leastMoment, spanOf);
         nameCondition(span.left.leastMoment, [&](std::size_t w) { return written.support[w][s]; }, n);
         nameCondition(span.right.leastMoment, [&](std::size_t w) { return written.support[w][s + 1]; }, n);
         const auto leftShear = [&](std::size_t w) { return shearRightOf(written.span[w][s], 0); };
@@ -408,8 +420,8 @@ ExactEnvelope exactEnvelope(const CombinedBeam& beam) {
         const double length = lengthOf(beam, s);
         std::vector<double> left;
         std::vector<double> right;
-        for (const Quadratic& q : terms.termMoment.front()) left.push_back(q.slopeAt(0));
-        for (const Quadratic& q : terms.termMoment.back()) right.push_back(q.slopeAt(length));
+        for (const Polynomial& q : terms.termMoment.front()) left.push_back(q.slopeAt(0));
+        for (const Polynomial& q : terms.termMoment.back()) right.push_back(q.slopeAt(length));
         const Found greatest = spanMomentExtreme(beam, terms, true);
         const Found least = spanMomentExtreme(beam, terms, false);
         const Found leftGreatest = found(beam, pickAt(beam, left, true), 0);
@@ -501,7 +513,7 @@ std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
         // of the piece there.
         const SpanTerms terms = spanTerms(beam, s);
         const std::vector<EnvelopeAt> envelope = envelopeAlongTerms(beam, terms, places);
-        std::vector<std::vector<Quadratic>> written;
+        std::vector<std::vector<Polynomial>> written;
         for (const CriticalArrangement& c : conditions)
             written.push_back(momentOnPieces(spanUnder(beam, c.arrangement, s), terms.x));
         for (std::size_t i = 0; i < places.size(); ++i) {
@@ -525,24 +537,25 @@ std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
 namespace {
 // One branch of the envelope on one piece of a span: between the roots of the terms'
 // values each term keeps its worse factor, so each leader's envelope there is one
-// quadratic, and the branch is the greatest (least) of the leaders'.
-void branchOnPiece(const CombinedBeam& beam, const std::vector<Quadratic>& term, double from, double to,
+// polynomial, and the branch is the greatest (least) of the leaders'.
+void branchOnPiece(const CombinedBeam& beam, const std::vector<Polynomial>& term, double from, double to,
                    bool greatest, EnvelopeBranch& out) {
     std::vector<double> cut = {from, to};
-    for (const Quadratic& q : term) addRootsInside(q, from, to, cut);
+    for (const Polynomial& q : term) addRootsInside(q, from, to, cut);
     std::sort(cut.begin(), cut.end());
     cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
-    std::vector<Quadratic> leaders(beam.leaders.size());
+    std::vector<Polynomial> leaders(beam.leaders.size());
     for (std::size_t i = 0; i + 1 < cut.size(); ++i) {
         const double mid = (cut[i] + cut[i + 1]) / 2;
         for (std::size_t l = 0; l < beam.leaders.size(); ++l) {
             const std::vector<FactorPair>& pairs = beam.termFactors[l];
-            Quadratic sum;
+            Polynomial sum;
             for (std::size_t t = 0; t < term.size(); ++t) {
                 const double f = worseFactor(pairs[t], term[t].at(mid), greatest);
                 sum.c0 += f * term[t].c0;
                 sum.c1 += f * term[t].c1;
                 sum.c2 += f * term[t].c2;
+                sum.c3 += f * term[t].c3;
             }
             leaders[l] = sum;
         }
@@ -559,9 +572,9 @@ std::vector<SpanEnvelopeCurves> envelopeBranchesOf(const CombinedBeam& beam) {
         SpanEnvelopeCurves curves;
         for (std::size_t piece = 0; piece < terms.termMoment.size(); ++piece) {
             const double from = terms.x[piece], to = terms.x[piece + 1];
-            const std::vector<Quadratic>& moment = terms.termMoment[piece];
-            std::vector<Quadratic> shear;
-            for (const Quadratic& q : moment) shear.push_back({q.c1, 2 * q.c2, 0});
+            const std::vector<Polynomial>& moment = terms.termMoment[piece];
+            std::vector<Polynomial> shear;
+            for (const Polynomial& q : moment) shear.push_back(q.slope());
             branchOnPiece(beam, moment, from, to, true, curves.greatestMoment);
             branchOnPiece(beam, moment, from, to, false, curves.leastMoment);
             branchOnPiece(beam, shear, from, to, true, curves.greatestShear);

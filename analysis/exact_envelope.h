@@ -144,9 +144,9 @@ struct ExactEnvelope {
 };
 ExactEnvelope exactEnvelope(const CombinedBeam& beam);
 
-// The envelope at x on span s: the greatest and least M(x), and of the shear just
-// left and just right of x (at the span's ends both mean the shear inside the span,
-// as in analysis/span_loading.h).
+// The envelope at x on span s: the greatest and least M just right of x (momentAt's
+// side, where a couple stands), and of the shear just left and just right of x (at
+// the span's ends both mean inside the span, as in analysis/span_loading.h).
 struct EnvelopeAt {
     double momentMax = 0;
     double momentMin = 0;

@@ -118,7 +118,12 @@ std::size_t drawLoadedCurves(const BeamData& record, const SheetCurves& curves, 
                 curve.to(X(s, 0), layout.momentAxisY);
                 curve.to(X(s, 0), mY(span.ms));
                 if (length > 0)
-                    forEachSample(layout, all, length, [&](double x) { curve.to(X(s, x), mY(momentAt(span, x))); });
+                    forEachSample(layout, all, length, [&](double x) {
+                        // Two vertices where a couple makes the diagram jump.
+                        const double left = momentLeftOf(span, x), right = momentRightOf(span, x);
+                        if (left != right) curve.to(X(s, x), mY(left));
+                        curve.to(X(s, x), mY(right));
+                    });
                 curve.to(X(s, length), mY(span.md));
                 curve.to(X(s, length), layout.momentAxisY);
                 curve.end();

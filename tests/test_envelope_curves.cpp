@@ -204,7 +204,7 @@ Extremes conditionExtremes(const std::vector<std::vector<LoadedSpan>>& condition
 
 struct UpperCase {
     const char* name;
-    std::vector<Quadratic> candidates;
+    std::vector<Polynomial> candidates;
     double from, to;
     std::size_t greatestPieces, leastPieces;
     std::vector<double> cuts;  // where the greatest changes candidate
@@ -236,7 +236,7 @@ TEST(UpperEnvelope, IsTheDenseGreatestAndLeastOfItsCandidates) {
             for (std::size_t i = 0; i + 1 < out.size(); ++i) {
                 EXPECT_EQ(out[i].to, out[i + 1].from);
                 // Neighbours of one candidate are joined.
-                const Quadratic &a = out[i].value, &b = out[i + 1].value;
+                const Polynomial &a = out[i].value, &b = out[i + 1].value;
                 EXPECT_FALSE(a.c0 == b.c0 && a.c1 == b.c1 && a.c2 == b.c2) << "piece " << i;
                 if (greatest && i < c.cuts.size()) {
                     EXPECT_NEAR(out[i].to, c.cuts[i], 1e-12);
@@ -245,13 +245,13 @@ TEST(UpperEnvelope, IsTheDenseGreatestAndLeastOfItsCandidates) {
             for (int k = 0; k <= 2000; ++k) {
                 const double x = c.from + (c.to - c.from) * k / 2000;
                 double brute = greatest ? -HUGE_VAL : HUGE_VAL;
-                for (const Quadratic& q : c.candidates) brute = greatest ? std::max(brute, q.at(x)) : std::min(brute, q.at(x));
+                for (const Polynomial& q : c.candidates) brute = greatest ? std::max(brute, q.at(x)) : std::min(brute, q.at(x));
                 EXPECT_NEAR(valueAt(out, x, Side::right), brute, 1e-12) << x;
                 EXPECT_NEAR(valueAt(out, x, Side::left), brute, 1e-12) << x;
             }
             // Every piece is one of the candidates.
             for (const EnvelopePiece& p : out) {
-                const bool found = std::any_of(c.candidates.begin(), c.candidates.end(), [&](const Quadratic& q) {
+                const bool found = std::any_of(c.candidates.begin(), c.candidates.end(), [&](const Polynomial& q) {
                     return q.c0 == p.value.c0 && q.c1 == p.value.c1 && q.c2 == p.value.c2;
                 });
                 EXPECT_TRUE(found) << p.from << " to " << p.to;
@@ -261,7 +261,7 @@ TEST(UpperEnvelope, IsTheDenseGreatestAndLeastOfItsCandidates) {
 }
 
 TEST(UpperEnvelope, GoesOnWithTheLastPieceWhenItsPolynomialGoesOn) {
-    const std::vector<Quadratic> lines = {{0, 1, 0}, {2, -1, 0}};
+    const std::vector<Polynomial> lines = {{0, 1, 0}, {2, -1, 0}};
     EnvelopeBranch out;
     upperEnvelope(lines, 0, 0.5, true, out);  // the second on top
     upperEnvelope(lines, 0.5, 0.8, true, out);

@@ -193,18 +193,18 @@ TEST(SpanLoading, TheSweepGivesEveryPieceAsItsOwnFormulaDoes) {
         const SpanLoading ordered = inSpanOrder(loading);
         const std::vector<double> x = breakpoints(loading, l);
         const LoadedSpan span{l, ordered, -40 * unit(random), -40 * unit(random)};
-        const std::vector<Quadratic> swept = momentOnPieces(span, x);
-        const std::vector<Quadratic> unordered = simpleMomentPieces(loading, l, x);
+        const std::vector<Polynomial> swept = momentOnPieces(span, x);
+        const std::vector<Polynomial> unordered = simpleMomentPieces(loading, l, x);
         ASSERT_EQ(swept.size(), x.size() - 1);
         ASSERT_EQ(unordered.size(), x.size() - 1);
         for (std::size_t i = 0; i + 1 < x.size(); ++i) {
             SCOPED_TRACE("trial " + std::to_string(trial) + ", piece " + std::to_string(i));
             const double mid = (x[i] + x[i + 1]) / 2;
-            const Quadratic alone = momentPiece(span, mid);
+            const Polynomial alone = momentPiece(span, mid);
             EXPECT_EQ(swept[i].c0, alone.c0);
             EXPECT_EQ(swept[i].c1, alone.c1);
             EXPECT_EQ(swept[i].c2, alone.c2);
-            const Quadratic simple = simpleMomentPiece(loading, l, mid);
+            const Polynomial simple = simpleMomentPiece(loading, l, mid);
             const double scale = 1e-12 * 80 * (40 + static_cast<double>(loading.points.size())) * l * l;
             EXPECT_NEAR(unordered[i].c0, simple.c0, scale);
             EXPECT_NEAR(unordered[i].c1, simple.c1, scale / l);
