@@ -3,10 +3,11 @@
 // method with two degrees of freedom (deflection, rotation) at every node, the
 // textbook fixed-end forces of a uniform load (w L^2 / 12) and of a point load
 // (P a b^2 / L^2, P a^2 b / L^2), a patch load integrated from the point load's by
-// Simpson's rule (exact: the point formulas are cubics in the load's position),
-// springs as stiffness on a node's deflection, settlements as prescribed
-// deflections, and dense Gaussian elimination. Nothing of the program's
-// three-moment solver is used.
+// Simpson's rule (exact: the point formulas are cubics in the load's position), a
+// trapezoid by three-point Gauss (exact to degree 5, the point formulas times a
+// linear load), a couple by its own closed form, springs as stiffness on a node's
+// deflection, settlements as prescribed deflections, and dense Gaussian
+// elimination. Nothing of the program's three-moment solver is used.
 
 #include <cmath>
 #include <cstddef>
@@ -24,12 +25,24 @@ struct Patch {
     double to;
     double load;  // kN/m downwards
 };
+struct Trapezoid {
+    double from;
+    double to;
+    double loadFrom;  // kN/m downwards at from
+    double loadTo;    // and at to
+};
+struct Couple {
+    double distance;
+    double moment;  // kNm clockwise
+};
 struct Element {
     double length;
     double ei;
     double uniform;
     std::vector<Point> points;
     std::vector<Patch> patches;
+    std::vector<Trapezoid> trapezoids;
+    std::vector<Couple> couples;
 };
 
 enum class End { pinned, fixed, free };
@@ -47,6 +60,14 @@ inline EndForces pointFixedEnd(double l, double a, double p) {
     const double b = l - a;
     return {p * b * b * (3 * a + b) / (l * l * l), p * a * b * b / (l * l), p * a * a * (a + 3 * b) / (l * l * l),
             -p * a * a * b / (l * l)};
+}
+
+// A clockwise couple C at a, b = L - a: the bending moments at the fixed ends are
+// C b (2a - b) / L^2 and C a (a - 2b) / L^2, the reactions -+6 C a b / L^3.
+inline EndForces coupleFixedEnd(double l, double a, double c) {
+    const double b = l - a;
+    const double force = 6 * c * a * b / (l * l * l);
+    return {-force, -c * b * (2 * a - b) / (l * l), force, c * a * (a - 2 * b) / (l * l)};
 }
 
 inline EndForces fixedEndForces(const Element& e) {
@@ -67,6 +88,16 @@ inline EndForces fixedEndForces(const Element& e) {
             add(pointFixedEnd(l, p.from + i * h, p.load), weight * h / 3);
         }
     }
+    for (const Trapezoid& t : e.trapezoids) {
+        const double half = (t.to - t.from) / 2, mid = (t.from + t.to) / 2;
+        const double node[3] = {-std::sqrt(0.6), 0, std::sqrt(0.6)};
+        const double weight[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+        for (int i = 0; i < 3; ++i) {
+            const double s = (node[i] + 1) / 2;
+            add(pointFixedEnd(l, mid + half * node[i], t.loadFrom + (t.loadTo - t.loadFrom) * s), weight[i] * half);
+        }
+    }
+    for (const Couple& c : e.couples) add(coupleFixedEnd(l, c.distance, c.moment), 1);
     return f;
 }
 
