@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "analysis/support_results.h"
+
 namespace {
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
@@ -439,6 +441,7 @@ ExactEnvelope exactEnvelope(const CombinedBeam& beam) {
         e.span.push_back({greatest.arrangement, least.arrangement, leftGreatest.arrangement, leftLeast.arrangement,
                           rightGreatest.arrangement, rightLeast.arrangement});
     }
+    addConcomitants(beam, e);
     return e;
 }
 
@@ -528,6 +531,7 @@ std::vector<PointShearEnvelope> pointLoadShears(const CombinedBeam& beam,
             nameCondition(p.leftLeast, left, written.size());
             nameCondition(p.rightGreatest, right, written.size());
             nameCondition(p.rightLeast, right, written.size());
+            addConcomitants(beam, p);
             out.push_back(p);
         }
     }
@@ -583,4 +587,10 @@ std::vector<SpanEnvelopeCurves> envelopeBranchesOf(const CombinedBeam& beam) {
         out.push_back(std::move(curves));
     }
     return out;
+}
+
+double worseFactorFor(const FactorPair& pair, double value, bool greatest) { return worseFactor(pair, value, greatest); }
+
+void nameFirstCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf, std::size_t conditions) {
+    nameCondition(e, valueOf, conditions);
 }

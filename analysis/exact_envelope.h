@@ -21,6 +21,8 @@
 // Spans count from 1 in the functions' arguments and from 0 in the vectors (span s
 // at [s - 1]); supports from 0 (the left end) to n (the right end).
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,13 @@ std::vector<std::vector<LoadedSpan>> spansUnderEach(const CombinedBeam& beam,
 // arrangements' factors, not from loads rounded into a file.
 Envelope envelopeOfConditions(const CombinedBeam& beam, const ExactEnvelope& envelope,
                               const std::vector<CriticalArrangement>& conditions);
+
+// The two rules the envelope's values are picked and named by, for the results
+// worked out the same way (analysis/support_results.h): the worse of a pair's
+// factors for a value (the favourable one for zero), and the first of the
+// conditions whose value valueOf(w) is e's to the rounding of a sum of effects.
+double worseFactorFor(const FactorPair& pair, double value, bool greatest);
+void nameFirstCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf, std::size_t conditions);
 
 // The shear envelope on both sides of every point load strictly inside a span,
 // where the shear jumps (any action's load of a force other than 0; each place

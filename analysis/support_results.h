@@ -3,8 +3,11 @@
 // the actions' factors, exact by superposition as the moments are
 // (analysis/exact_envelope.h): each term's reaction and deflection solved once,
 // each term at its worse factor where it counts, the worst leader.
+//   reactionsUnder                          the reaction of every support under one
+//                                           arrangement
 //   ReactionEnvelope, reactionEnvelope      Rmax and Rmin of every support that holds
 //                                           the beam
+//   deflectionUnder                         one arrangement's deflection at a point
 //   SpanDeflection, deflectionEnvelope      fmax of every span with its abscissa
 //   deflectionReferenceLength               the L of L/f for a span
 //   SpanDeflectionCurves, deflectionCurves  the deflection envelope along every span,
@@ -20,6 +23,11 @@
 #include "analysis/exact_envelope.h"
 #include "analysis/span_results.h"
 
+// The reactions (kN, upwards) of supports 0..n under an arrangement, from the
+// statics of the spans meeting at each: a point load standing on a support goes to
+// it. 0 at the free end of a cantilever.
+std::vector<double> reactionsUnder(const CombinedBeam& beam, const Arrangement& arrangement);
+
 // The reaction of a support that holds the beam (a fixed end included, the free end
 // of a cantilever not): the greatest and least over every arrangement, kN, each with
 // the first of the conditions (from 1) whose arrangement gives it, 0 when none does.
@@ -32,6 +40,12 @@ struct ReactionEnvelope {
 };
 std::vector<ReactionEnvelope> reactionEnvelope(const CombinedBeam& beam,
                                                const std::vector<CriticalArrangement>& conditions);
+
+// The deflection (mm, downwards) of span s at x m from its left end under an
+// arrangement, elastic: each term's bending of the span (EI w'' = -M) on the chord
+// of its support displacements, a cantilever turning with its support. 0 unless
+// the beam's stiffness is absolute.
+double deflectionUnder(const CombinedBeam& beam, const Arrangement& arrangement, int span, double x);
 
 // The greatest downward deflection of a span over every arrangement and every
 // abscissa (a cantilever's tip included), mm, at m from the span's left end, named
@@ -51,7 +65,8 @@ double deflectionReferenceLength(const ContinuousBeam& beam, int span);
 
 // The greatest and least deflection (mm, downwards positive) of every arrangement
 // along every span as polylines whose chords stray by less than tolerance (mm),
-// times (1 + creep). None unless the beam's stiffness is absolute.
+// times (1 + creep); a vertex at both ends of the span and wherever the curve
+// changes its polynomial. None unless the beam's stiffness is absolute.
 struct SpanDeflectionCurves {
     std::vector<CurvePoint> greatest;
     std::vector<CurvePoint> least;
@@ -60,5 +75,10 @@ std::vector<SpanDeflectionCurves> deflectionCurves(const CombinedBeam& beam, dou
 
 // Sets the concomitant of every moment and shear extreme of the envelope: the shear
 // (kN) in the same arrangement at the abscissa where a moment is extreme, the moment
-// (kNm) where a shear is.
+// (kNm) where a shear is. Where the shear jumps there (a point load, a support's
+// reaction) it is the side of the larger magnitude, the one a shear check takes: at
+// a support both spans' sides, at a span's end or inside it the span's own.
 void addConcomitants(const CombinedBeam& beam, ExactEnvelope& envelope);
+// The same beside the four shears at a point load: the moment there in the
+// arrangement of each.
+void addConcomitants(const CombinedBeam& beam, PointShearEnvelope& shears);

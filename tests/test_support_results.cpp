@@ -1,0 +1,396 @@
+// Reactions, deflections and the concomitant values beside the envelope's extremes:
+// closed forms of the textbook beams, every arrangement tried one by one (each
+// solved afresh by the three-moment equation, its reactions read from the jump of
+// the shear at each support), and random beams against the direct stiffness method
+// of tests/reference/stiffness_beam.h.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/support_results.h"
+#include "tests/support/random_loading.h"
+
+namespace {
+
+constexpr BeamEnd pinned = BeamEnd::pinned;
+constexpr BeamEnd fixed = BeamEnd::fixed;
+constexpr BeamEnd cantilever = BeamEnd::cantilever;
+
+std::vector<Action> actionsNamed(const std::vector<std::string>& names) {
+    std::vector<Action> actions;
+    for (const std::string& n : names) {
+        Action a = *actionNamed(n);
+        if (isVariable(a)) a.psi = {0.7, 0.5, 0.3};
+        actions.push_back(a);
+    }
+    return actions;
+}
+
+EnvelopeRules inState(LimitState state) {
+    EnvelopeRules rules;
+    rules.combination.state = state;
+    return rules;
+}
+
+// One action G1 in the characteristic state, factor 1 wherever it stands: every
+// arrangement is the loading itself.
+CombinedBeam alone(const ContinuousBeam& beam, const std::vector<SpanLoading>& loads) {
+    return *combineActions({beam, actionsNamed({"G1"}), {loads}}, inState(LimitState::characteristic));
+}
+
+std::vector<SpanLoading> uniformLoads(const std::vector<double>& q) {
+    std::vector<SpanLoading> loads;
+    for (double v : q) loads.push_back({v, {}, {}});
+    return loads;
+}
+
+// The loads of every span under an arrangement.
+std::vector<SpanLoading> loadsUnder(const BeamActions& input, const Arrangement& a) {
+    std::vector<SpanLoading> loads(input.beam.length.size());
+    for (std::size_t s = 0; s < loads.size(); ++s)
+        for (std::size_t i = 0; i < input.actions.size(); ++i) addTo(loads[s], scaled(input.loads[i][s], a.factor[i][s]));
+    return loads;
+}
+
+// Span s of the arrangement's loads solved on their own, not by superposition.
+std::vector<LoadedSpan> solvedAfresh(const BeamActions& input, const Arrangement& a) {
+    const std::vector<SpanLoading> loads = loadsUnder(input, a);
+    const BeamSolution solution = *solveContinuousBeam(input.beam, loads);
+    std::vector<LoadedSpan> spans;
+    for (std::size_t s = 0; s < loads.size(); ++s)
+        spans.push_back({input.beam.length[s], loads[s], solution.supportMoment[s], solution.supportMoment[s + 1]});
+    return spans;
+}
+
+// Support k's reaction as the jump of the shear there, with the point loads that
+// stand on the support itself (which the shear inside either span leaves out).
+double reactionFromShear(const std::vector<LoadedSpan>& spans, std::size_t k) {
+    double r = 0;
+    if (k >= 1) {
+        const LoadedSpan& left = spans[k - 1];
+        r -= shearLeftOf(left, left.length);
+        for (const PointLoad& p : left.loading.points)
+            if (p.distance == left.length) r += p.force;
+    }
+    if (k < spans.size()) {
+        const LoadedSpan& right = spans[k];
+        r += shearRightOf(right, 0);
+        for (const PointLoad& p : right.loading.points)
+            if (p.distance == 0) r += p.force;
+    }
+    return r;
+}
+
+double totalLoad(const std::vector<LoadedSpan>& spans) {
+    double sum = 0;
+    for (const LoadedSpan& s : spans) {
+        sum += s.loading.uniform * s.length;
+        for (const PointLoad& p : s.loading.points) sum += p.force;
+        for (const PatchLoad& p : s.loading.patches) sum += p.load * (p.to - p.from);
+    }
+    return sum;
+}
+
+// Every arrangement of the terms' two factors under every leader.
+std::vector<Arrangement> everyArrangement(const CombinedBeam& beam) {
+    std::vector<Arrangement> out;
+    const std::size_t terms = beam.terms.size();
+    for (std::size_t l = 0; l < beam.leaders.size(); ++l)
+        for (unsigned long bits = 0; bits < (1ul << terms); ++bits) {
+            TermPick pick{0, beam.leaders[l], {}};
+            for (std::size_t t = 0; t < terms; ++t) {
+                const FactorPair& f = beam.termFactors[l][t];
+                pick.factor.push_back((bits >> t) & 1 ? f.unfavourable : f.favourable);
+            }
+            out.push_back(arrangementOf(beam, pick));
+        }
+    return out;
+}
+
+BeamEnds randomEnds(std::mt19937& random, int spans) {
+    const BeamEnd kinds[] = {pinned, fixed, cantilever};
+    std::uniform_int_distribution<int> kind(0, 2);
+    for (;;) {
+        const BeamEnds ends{kinds[kind(random)], kinds[kind(random)]};
+        if (solveContinuousBeam({std::vector<double>(spans, 4), {}, ends}, std::vector<double>(spans, 0))) return ends;
+    }
+}
+
+// A small random beam: 1 to 3 spans, G1, G2 and Q with every kind of load, a point
+// load on a support now and then.
+BeamActions randomBeam(std::mt19937& random, int trial) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int n = 1 + trial % 3;
+    ContinuousBeam beam{{}, {}, randomEnds(random, n)};
+    for (int s = 0; s < n; ++s) {
+        beam.length.push_back(2 + 6 * unit(random));
+        beam.stiffness.push_back(0.5 + 1.5 * unit(random));
+    }
+    BeamActions input{beam, actionsNamed({"G1", "G2", "Q"}), {}};
+    for (int a = 0; a < 3; ++a) {
+        std::vector<SpanLoading> row;
+        for (int s = 0; s < n; ++s) {
+            const double l = beam.length[s];
+            SpanLoading load = randomLoading(random, l, a == 0 ? -5 : 0, 40);
+            if ((trial + s + a) % 5 == 1) load.points.push_back({0, 20 * unit(random)});
+            if ((trial + s + a) % 5 == 3) load.points.push_back({l, 20 * unit(random)});
+            row.push_back(load);
+        }
+        input.loads.push_back(row);
+    }
+    return input;
+}
+
+// --- reactions -------------------------------------------------------------------
+
+TEST(Reactions, TheTextbookBeams) {
+    const double q = 10, l = 6, p = 30;
+    struct Case {
+        const char* name;
+        ContinuousBeam beam;
+        std::vector<SpanLoading> loads;
+        std::vector<int> supports;  // those that hold the beam
+        std::vector<double> reaction;
+    };
+    const SpanLoading none{};
+    const Case cases[] = {
+        {"simply supported, qL/2", {{l}, {}, {pinned, pinned}}, uniformLoads({q}), {0, 1}, {q * l / 2, q * l / 2}},
+        {"two equal spans, 3qL/8 and 10qL/8",
+         {{l, l}, {}, {pinned, pinned}},
+         uniformLoads({q, q}),
+         {0, 1, 2},
+         {3 * q * l / 8, 10 * q * l / 8, 3 * q * l / 8}},
+        {"propped cantilever, 5qL/8 at the fixed end",
+         {{l}, {}, {fixed, pinned}},
+         uniformLoads({q}),
+         {0, 1},
+         {5 * q * l / 8, 3 * q * l / 8}},
+        {"cantilever, qL at its fixed end", {{l}, {}, {fixed, cantilever}}, uniformLoads({q}), {0}, {q * l}},
+        {"cantilever on the left", {{l}, {}, {cantilever, fixed}}, uniformLoads({q}), {1}, {q * l}},
+        // R_A = q (L^2 - a^2) / 2L, R_B = q (L + a)^2 / 2L.
+        {"overhang of 2 m",
+         {{l, 2}, {}, {pinned, cantilever}},
+         uniformLoads({q, q}),
+         {0, 1},
+         {q * (l * l - 4) / (2 * l), q * (l + 2) * (l + 2) / (2 * l)}},
+        {"point load at midspan", {{l}, {}, {pinned, pinned}}, {{0, {{l / 2, p}}, {}}}, {0, 1}, {p / 2, p / 2}},
+        {"point load at a third", {{l}, {}, {pinned, pinned}}, {{0, {{l / 3, p}}, {}}}, {0, 1}, {2 * p / 3, p / 3}},
+        {"point load on the middle support",
+         {{l, l}, {}, {pinned, pinned}},
+         {{0, {{l, p}}, {}}, none},
+         {0, 1, 2},
+         {0, p, 0}},
+        {"point load on the left end", {{l, l}, {}, {pinned, pinned}}, {{0, {{0, p}}, {}}, none}, {0, 1, 2}, {p, 0, 0}},
+        {"point load on a cantilever's tip",
+         {{2, l}, {}, {cantilever, pinned}},
+         {{0, {{0, p}}, {}}, none},
+         {1, 2},
+         {p * (l + 2) / l, -p * 2 / l}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CombinedBeam beam = alone(c.beam, c.loads);
+        const std::vector<ReactionEnvelope> r = reactionEnvelope(beam, {});
+        ASSERT_EQ(r.size(), c.supports.size());
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            EXPECT_EQ(r[i].support, c.supports[i]);
+            EXPECT_NEAR(r[i].greatest.value, c.reaction[i], 1e-9);
+            EXPECT_NEAR(r[i].least.value, c.reaction[i], 1e-9);
+            EXPECT_EQ(r[i].greatest.condition, 0);
+        }
+    }
+}
+
+// Two spans of 5 m, G1 10 and Q 10 kN/m at the ultimate state, pinned: RA at most
+// with span 1 at 28 and span 2 at 10 (58,125, span 1's arrangement), at least the
+// other way (25 - 38 5 / 16 = 13,125, span 2's); RB at most with both at 28
+// (1,25 28 5 = 175, support 1's), at least with both at 10 (62,5, no condition's).
+TEST(Reactions, TheHandCaseWithItsArrangementsAndConditions) {
+    const CombinedBeam beam =
+        *combineActions({{{5, 5}, {}, {pinned, pinned}}, actionsNamed({"G1", "Q"}), {uniformLoads({10, 10}), uniformLoads({10, 10})}},
+                        {});
+    const std::vector<CriticalArrangement> critical = criticalArrangements(beam, exactEnvelope(beam));
+    ASSERT_EQ(critical.size(), 3u);
+    const std::vector<ReactionEnvelope> r = reactionEnvelope(beam, critical);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_NEAR(r[0].greatest.value, 58.125, 1e-9);
+    EXPECT_EQ(r[0].greatest.condition, 2);
+    EXPECT_NEAR(r[0].least.value, 13.125, 1e-9);
+    EXPECT_EQ(r[0].least.condition, 3);
+    EXPECT_EQ(r[0].leastArrangement.factor, (std::vector<std::vector<double>>{{1.0, 1.3}, {0, 1.5}}));
+    EXPECT_NEAR(r[1].greatest.value, 175, 1e-9);
+    EXPECT_EQ(r[1].greatest.condition, 1);
+    EXPECT_NEAR(r[1].least.value, 62.5, 1e-9);
+    EXPECT_EQ(r[1].least.condition, 0);
+    EXPECT_EQ(r[1].leastArrangement.factor, (std::vector<std::vector<double>>{{1.0, 1.0}, {0, 0}}));
+    EXPECT_NEAR(r[2].greatest.value, 58.125, 1e-9);
+    for (const ReactionEnvelope& e : r) {
+        EXPECT_NEAR(reactionsUnder(beam, e.greatestArrangement)[e.support], e.greatest.value, 1e-9);
+        EXPECT_NEAR(reactionsUnder(beam, e.leastArrangement)[e.support], e.least.value, 1e-9);
+        EXPECT_FALSE(e.greatest.concomitant);
+    }
+}
+
+// Every arrangement of random beams solved afresh: its reactions (the jumps of its
+// shear) add up to its load and are the engine's; the envelope is their greatest
+// and least, named by the first condition that gives it.
+TEST(Reactions, EveryArrangementTriedOneByOne) {
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 24; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const BeamActions input = randomBeam(random, trial);
+        EnvelopeRules rules;
+        rules.combination.permanents = trial % 2 == 0 ? PermanentRule::perSpan : PermanentRule::wholeBeam;
+        rules.combination.state = trial % 4 == 3 ? LimitState::characteristic : LimitState::ultimate;
+        const CombinedBeam beam = *combineActions(input, rules);
+        const std::vector<CriticalArrangement> critical = criticalArrangements(beam, exactEnvelope(beam));
+        const std::vector<ReactionEnvelope> envelope = reactionEnvelope(beam, critical);
+        const std::size_t supports = input.beam.length.size() + 1;
+        std::vector<double> greatest(supports, -HUGE_VAL), least(supports, HUGE_VAL);
+        for (const Arrangement& a : everyArrangement(beam)) {
+            const std::vector<LoadedSpan> spans = solvedAfresh(input, a);
+            const std::vector<double> engine = reactionsUnder(beam, a);
+            double sum = 0;
+            for (std::size_t k = 0; k < supports; ++k) {
+                const double r = reactionFromShear(spans, k);
+                EXPECT_NEAR(engine[k], r, 1e-9 * 1e3) << "support " << k;
+                sum += engine[k];
+                greatest[k] = std::max(greatest[k], r);
+                least[k] = std::min(least[k], r);
+            }
+            EXPECT_NEAR(sum, totalLoad(spans), 1e-9 * 1e3);
+        }
+        const BeamEnds ends = input.beam.ends;
+        std::size_t i = 0;
+        for (std::size_t k = 0; k < supports; ++k) {
+            const bool freeEnd = (k == 0 && ends.left == cantilever) || (k == supports - 1 && ends.right == cantilever);
+            if (freeEnd) continue;
+            ASSERT_LT(i, envelope.size());
+            const ReactionEnvelope& r = envelope[i++];
+            EXPECT_EQ(r.support, static_cast<int>(k));
+            EXPECT_NEAR(r.greatest.value, greatest[k], 1e-9 * 1e3) << "support " << k;
+            EXPECT_NEAR(r.least.value, least[k], 1e-9 * 1e3) << "support " << k;
+            for (const auto& [e, arrangement] : {std::pair{&r.greatest, &r.greatestArrangement}, std::pair{&r.least, &r.leastArrangement}}) {
+                EXPECT_NEAR(reactionFromShear(solvedAfresh(input, *arrangement), k), e->value, 1e-9 * 1e3);
+                int first = 0;
+                for (std::size_t w = 0; w < critical.size() && first == 0; ++w)
+                    if (std::fabs(reactionsUnder(beam, critical[w].arrangement)[k] - e->value) <= 1e-9 * (1 + std::fabs(e->value)))
+                        first = static_cast<int>(w) + 1;
+                EXPECT_EQ(e->condition, first);
+            }
+        }
+        EXPECT_EQ(i, envelope.size());
+    }
+}
+
+// --- concomitants ----------------------------------------------------------------
+
+// The hand case of the reactions: span 1's greatest moment stands where its shear
+// is 0; support 1's least moment, both spans at 28, has -87,5 on its left and +87,5
+// on its right (equal: the left one); the greatest shear at A meets no moment at a
+// pinned end; the least at B's left meets MB = -87,5.
+TEST(Concomitants, TheHandCase) {
+    const CombinedBeam beam =
+        *combineActions({{{5, 5}, {}, {pinned, pinned}}, actionsNamed({"G1", "Q"}), {uniformLoads({10, 10}), uniformLoads({10, 10})}},
+                        {});
+    const ExactEnvelope e = exactEnvelope(beam);
+    EXPECT_NEAR(*e.values.span[0].greatestMoment->concomitant, 0, 1e-9);
+    EXPECT_NEAR(*e.values.support[1].concomitant, -87.5, 1e-9);
+    // Support 0 takes no moment: every term at its favourable factor, 3 10 5 / 8.
+    EXPECT_NEAR(*e.values.support[0].concomitant, 18.75, 1e-9);
+    EXPECT_NEAR(*e.values.span[0].left.greatestShear->concomitant, 0, 1e-9);
+    EXPECT_NEAR(*e.values.span[0].right.leastShear->concomitant, -87.5, 1e-9);
+    EXPECT_NEAR(*e.values.span[1].left.greatestShear->concomitant, -87.5, 1e-9);
+    // Span 2's left end is support 1 seen from span 2: the shear on its side.
+    EXPECT_NEAR(*e.values.span[1].left.leastMoment.concomitant, 87.5, 1e-9);
+    EXPECT_NEAR(*e.values.span[0].right.leastMoment.concomitant, -87.5, 1e-9);
+
+    // The tables read them from the named envelope.
+    const Envelope named = envelopeOfConditions(beam, e, criticalArrangements(beam, e));
+    EXPECT_EQ(named.support[1].concomitant, e.values.support[1].concomitant);
+    EXPECT_EQ(named.span[0].greatestMoment->concomitant, e.values.span[0].greatestMoment->concomitant);
+    EXPECT_EQ(named.span[1].right.leastShear->concomitant, e.values.span[1].right.leastShear->concomitant);
+}
+
+// A point load at a third of a simply supported span: the greatest moment is under
+// it, where the shear jumps from 2P/3 to -P/3; the larger side is taken. Beside the
+// shears on either side of it the moment 2PL/9.
+TEST(Concomitants, UnderAPointLoadTheLargerSide) {
+    const double l = 6, p = 30;
+    const CombinedBeam beam = alone({{l}, {}, {pinned, pinned}}, {{0, {{l / 3, p}}, {}}});
+    const ExactEnvelope e = exactEnvelope(beam);
+    EXPECT_NEAR(e.values.span[0].greatestMoment->at, l / 3, 1e-12);
+    EXPECT_NEAR(*e.values.span[0].greatestMoment->concomitant, 2 * p / 3, 1e-9);
+    const std::vector<PointShearEnvelope> shears = pointLoadShears(beam, criticalArrangements(beam, e));
+    ASSERT_EQ(shears.size(), 1u);
+    for (const Extreme* x : {&shears[0].leftGreatest, &shears[0].leftLeast, &shears[0].rightGreatest, &shears[0].rightLeast})
+        EXPECT_NEAR(*x->concomitant, 2 * p * l / 9, 1e-9);
+    // Moved to two thirds the right side is the larger.
+    const CombinedBeam mirrored = alone({{l}, {}, {pinned, pinned}}, {{0, {{2 * l / 3, p}}, {}}});
+    EXPECT_NEAR(*exactEnvelope(mirrored).values.span[0].greatestMoment->concomitant, -2 * p / 3, 1e-9);
+}
+
+// Random beams: beside every extreme the other quantity of its arrangement solved
+// afresh, at its abscissa, the larger side of a jump; beside the point-load shears
+// the moment of an arrangement that gives the shear.
+TEST(Concomitants, AreTheArrangementsOwnValues) {
+    std::mt19937 random(12);
+    for (int trial = 0; trial < 18; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const BeamActions input = randomBeam(random, trial);
+        const CombinedBeam beam = *combineActions(input, {});
+        const ExactEnvelope e = exactEnvelope(beam);
+        const int n = static_cast<int>(input.beam.length.size());
+        const double tolerance = 1e-9 * 1e3;
+        const auto larger = [](double a, double b) { return std::fabs(b) > std::fabs(a) ? b : a; };
+        for (int k = 0; k <= n; ++k) {
+            const std::vector<LoadedSpan> spans = solvedAfresh(input, e.support[k]);
+            double shear = k == 0 ? shearRightOf(spans[0], 0) : shearLeftOf(spans[k - 1], spans[k - 1].length);
+            if (k > 0 && k < n) shear = larger(shear, shearRightOf(spans[k], 0));
+            ASSERT_TRUE(e.values.support[k].concomitant);
+            EXPECT_NEAR(*e.values.support[k].concomitant, shear, tolerance) << "support " << k;
+        }
+        for (int s = 1; s <= n; ++s) {
+            const SpanEnvelope& v = e.values.span[s - 1];
+            const SpanArrangements& a = e.span[s - 1];
+            const double l = input.beam.length[s - 1];
+            for (const auto& [m, arrangement] : {std::pair{&*v.greatestMoment, &a.greatestMoment}, std::pair{&*v.leastMoment, &a.leastMoment}}) {
+                const LoadedSpan span = solvedAfresh(input, *arrangement)[s - 1];
+                EXPECT_NEAR(*m->concomitant, larger(shearLeftOf(span, m->at), shearRightOf(span, m->at)), tolerance);
+            }
+            const struct {
+                const std::optional<Extreme>& shear;
+                const Arrangement& arrangement;
+                double x;
+            } shears[] = {{v.left.greatestShear, a.leftGreatestShear, 0},
+                          {v.left.leastShear, a.leftLeastShear, 0},
+                          {v.right.greatestShear, a.rightGreatestShear, l},
+                          {v.right.leastShear, a.rightLeastShear, l}};
+            for (const auto& c : shears)
+                EXPECT_NEAR(*c.shear->concomitant, momentAt(solvedAfresh(input, c.arrangement)[s - 1], c.x), tolerance);
+        }
+        // At the point loads: some arrangement tried one by one gives the shear and,
+        // with it, the moment said.
+        const std::vector<Arrangement> every = everyArrangement(beam);
+        for (const PointShearEnvelope& p : pointLoadShears(beam, criticalArrangements(beam, e))) {
+            for (const Extreme* x : {&p.leftGreatest, &p.leftLeast, &p.rightGreatest, &p.rightLeast}) {
+                const bool left = x == &p.leftGreatest || x == &p.leftLeast;
+                bool met = false;
+                for (const Arrangement& arrangement : every) {
+                    const LoadedSpan span = spanUnder(beam, arrangement, p.span);
+                    const double v = left ? shearLeftOf(span, p.at) : shearRightOf(span, p.at);
+                    met = met || (std::fabs(v - x->value) <= tolerance &&
+                                  std::fabs(momentAt(span, p.at) - *x->concomitant) <= tolerance);
+                }
+                EXPECT_TRUE(met) << "span " << p.span << " at " << p.at;
+            }
+        }
+    }
+}
+
+}  // namespace
