@@ -1,6 +1,7 @@
 #include "analysis/support_results.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -68,6 +69,318 @@ void setMoment(std::optional<Extreme>& e, const CombinedBeam& beam, const Arrang
     if (e) e->concomitant = momentAt(spanUnder(beam, arrangement, span), e->at);
 }
 
+// --- deflections ---------------------------------------------------------------
+
+// c[0] + c[1] x + ... + c[5] x^5: a deflection on a piece, a cubic moment
+// integrated twice.
+struct Quintic {
+    std::array<double, 6> c{};
+    double at(double x) const {
+        double v = 0;
+        for (std::size_t i = c.size(); i-- > 0;) v = v * x + c[i];
+        return v;
+    }
+    Quintic slope() const {
+        Quintic d;
+        for (std::size_t i = 1; i < c.size(); ++i) d.c[i - 1] = static_cast<double>(i) * c[i];
+        return d;
+    }
+    // The antiderivative that is 0 at x = 0 (c[5] must be 0).
+    Quintic integral() const {
+        Quintic p;
+        for (std::size_t i = 0; i + 1 < c.size(); ++i) p.c[i + 1] = c[i] / static_cast<double>(i + 1);
+        return p;
+    }
+    int degree() const {
+        for (int i = 5; i > 0; --i)
+            if (c[static_cast<std::size_t>(i)] != 0) return i;
+        return 0;
+    }
+    void add(const Quintic& other, double factor) {
+        for (std::size_t i = 0; i < c.size(); ++i) c[i] += factor * other.c[i];
+    }
+};
+
+// A moment piece as the integration takes it.
+Quintic polynomialOf(const Quadratic& m) { return {{m.c0, m.c1, m.c2, 0, 0, 0}}; }
+
+// Appended to roots: where p changes sign strictly inside (from, to), and where it
+// is exactly 0 at one of its stationary points there. Each sign change lies
+// between two neighbouring stationary points (found the same way, a degree lower)
+// and is closed in by bisection to the last bit.
+void addSignChanges(const Quintic& p, double from, double to, std::vector<double>& roots) {
+    const int degree = p.degree();
+    if (degree == 0) return;
+    if (degree == 1) {
+        const double r = -p.c[0] / p.c[1];
+        if (r > from && r < to) roots.push_back(r);
+        return;
+    }
+    std::vector<double> x = {from};
+    addSignChanges(p.slope(), from, to, x);
+    std::sort(x.begin() + 1, x.end());
+    x.push_back(to);
+    for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+        double lo = x[i], hi = x[i + 1];
+        const double plo = p.at(lo), phi = p.at(hi);
+        if (i > 0 && plo == 0) roots.push_back(lo);
+        if (plo == 0 || phi == 0 || (plo < 0) == (phi < 0)) continue;
+        const bool loNegative = plo < 0;
+        for (;;) {
+            const double mid = lo + (hi - lo) / 2;
+            if (!(mid > lo && mid < hi)) break;
+            const double pm = p.at(mid);
+            if (pm == 0) {
+                lo = hi = mid;
+                break;
+            }
+            ((pm < 0) == loNegative ? lo : hi) = mid;
+        }
+        roots.push_back(std::fabs(p.at(lo)) <= std::fabs(p.at(hi)) ? lo : hi);
+    }
+}
+
+struct DeflectionPiece {
+    double from = 0;
+    double to = 0;
+    Quintic w;  // mm, downwards
+};
+using SpanDeflectionPieces = std::vector<DeflectionPiece>;
+
+double valueOn(const SpanDeflectionPieces& pieces, double x) {
+    for (const DeflectionPiece& p : pieces)
+        if (x <= p.to) return p.w.at(x);
+    return pieces.back().w.at(x);
+}
+
+// The double integral of M from x = 0, piece by piece (continuous with its slope
+// where M jumps), and its value and slope at L.
+struct MomentIntegral {
+    std::vector<DeflectionPiece> pieces;  // w holds the integral
+    double atEnd = 0;
+    double slopeAtEnd = 0;
+};
+
+MomentIntegral integrateTwice(const LoadedSpan& span) {
+    MomentIntegral out;
+    double slope = 0, value = 0;
+    for (const MomentPiece& m : momentPieces(span)) {
+        Quintic first = polynomialOf(m.moment).integral();
+        first.c[0] += slope - first.at(m.from);
+        Quintic second = first.integral();
+        second.c[0] += value - second.at(m.from);
+        slope = first.at(m.to);
+        value = second.at(m.to);
+        out.pieces.push_back({m.from, m.to, second});
+    }
+    out.atEnd = value;
+    out.slopeAtEnd = slope;
+    return out;
+}
+
+bool hasDeflections(const CombinedBeam& beam) {
+    const ContinuousBeam& b = beam.input.beam;
+    return b.absoluteStiffness && b.stiffness.size() == b.length.size();
+}
+
+// One term's deflection along every span, [s - 1]: w = A + B x - Phi(x) / EI with
+// Phi the double integral of M from the span's left end. A span between two
+// supports takes the chord of their displacements; a cantilever hangs from its
+// support turning as the neighbouring span turns there (not at all from a fixed
+// end), so the regular spans come first.
+std::vector<SpanDeflectionPieces> termDeflection(const CombinedBeam& beam, const EnvelopeTerm& term) {
+    const int n = spanCount(beam);
+    const BeamEnds ends = beam.input.beam.ends;
+    std::vector<MomentIntegral> phi;
+    for (int s = 1; s <= n; ++s) phi.push_back(integrateTwice(termOnSpan(beam, term, s)));
+    std::vector<double> a(at(n)), b(at(n));
+    const auto ei = [&](int s) { return beam.input.beam.stiffness[at(s - 1)]; };
+    const auto displacement = [&](int k) { return termSupportDisplacement(beam, term, k); };
+    const auto isLeftCantilever = [&](int s) { return s == 1 && ends.left == BeamEnd::cantilever; };
+    const auto isRightCantilever = [&](int s) { return s == n && ends.right == BeamEnd::cantilever; };
+    for (int s = 1; s <= n; ++s) {
+        if (isLeftCantilever(s) || isRightCantilever(s)) continue;
+        const double l = lengthOf(beam, s), d0 = displacement(s - 1), d1 = displacement(s);
+        a[at(s - 1)] = d0;
+        b[at(s - 1)] = (d1 - d0) / l + phi[at(s - 1)].atEnd / (l * ei(s));
+    }
+    if (isLeftCantilever(1)) {
+        // w'(L) is the slope of span 2 at its left end, B there.
+        const double l = lengthOf(beam, 1), turn = n >= 2 ? b[1] : 0;
+        const MomentIntegral& p = phi[0];
+        a[0] = displacement(1) - turn * l + (p.atEnd - p.slopeAtEnd * l) / ei(1);
+        b[0] = turn + p.slopeAtEnd / ei(1);
+    }
+    if (isRightCantilever(n)) {
+        const double turn = n >= 2 ? b[at(n - 2)] - phi[at(n - 2)].slopeAtEnd / ei(n - 1) : 0;
+        a[at(n - 1)] = displacement(n - 1);
+        b[at(n - 1)] = turn;
+    }
+    std::vector<SpanDeflectionPieces> out;
+    for (int s = 1; s <= n; ++s) {
+        SpanDeflectionPieces pieces;
+        for (const DeflectionPiece& p : phi[at(s - 1)].pieces) {
+            DeflectionPiece w{p.from, p.to, {}};
+            w.w.add(p.w, -1000 / ei(s));  // m to mm
+            w.w.c[0] += 1000 * a[at(s - 1)];
+            w.w.c[1] += 1000 * b[at(s - 1)];
+            pieces.push_back(w);
+        }
+        out.push_back(std::move(pieces));
+    }
+    return out;
+}
+
+// Every term's deflection, [t][s - 1].
+std::vector<std::vector<SpanDeflectionPieces>> termDeflections(const CombinedBeam& beam) {
+    std::vector<std::vector<SpanDeflectionPieces>> out;
+    for (const EnvelopeTerm& t : beam.terms) out.push_back(termDeflection(beam, t));
+    return out;
+}
+
+// The factor an arrangement gives a term.
+double factorOf(const Arrangement& arrangement, const EnvelopeTerm& term) {
+    if (term.settlement >= 0) return arrangement.settlementFactor[at(term.settlement)];
+    return arrangement.factor[at(term.action)][at(term.span == 0 ? 0 : term.span - 1)];
+}
+
+double deflectionOf(const CombinedBeam& beam, const std::vector<std::vector<SpanDeflectionPieces>>& terms,
+                    const Arrangement& arrangement, int span, double x) {
+    double w = 0;
+    for (std::size_t t = 0; t < beam.terms.size(); ++t)
+        w += factorOf(arrangement, beam.terms[t]) * valueOn(terms[t][at(span - 1)], x);
+    return w;
+}
+
+// A stretch of a span where every term keeps its sign: there each leader's branch,
+// every term at its worse factor, is one polynomial.
+struct Stretch {
+    double from = 0;
+    double to = 0;
+    std::vector<Quintic> leader;                // [place in beam.leaders]
+    std::vector<std::vector<double>> factor;    // [place][t]
+};
+
+std::vector<Stretch> stretchesOf(const CombinedBeam& beam, const std::vector<std::vector<SpanDeflectionPieces>>& terms,
+                                 int span, bool greatest) {
+    const std::size_t count = beam.terms.size();
+    std::vector<double> cuts = {0, lengthOf(beam, span)};
+    for (std::size_t t = 0; t < count; ++t)
+        for (const DeflectionPiece& p : terms[t][at(span - 1)]) cuts.push_back(p.to);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<Stretch> out;
+    std::vector<Quintic> term(count);
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double from = cuts[i], to = cuts[i + 1];
+        std::vector<double> x = {from, to};
+        for (std::size_t t = 0; t < count; ++t) {
+            const SpanDeflectionPieces& pieces = terms[t][at(span - 1)];
+            const double mid = (from + to) / 2;
+            term[t] = std::find_if(pieces.begin(), pieces.end(), [&](const DeflectionPiece& p) { return mid <= p.to; })->w;
+            addSignChanges(term[t], from, to, x);
+        }
+        std::sort(x.begin(), x.end());
+        x.erase(std::unique(x.begin(), x.end()), x.end());
+        for (std::size_t j = 0; j + 1 < x.size(); ++j) {
+            Stretch s{x[j], x[j + 1], {}, {}};
+            const double mid = (s.from + s.to) / 2;
+            for (const std::vector<FactorPair>& pairs : beam.termFactors) {
+                Quintic sum;
+                std::vector<double> factor;
+                for (std::size_t t = 0; t < count; ++t) {
+                    factor.push_back(worseFactorFor(pairs[t], term[t].at(mid), greatest));
+                    sum.add(term[t], factor.back());
+                }
+                s.leader.push_back(sum);
+                s.factor.push_back(std::move(factor));
+            }
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
+// The greatest branch's value on a span at its greatest: at a stretch's ends or
+// where a leader's slope changes sign; of equal values the first leader and the
+// leftmost point.
+struct DeflectionPeak {
+    TermPick pick;
+    double x = 0;
+};
+
+DeflectionPeak greatestOf(const CombinedBeam& beam, const std::vector<Stretch>& stretches) {
+    DeflectionPeak best;
+    bool first = true;
+    for (const Stretch& s : stretches)
+        for (std::size_t l = 0; l < s.leader.size(); ++l) {
+            std::vector<double> x = {s.from};
+            addSignChanges(s.leader[l].slope(), s.from, s.to, x);
+            std::sort(x.begin(), x.end());
+            x.push_back(s.to);
+            for (double v : x) {
+                const double value = s.leader[l].at(v);
+                if (!first && !(value > best.pick.value)) continue;
+                best = {{value, beam.leaders[l], s.factor[l]}, v};
+                first = false;
+            }
+        }
+    return best;
+}
+
+// The greatest (least) of a stretch's leaders, as pieces cut where one overtakes
+// another.
+void upperOf(const Stretch& s, bool greatest, std::vector<DeflectionPiece>& out) {
+    std::vector<double> x = {s.from, s.to};
+    for (std::size_t i = 0; i < s.leader.size(); ++i)
+        for (std::size_t j = i + 1; j < s.leader.size(); ++j) {
+            Quintic difference = s.leader[i];
+            difference.add(s.leader[j], -1);
+            addSignChanges(difference, s.from, s.to, x);
+        }
+    std::sort(x.begin(), x.end());
+    x.erase(std::unique(x.begin(), x.end()), x.end());
+    for (std::size_t k = 0; k + 1 < x.size(); ++k) {
+        const double mid = (x[k] + x[k + 1]) / 2;
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < s.leader.size(); ++i) {
+            const double v = s.leader[i].at(mid), b = s.leader[best].at(mid);
+            if (greatest ? v > b : v < b) best = i;
+        }
+        out.push_back({x[k], x[k + 1], s.leader[best]});
+    }
+}
+
+// The largest |w''| on [from, to]: at an end or where w''' changes sign.
+double largestCurvature(const Quintic& w, double from, double to) {
+    const Quintic curvature = w.slope().slope();
+    std::vector<double> x = {from, to};
+    addSignChanges(curvature.slope(), from, to, x);
+    double largest = 0;
+    for (double v : x) largest = std::max(largest, std::fabs(curvature.at(v)));
+    return largest;
+}
+
+// A branch as a polyline: the chord of a piece strays from it by at most h^2 / 8
+// times its largest curvature, so each piece is cut into equal steps under that.
+std::vector<CurvePoint> polylineOfPieces(const std::vector<DeflectionPiece>& pieces, double tolerance, double scale) {
+    std::vector<CurvePoint> out;
+    const auto add = [&](double x, double value) {
+        if (!out.empty() && out.back().x == x) return;
+        out.push_back({x, scale * value});
+    };
+    for (const DeflectionPiece& p : pieces) {
+        const double curvature = std::fabs(scale) * largestCurvature(p.w, p.from, p.to);
+        const double steps = std::floor((p.to - p.from) * std::sqrt(curvature / (8 * tolerance))) + 1;
+        add(p.from, p.w.at(p.from));
+        for (double i = 1; i < steps; ++i) {
+            const double x = p.from + (p.to - p.from) * i / steps;
+            add(x, p.w.at(x));
+        }
+        add(p.to, p.w.at(p.to));
+    }
+    return out;
+}
 }  // namespace
 
 std::vector<double> reactionsUnder(const CombinedBeam& beam, const Arrangement& arrangement) {
@@ -139,4 +452,50 @@ void addConcomitants(const CombinedBeam& beam, PointShearEnvelope& shears) {
     shears.leftLeast.concomitant = momentWith(left, false);
     shears.rightGreatest.concomitant = momentWith(right, true);
     shears.rightLeast.concomitant = momentWith(right, false);
+}
+
+double deflectionUnder(const CombinedBeam& beam, const Arrangement& arrangement, int span, double x) {
+    if (!hasDeflections(beam)) return 0;
+    return deflectionOf(beam, termDeflections(beam), arrangement, span, x);
+}
+
+std::vector<SpanDeflection> deflectionEnvelope(const CombinedBeam& beam,
+                                               const std::vector<CriticalArrangement>& conditions, double creep) {
+    std::vector<SpanDeflection> out;
+    if (!hasDeflections(beam)) return out;
+    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam);
+    for (int s = 1; s <= spanCount(beam); ++s) {
+        const DeflectionPeak peak = greatestOf(beam, stretchesOf(beam, terms, s, true));
+        SpanDeflection d{s, {peak.pick.value, peak.x, 0, std::nullopt}, arrangementOf(beam, peak.pick)};
+        nameFirstCondition(
+            d.greatest, [&](std::size_t w) { return deflectionOf(beam, terms, conditions[w].arrangement, s, peak.x); },
+            conditions.size());
+        d.greatest.value *= 1 + creep;
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+double deflectionReferenceLength(const ContinuousBeam& beam, int span) {
+    const int n = static_cast<int>(beam.length.size());
+    const double l = beam.length[at(span - 1)];
+    const bool cantilever =
+        (span == 1 && beam.ends.left == BeamEnd::cantilever) || (span == n && beam.ends.right == BeamEnd::cantilever);
+    return cantilever ? 2 * l : l;
+}
+
+std::vector<SpanDeflectionCurves> deflectionCurves(const CombinedBeam& beam, double tolerance, double creep) {
+    std::vector<SpanDeflectionCurves> out;
+    if (!hasDeflections(beam)) return out;
+    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam);
+    for (int s = 1; s <= spanCount(beam); ++s) {
+        SpanDeflectionCurves curves;
+        for (const bool greatest : {true, false}) {
+            std::vector<DeflectionPiece> branch;
+            for (const Stretch& stretch : stretchesOf(beam, terms, s, greatest)) upperOf(stretch, greatest, branch);
+            (greatest ? curves.greatest : curves.least) = polylineOfPieces(branch, tolerance, 1 + creep);
+        }
+        out.push_back(std::move(curves));
+    }
+    return out;
 }

@@ -64,7 +64,7 @@ std::vector<SpanDeflection> deflectionEnvelope(const CombinedBeam& beam,
 double deflectionReferenceLength(const ContinuousBeam& beam, int span);
 
 // The greatest and least deflection (mm, downwards positive) of every arrangement
-// along every span as polylines whose chords stray by less than tolerance (mm),
+// along every span as polylines whose chords stray by less than tolerance (mm, > 0),
 // times (1 + creep); a vertex at both ends of the span and wherever the curve
 // changes its polynomial. None unless the beam's stiffness is absolute.
 struct SpanDeflectionCurves {

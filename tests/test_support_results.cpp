@@ -121,9 +121,10 @@ BeamEnds randomEnds(std::mt19937& random, int spans) {
     }
 }
 
-// A small random beam: 1 to 3 spans, G1, G2 and Q with every kind of load, a point
-// load on a support now and then.
-BeamActions randomBeam(std::mt19937& random, int trial) {
+// A small random beam: 1 to 3 spans, the actions named (G1, G2 and Q unless told)
+// with every kind of load, a point load on a support now and then. A second
+// variable action is of category E, so that which one leads matters.
+BeamActions randomBeam(std::mt19937& random, int trial, const std::vector<std::string>& names = {"G1", "G2", "Q"}) {
     std::uniform_real_distribution<double> unit(0, 1);
     const int n = 1 + trial % 3;
     ContinuousBeam beam{{}, {}, randomEnds(random, n)};
@@ -131,14 +132,18 @@ BeamActions randomBeam(std::mt19937& random, int trial) {
         beam.length.push_back(2 + 6 * unit(random));
         beam.stiffness.push_back(0.5 + 1.5 * unit(random));
     }
-    BeamActions input{beam, actionsNamed({"G1", "G2", "Q"}), {}};
-    for (int a = 0; a < 3; ++a) {
+    BeamActions input{beam, actionsNamed(names), {}};
+    if (names.back() == "Q2") input.actions.back().psi = categoryNamed("E")->psi;
+    for (int a = 0; a < static_cast<int>(names.size()); ++a) {
         std::vector<SpanLoading> row;
         for (int s = 0; s < n; ++s) {
             const double l = beam.length[s];
             SpanLoading load = randomLoading(random, l, a == 0 ? -5 : 0, 40);
             if ((trial + s + a) % 5 == 1) load.points.push_back({0, 20 * unit(random)});
             if ((trial + s + a) % 5 == 3) load.points.push_back({l, 20 * unit(random)});
+            // Now and then a permanent load lifts part of a span: its deflection there
+            // changes sign, and so does its worse factor.
+            if (a == 0 && (trial + s) % 3 == 0) load.points.push_back({l * unit(random), -60});
             row.push_back(load);
         }
         input.loads.push_back(row);
@@ -391,6 +396,264 @@ TEST(Concomitants, AreTheArrangementsOwnValues) {
             }
         }
     }
+}
+
+// --- deflections -----------------------------------------------------------------
+
+constexpr double ei = 20000;  // kNm^2
+
+ContinuousBeam elastic(std::vector<double> lengths, BeamEnds ends) {
+    const std::size_t n = lengths.size();
+    return {std::move(lengths), std::vector<double>(n, ei), ends, true, {}};
+}
+
+// The integral of f over [a, b] by Gauss and Legendre's three points: exact for a
+// polynomial of degree 5.
+template <class F>
+double gauss(const F& f, double a, double b) {
+    const double h = (b - a) / 2, m = (a + b) / 2, r = std::sqrt(0.6);
+    return h * (5 * f(m - h * r) + 8 * f(m) + 5 * f(m + h * r)) / 9;
+}
+
+// The integral of M(xi) g(xi) over [a, b] of a span, cut wherever M changes its
+// formula and at x, where the weight g does.
+template <class G>
+double momentIntegral(const LoadedSpan& s, double a, double b, double x, const G& g) {
+    std::vector<double> cut = {a, b};
+    const auto add = [&](double v) {
+        if (v > a && v < b) cut.push_back(v);
+    };
+    add(x);
+    for (const PointLoad& p : s.loading.points) add(p.distance);
+    for (const PatchLoad& p : s.loading.patches) {
+        add(p.from);
+        add(p.to);
+    }
+    std::sort(cut.begin(), cut.end());
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < cut.size(); ++i)
+        sum += gauss([&](double xi) { return momentAt(s, xi) * g(xi); }, cut[i], cut[i + 1]);
+    return sum;
+}
+
+// The deflection (mm, downwards) of span s (from 0) at x of a beam on rigid supports
+// solved afresh, by virtual work: the span's Green's function between its supports,
+// a cantilever's from its support, turning as its neighbour's end turns.
+double deflectionByVirtualWork(const std::vector<LoadedSpan>& spans, const ContinuousBeam& beam, std::size_t s,
+                               double x) {
+    const std::size_t n = spans.size();
+    const LoadedSpan& span = spans[s];
+    const double l = span.length;
+    const auto slopeAtLeft = [&](std::size_t t) {
+        const double lt = spans[t].length;
+        return momentIntegral(spans[t], 0, lt, 0, [&](double xi) { return (lt - xi) / lt; }) / beam.stiffness[t];
+    };
+    const auto slopeAtRight = [&](std::size_t t) {
+        const double lt = spans[t].length;
+        return -momentIntegral(spans[t], 0, lt, 0, [&](double xi) { return xi / lt; }) / beam.stiffness[t];
+    };
+    double w = 0;
+    if (s == 0 && beam.ends.left == cantilever) {
+        const double turn = n > 1 ? slopeAtLeft(1) : 0;
+        w = turn * (x - l) - momentIntegral(span, x, l, x, [&](double xi) { return xi - x; }) / beam.stiffness[s];
+    } else if (s == n - 1 && beam.ends.right == cantilever) {
+        const double turn = n > 1 ? slopeAtRight(n - 2) : 0;
+        w = turn * x - momentIntegral(span, 0, x, x, [&](double xi) { return x - xi; }) / beam.stiffness[s];
+    } else {
+        w = momentIntegral(span, 0, l, x, [&](double xi) { return xi <= x ? xi * (l - x) / l : x * (l - xi) / l; }) /
+            beam.stiffness[s];
+    }
+    return 1000 * w;
+}
+
+TEST(Deflections, TheTextbookBeams) {
+    const double q = 10, l = 6, p = 30, a = 2;
+    const double f = 1000 / ei;  // m to mm, over EI
+    // The propped cantilever from its pin: w = q x (L^3 - 3 L x^2 + 2 x^3) / 48 EI,
+    // greatest at x = L (1 + sqrt 33) / 16.
+    const double propped = l * (1 + std::sqrt(33.0)) / 16;
+    const double proppedMax = q * propped * (l * l * l - 3 * l * propped * propped + 2 * propped * propped * propped) / 48;
+    struct Case {
+        const char* name;
+        ContinuousBeam beam;
+        std::vector<SpanLoading> loads;
+        int span;
+        double fmax;  // mm
+        double at;    // m
+    };
+    const SpanLoading none{};
+    const Case cases[] = {
+        {"simply supported, 5qL^4/384EI", elastic({l}, {pinned, pinned}), uniformLoads({q}), 1,
+         5 * q * l * l * l * l / 384 * f, l / 2},
+        {"point load at midspan, PL^3/48EI", elastic({l}, {pinned, pinned}), {{0, {{l / 2, p}}, {}}}, 1,
+         p * l * l * l / 48 * f, l / 2},
+        {"propped cantilever, pinned on the right", elastic({l}, {fixed, pinned}), uniformLoads({q}), 1, proppedMax * f,
+         l - propped},
+        {"propped cantilever, pinned on the left", elastic({l}, {pinned, fixed}), uniformLoads({q}), 1, proppedMax * f,
+         propped},
+        {"cantilever's tip, qL^4/8EI", elastic({l}, {fixed, cantilever}), uniformLoads({q}), 1, q * l * l * l * l / 8 * f, l},
+        {"cantilever's tip on the left", elastic({l}, {cantilever, fixed}), uniformLoads({q}), 1,
+         q * l * l * l * l / 8 * f, 0},
+        {"cantilever's tip, PL^3/3EI", elastic({l}, {fixed, cantilever}), {{0, {{l, p}}, {}}}, 1, p * l * l * l / 3 * f, l},
+        // q a^4 / 8EI and the support's turn q a^2 L / 6EI over a.
+        {"overhang's tip, its support turning", elastic({l, a}, {pinned, cantilever}), {none, {q, {}, {}}}, 2,
+         q * a * a * a * (3 * a + 4 * l) / 24 * f, a},
+        {"overhang on the left", elastic({a, l}, {cantilever, pinned}), {{q, {}, {}}, none}, 1,
+         q * a * a * a * (3 * a + 4 * l) / 24 * f, 0},
+        {"overhang's tip, its span loaded too: the turn back up", elastic({l, a}, {pinned, cantilever}), {none, {p, {}, {}}},
+         2, p * a * a * a * (3 * a + 4 * l) / 24 * f, a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CombinedBeam beam = alone(c.beam, c.loads);
+        const std::vector<SpanDeflection> d = deflectionEnvelope(beam, {});
+        ASSERT_EQ(d.size(), c.beam.length.size());
+        const SpanDeflection& span = d[c.span - 1];
+        EXPECT_EQ(span.span, c.span);
+        EXPECT_NEAR(span.greatest.value, c.fmax, 1e-9 * c.fmax);
+        EXPECT_NEAR(span.greatest.at, c.at, 1e-7);
+        EXPECT_FALSE(span.greatest.concomitant);
+        EXPECT_NEAR(deflectionUnder(beam, span.arrangement, c.span, span.greatest.at), span.greatest.value, 1e-9 * c.fmax);
+    }
+    // The propped cantilever's greatest, qL^4/185EI as the handbooks round it.
+    const CombinedBeam beam = alone(elastic({l}, {fixed, pinned}), uniformLoads({q}));
+    EXPECT_NEAR(deflectionEnvelope(beam, {})[0].greatest.value / (q * l * l * l * l / 185 * f), 1, 0.003);
+    EXPECT_NEAR((l - deflectionEnvelope(beam, {})[0].greatest.at) / l, 0.4215, 5e-5);
+    // The overhang with both spans loaded: the span's load lifts the tip by qL^3 a / 24EI.
+    const CombinedBeam both = alone(elastic({l, a}, {pinned, cantilever}), uniformLoads({q, q}));
+    const double tip = (q * a * a * a * (3 * a + 4 * l) - q * l * l * l * a) / 24 * f;
+    const std::vector<SpanDeflectionCurves> curves = deflectionCurves(both, 1e-3);
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_NEAR(curves[1].greatest.back().value, tip, 1e-9);
+    EXPECT_EQ(curves[1].greatest.back().x, a);
+    EXPECT_NEAR(deflectionUnder(both, exactEnvelope(both).support[1], 2, a), tip, 1e-9);
+}
+
+TEST(Deflections, CreepTheReferenceLengthAndNoneWithoutAbsoluteStiffness) {
+    const CombinedBeam beam = alone(elastic({6, 2}, {pinned, cantilever}), uniformLoads({10, 10}));
+    const double elasticValue = deflectionEnvelope(beam, {})[0].greatest.value;
+    EXPECT_NEAR(deflectionEnvelope(beam, {}, 1.5)[0].greatest.value, 2.5 * elasticValue, 1e-12);
+    // One arrangement only (G1 at 1): the curves are its deflection.
+    const Arrangement only = exactEnvelope(beam).support[0];
+    const std::vector<SpanDeflectionCurves> crept = deflectionCurves(beam, 0.01, 1.5);
+    ASSERT_EQ(crept.size(), 2u);
+    for (int s = 1; s <= 2; ++s)
+        for (const CurvePoint& p : crept[s - 1].greatest)
+            EXPECT_NEAR(p.value, 2.5 * deflectionUnder(beam, only, s, p.x), 1e-12) << p.x;
+    EXPECT_EQ(deflectionReferenceLength(beam.input.beam, 1), 6);
+    EXPECT_EQ(deflectionReferenceLength(beam.input.beam, 2), 4);
+    EXPECT_EQ(deflectionReferenceLength(elastic({2, 5}, {cantilever, fixed}), 1), 4);
+
+    ContinuousBeam relative = beam.input.beam;
+    relative.absoluteStiffness = false;
+    const CombinedBeam plainBeam = alone(relative, uniformLoads({10, 10}));
+    EXPECT_TRUE(deflectionEnvelope(plainBeam, {}).empty());
+    EXPECT_TRUE(deflectionCurves(plainBeam, 0.01).empty());
+    EXPECT_EQ(deflectionUnder(plainBeam, exactEnvelope(plainBeam).support[1], 1, 3), 0);
+}
+
+// Every arrangement of random beams solved afresh, its deflection by virtual work:
+// none goes past fmax anywhere, fmax's own arrangement reaches it where it is said
+// to be, and every vertex of the curves is the greatest (least) of the arrangements
+// there; between vertices the curve strays from that by less than the tolerance.
+TEST(Deflections, EveryArrangementTriedOneByOne) {
+    std::mt19937 random(3);
+    const double tolerance = 0.05;  // mm
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        BeamActions input = randomBeam(random, trial, {"G1", "Q1", "Q2"});
+        input.beam.absoluteStiffness = true;
+        for (double& e : input.beam.stiffness) e *= ei;
+        const std::size_t n = input.beam.length.size();
+        EnvelopeRules rules;
+        const LimitState states[] = {LimitState::characteristic, LimitState::ultimate, LimitState::frequent,
+                                     LimitState::quasiPermanent};
+        rules.combination.state = states[trial % 4];
+        rules.combination.permanents = trial % 3 == 0 ? PermanentRule::wholeBeam : PermanentRule::perSpan;
+        const CombinedBeam beam = *combineActions(input, rules);
+        const std::vector<CriticalArrangement> critical = criticalArrangements(beam, exactEnvelope(beam));
+        const std::vector<SpanDeflection> fmax = deflectionEnvelope(beam, critical);
+        const std::vector<SpanDeflectionCurves> curves = deflectionCurves(beam, tolerance);
+        ASSERT_EQ(fmax.size(), n);
+        ASSERT_EQ(curves.size(), n);
+        std::vector<std::vector<LoadedSpan>> every;
+        for (const Arrangement& a : everyArrangement(beam)) every.push_back(solvedAfresh(input, a));
+        const auto deflection = [&](const std::vector<LoadedSpan>& spans, std::size_t s, double x) {
+            return deflectionByVirtualWork(spans, input.beam, s, x);
+        };
+        for (std::size_t s = 0; s < n; ++s) {
+            SCOPED_TRACE("span " + std::to_string(s + 1));
+            const double l = input.beam.length[s];
+            const double scale = 1 + std::fabs(fmax[s].greatest.value);
+            for (int i = 0; i <= 40; ++i) {
+                const double x = l * i / 40;
+                for (const auto& spans : every) EXPECT_LE(deflection(spans, s, x), fmax[s].greatest.value + 1e-9 * scale) << x;
+            }
+            EXPECT_NEAR(deflection(solvedAfresh(input, fmax[s].arrangement), s, fmax[s].greatest.at),
+                        fmax[s].greatest.value, 1e-9 * scale);
+            int first = 0;
+            for (std::size_t w = 0; w < critical.size() && first == 0; ++w)
+                if (std::fabs(deflectionUnder(beam, critical[w].arrangement, s + 1, fmax[s].greatest.at) -
+                              fmax[s].greatest.value) <= 1e-9 * scale)
+                    first = static_cast<int>(w) + 1;
+            EXPECT_EQ(fmax[s].greatest.condition, first);
+
+            for (const bool greatest : {true, false}) {
+                const std::vector<CurvePoint>& curve = greatest ? curves[s].greatest : curves[s].least;
+                ASSERT_GE(curve.size(), 2u);
+                EXPECT_EQ(curve.front().x, 0);
+                EXPECT_EQ(curve.back().x, l);
+                const auto envelopeAtX = [&](double x) {
+                    double v = greatest ? -HUGE_VAL : HUGE_VAL;
+                    for (const auto& spans : every) {
+                        const double w = deflection(spans, s, x);
+                        v = greatest ? std::max(v, w) : std::min(v, w);
+                    }
+                    return v;
+                };
+                for (std::size_t i = 0; i < curve.size(); ++i) {
+                    EXPECT_NEAR(curve[i].value, envelopeAtX(curve[i].x), 1e-9 * scale) << curve[i].x;
+                    if (i + 1 < curve.size()) {
+                        const double mid = (curve[i].x + curve[i + 1].x) / 2;
+                        EXPECT_LT(std::fabs((curve[i].value + curve[i + 1].value) / 2 - envelopeAtX(mid)), tolerance) << mid;
+                    }
+                }
+                if (greatest) {
+                    double top = -HUGE_VAL;
+                    for (const CurvePoint& p : curve) top = std::max(top, p.value);
+                    EXPECT_LE(top, fmax[s].greatest.value + 1e-9 * scale);
+                }
+            }
+        }
+    }
+}
+
+// G1 lifting the left of a span and pressing the right: its deflection changes sign
+// at midspan, and with it the worse of its factors 1,0 and 1,3 at the ultimate
+// state. The greatest branch is 1,3 w where w sags and 1,0 w where it lifts, the
+// least the other way round; fmax is 1,3 times the greatest sag.
+TEST(Deflections, AFactorFlipsWhereATermChangesSign) {
+    const double l = 6;
+    const ContinuousBeam shape = elastic({l}, {pinned, pinned});
+    const std::vector<SpanLoading> loads = {{0, {{1, -60}, {5, 60}}, {}}};
+    const CombinedBeam beam = *combineActions({shape, actionsNamed({"G1"}), {loads}}, {});
+    const std::vector<LoadedSpan> spans = {{l, loads[0], 0, 0}};
+    const auto w = [&](double x) { return deflectionByVirtualWork(spans, shape, 0, x); };
+    const std::vector<SpanDeflectionCurves> curves = deflectionCurves(beam, 0.001);
+    ASSERT_EQ(curves.size(), 1u);
+    for (const CurvePoint& p : curves[0].greatest) EXPECT_NEAR(p.value, w(p.x) * (w(p.x) > 0 ? 1.3 : 1.0), 1e-9) << p.x;
+    for (const CurvePoint& p : curves[0].least) EXPECT_NEAR(p.value, w(p.x) * (w(p.x) > 0 ? 1.0 : 1.3), 1e-9) << p.x;
+    double sag = 0, at = 0;
+    for (int i = 0; i <= 6000; ++i)
+        if (w(l * i / 6000) > sag) {
+            sag = w(l * i / 6000);
+            at = l * i / 6000;
+        }
+    const SpanDeflection d = deflectionEnvelope(beam, {})[0];
+    EXPECT_NEAR(d.greatest.value, 1.3 * sag, 1e-6);
+    EXPECT_NEAR(d.greatest.at, at, 1e-3);
+    EXPECT_GT(d.greatest.at, 3);
+    EXPECT_EQ(d.arrangement.factor, (std::vector<std::vector<double>>{{1.3}}));
 }
 
 }  // namespace
