@@ -102,7 +102,7 @@ struct Quintic {
 };
 
 // A moment piece as the integration takes it.
-Quintic polynomialOf(const Quadratic& m) { return {{m.c0, m.c1, m.c2, 0, 0, 0}}; }
+Quintic polynomialOf(const Polynomial& m) { return {{m.c0, m.c1, m.c2, m.c3, 0, 0}}; }
 
 // Appended to roots: where p changes sign strictly inside (from, to), and where it
 // is exactly 0 at one of its stationary points there. Each sign change lies
