@@ -452,6 +452,28 @@ double rootBetween(const Polynomial& p, double a, double b) {
 }
 }  // namespace
 
+namespace {
+// The real roots of q without its cubic term, each given to take: the root of the
+// larger magnitude first, the other from the product, so no cancellation between c1
+// and the square root.
+template <class Take>
+void quadraticRoots(const Polynomial& q, Take take) {
+    if (q.c2 == 0) {
+        if (q.c1 != 0) take(-q.c0 / q.c1);
+        return;
+    }
+    const double discriminant = q.c1 * q.c1 - 4 * q.c2 * q.c0;
+    if (discriminant < 0) return;
+    const double h = -0.5 * (q.c1 + std::copysign(std::sqrt(discriminant), q.c1));
+    if (h == 0) {
+        take(0);
+        return;
+    }
+    take(h / q.c2);
+    take(q.c0 / h);
+}
+}  // namespace
+
 void addRootsInside(const Polynomial& q, double from, double to, std::vector<double>& roots) {
     const auto add = [&](double r) {
         if (r > from && r < to) roots.push_back(r);
@@ -470,27 +492,15 @@ void addRootsInside(const Polynomial& q, double from, double to, std::vector<dou
         }
         return;
     }
-    if (q.c2 == 0) {
-        if (q.c1 != 0) add(-q.c0 / q.c1);
-        return;
-    }
-    const double discriminant = q.c1 * q.c1 - 4 * q.c2 * q.c0;
-    if (discriminant < 0) return;
-    // The root of the larger magnitude first, the other from the product: no
-    // cancellation between c1 and the square root.
-    const double h = -0.5 * (q.c1 + std::copysign(std::sqrt(discriminant), q.c1));
-    if (h == 0) {
-        add(0);
-        return;
-    }
-    add(h / q.c2);
-    add(q.c0 / h);
+    quadraticRoots(q, add);
 }
 
-std::vector<double> stationaryPoints(const Polynomial& p) {
-    std::vector<double> x;
-    addRootsInside(p.slope(), -HUGE_VAL, HUGE_VAL, x);
-    return x;
+StationaryPoints stationaryPoints(const Polynomial& p) {
+    StationaryPoints out;
+    quadraticRoots(p.slope(), [&](double x) {
+        if (std::isfinite(x)) out.x[out.count++] = x;
+    });
+    return out;
 }
 
 bool isPeak(const Polynomial& p, double x, bool greatest) {

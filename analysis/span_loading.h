@@ -109,9 +109,15 @@ struct Polynomial {
 // roots stay two (a root where p only touches 0 counts when p is 0 there).
 void addRootsInside(const Polynomial& p, double from, double to, std::vector<double>& roots);
 
-// Where p's slope is 0 (every real root, in no order), and whether p has a local
-// greatest (least) there: its curvature negative (positive).
-std::vector<double> stationaryPoints(const Polynomial& p);
+// Where p's slope is 0 (every real root, at most two, in no order), and whether p
+// has a local greatest (least) there: its curvature negative (positive).
+struct StationaryPoints {
+    double x[2] = {0, 0};
+    int count = 0;
+    const double* begin() const { return x; }
+    const double* end() const { return x + count; }
+};
+StationaryPoints stationaryPoints(const Polynomial& p);
 bool isPeak(const Polynomial& p, double x, bool greatest);
 
 // M0 on the piece between two neighbouring breakpoints whose midpoint is mid: a

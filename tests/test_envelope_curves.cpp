@@ -737,6 +737,8 @@ Extremes beamEnvelopeAt(const Conditions& c, double along) {
             const Extremes here = conditionExtremes(c.spans, static_cast<int>(s), std::clamp(x, 0.0, l));
             e.take(here.momentMax, 0, 0);
             e.take(here.momentMin, 0, 0);
+            // Where a couple stands M jumps: the side left of it too.
+            for (const auto& condition : c.spans) e.take(momentLeftOf(condition[s], std::clamp(x, 0.0, l)), 0, 0);
         }
         start += l;
     }
@@ -757,8 +759,12 @@ double denseShifted(const Conditions& c, double x, double a1, bool sagging, int 
             if (start + u >= from && start + u <= to) look.push_back(start + u);
         };
         add(0);
-        for (const auto* l : loadsOn(c.spans, static_cast<int>(s)))
+        for (const auto* l : loadsOn(c.spans, static_cast<int>(s))) {
             for (const PointLoad& p : l->points) add(p.distance);
+            // Both sides of a couple's jump, which the rounding of start + u may not keep.
+            for (const ConcentratedMoment& m : l->couples)
+                for (double u : {m.distance - 1e-9, m.distance, m.distance + 1e-9}) add(u);
+        }
         start += c.lengths[s];
     }
     double best = sagging ? -HUGE_VAL : HUGE_VAL;
@@ -931,6 +937,38 @@ TEST(ShiftedEnvelope, ItsPolylinesAreTheShiftedValuesWithinTheTolerance) {
                 expectShiftedEnvelope(c, a1, chordErrorShare * largest, continuous);
             }
         }
+}
+
+// The same conditions with a trapezoid and a couple on every span of each: the
+// moment pieces cubic, and jumping inside the spans.
+Conditions withShapes(std::mt19937& random, Conditions c) {
+    std::uniform_real_distribution<double> unit(0, 1), load(-10, 40), couple(-80, 80);
+    for (auto& condition : c.spans)
+        for (LoadedSpan& span : condition) {
+            const double l = span.length, a = l * unit(random), b = l * unit(random);
+            if (a != b) span.loading.trapezoids.push_back({std::min(a, b), std::max(a, b), load(random), load(random)});
+            span.loading.couples.push_back({unit(random) < 0.2 ? 0 : l * unit(random), couple(random)});
+        }
+    return c;
+}
+
+TEST(ShiftedEnvelope, HoldsOnCubicPiecesAndWhereACoupleMakesTheEnvelopeJump) {
+    std::mt19937 random(4321);
+    for (int trial = 0; trial < 12; ++trial) {
+        const Conditions c = withShapes(random, randomConditions(random, 1 + trial % 3, 2 + trial % 3, trial % 2 == 0));
+        double largest = 0;
+        for (const SpanEnvelopeCurves& e : envelopeBranchesOf(c.spans)) {
+            largest = std::max({largest, largestMagnitude(e.greatestMoment), largestMagnitude(e.leastMoment)});
+            for (const EnvelopeBranch* b : {&e.greatestMoment, &e.leastMoment, &e.greatestShear, &e.leastShear}) {
+                SCOPED_TRACE("trial " + std::to_string(trial) + ", the polylines");
+                expectPolylineOf(*b, chordErrorShare * std::max(1.0, largestOf(*b)));
+            }
+        }
+        for (double a1 : {0.3, 1.0, 2.5}) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", a1 " + std::to_string(a1));
+            expectShiftedEnvelope(c, a1, chordErrorShare * largest, false);
+        }
+    }
 }
 
 TEST(ShiftedEnvelope, NeedsAPositiveShiftAndALengthForEverySpan) {
