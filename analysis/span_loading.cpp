@@ -35,7 +35,8 @@ double momentAboutStart(const TrapezoidLoad& t) {
     return (t.loadFrom + t.loadTo) / 2 * h * t.from + h * h * (t.loadFrom + 2 * t.loadTo) / 6;
 }
 
-// A couple on the span's right of the support it is passed from at x.
+// Whether M0 at x has taken a couple's jump: one left of x has, one at x only on
+// x's right side.
 bool couplePassed(const ConcentratedMoment& c, double x, bool passAtX) {
     return c.distance < x || (passAtX && c.distance == x);
 }
@@ -344,7 +345,6 @@ double momentOf(const SpanLoading& loading, double length, double x, bool passCo
     return m;
 }
 
-
 // At the span's ends only the shear inside the span is meant: a point load on the
 // left support is passed at x = 0 and one on the right support never.
 double shearOf(const SpanLoading& loading, double length, double x, bool passPointsAtX) {
@@ -450,9 +450,7 @@ double rootBetween(const Polynomial& p, double a, double b) {
     }
     return std::fabs(p.at(lo)) <= std::fabs(p.at(hi)) ? lo : hi;
 }
-}  // namespace
 
-namespace {
 // The real roots of q without its cubic term, each given to take: the root of the
 // larger magnitude first, the other from the product, so no cancellation between c1
 // and the square root.
