@@ -10,13 +10,25 @@
 //   estremi = ["appoggio", "incastro"]  optional, appoggio at both ends by default
 //   campate = [4.5, 6.0]                m, 1 to 19 spans, each > 0
 //   rigidezze = [1, 1.2]                optional, relative EI, each > 0
+//   ei = [52000, 60000]                 or absolute EI, kNm^2, each > 0 and at most 1e9
+//   calcestruzzo = "C25/30"             or a concrete class (given a meaning by the caller)
+//   sezione = { b = 0.3, h = 0.5 }        with a section, m, each 0.05 to 5, for every span,
+//   sezioni = [{ b = ..., h = ... }]      or one per span
+//   peso_proprio = true                 optional: b h 25 kN/m^3 on G1, needs a section
+//   [[molla]]                           appoggio (0..n), k (kN/m, > 0, at most 1e9)
+//   [[cedimento]]                       appoggio, valore (mm downwards, at most 1000 either way);
+//                                       one of each a support, only with ei or a section
 //   [[azione]]                          at least one
 //   tipo = "G1"                         categoria = "A" (optional)
 //   uniforme = [18, 22]                 optional, kN/m on each whole span
+//   interasse = 4.5                     with uniforme_mq = [3, 3] (kN/m^2) in its place:
+//                                       kN/m = kN/m^2 x interasse (m, 0.1 to 20)
 //   [[azione.concentrato]]              campata, distanza (m from its left support), forza (kN)
 //   [[azione.distribuito]]              campata, da, a (m, da < a), carico (kN/m)
+//   [[azione.trapezio]]                 campata, da, a, carico_da, carico_a (kN/m at each end)
+//   [[azione.coppia]]                   campata, distanza, momento (kNm, clockwise positive)
 //                                       at most 100 loads on a span, 1000 on the beam
-//   [disegno]                           optional: scala_momenti, scala_tagli,
+//   [disegno]                           optional: scala_momenti, scala_tagli, scala_frecce,
 //                                       scala_lunghezze, distanza_assi, taglio, tratteggio,
 //                                       foglio ("A4" ... "A0", given a meaning by the caller)
 //   [progetto]                          optional, texts for the title block: opera,
@@ -46,6 +58,39 @@ struct PartialLoadEntry {
     int line = 0;
 };
 
+// A load varying linearly from loadFrom at from to loadTo at to (kN/m).
+struct TrapezoidEntry {
+    int span = 1;
+    double from = 0;  // m from the span's left support, from < to
+    double to = 0;
+    double loadFrom = 0;  // kN/m
+    double loadTo = 0;
+    int line = 0;
+};
+
+// A concentrated moment, clockwise positive.
+struct CoupleEntry {
+    int span = 1;
+    double distance = 0;  // m from the span's left support
+    double moment = 0;    // kNm
+    int line = 0;
+};
+
+// A value at one support (0 at the left end): a spring's k in kN/m, or a
+// settlement in mm, downwards positive.
+struct SupportEntry {
+    int support = 0;
+    double value = 0;
+    int line = 0;
+};
+
+// A rectangular section, m.
+struct SectionEntry {
+    double width = 0;   // b
+    double height = 0;  // h
+    int line = 0;
+};
+
 // A word of the file with the line that holds it.
 struct FileWord {
     std::string text;
@@ -57,8 +102,12 @@ struct BeamFileAction {
     FileWord type;                 // G1, G2, Q, Q1, Q2, Q3: given a meaning by the caller
     std::optional<FileWord> category;
     std::vector<double> uniform;   // kN/m on every span, or empty
+    std::vector<double> uniformPerArea;  // kN/m^2 on every span, or empty; only with spacing
+    std::optional<double> spacing;       // interasse, m: uniformPerArea times it is kN/m
     std::vector<PointLoadEntry> points;
     std::vector<PartialLoadEntry> partials;
+    std::vector<TrapezoidEntry> trapezoids;
+    std::vector<CoupleEntry> couples;
 };
 
 // The drawing options the file gives; an absent one is left to the caller.
@@ -90,10 +139,30 @@ struct BeamFile {
     std::optional<FileWord> rightEnd;
     std::vector<double> length;       // m, span s at [s - 1]
     std::vector<double> stiffness;    // relative EI, or empty
+    std::vector<double> flexuralRigidity;  // ei: absolute EI in kNm^2, or empty
+    std::optional<FileWord> concrete;      // calcestruzzo, given a meaning by the caller
+    std::vector<SectionEntry> sections;    // one: every span's (sezione); else span s at [s - 1]
+    std::optional<int> selfWeightLine;     // the line of peso_proprio = true
+    std::vector<SupportEntry> springs;     // kN/m, at most one a support
+    std::vector<SupportEntry> settlements; // mm downwards, at most one a support
     std::vector<BeamFileAction> actions;
     BeamFileDrawing drawing;
     ProjectTexts project;
 };
+
+// The section of span s (from 1), when the file gives sections.
+const SectionEntry& sectionOf(const BeamFile& beam, int span);
+
+// The bounds of the new numbers: absolute EI and a spring's k, a section's sides,
+// an action's spacing, a settlement's size, and the weight of reinforced concrete.
+constexpr double mostFlexuralRigidity = 1e9;  // kNm^2
+constexpr double mostSpringStiffness = 1e9;   // kN/m
+constexpr double leastSectionSide = 0.05;     // m
+constexpr double mostSectionSide = 5;
+constexpr double leastSpacing = 0.1;          // m
+constexpr double mostSpacing = 20;
+constexpr double mostSettlement = 1000;       // mm, either way
+constexpr double concreteUnitWeight = 25;     // kN/m^3
 
 // The span lengths a beam file may give, in metres: a shorter or longer span is
 // refused with its line, before anything is solved or drawn.
@@ -103,8 +172,9 @@ constexpr double longestSpan = 200;
 // The most bytes a beam file may hold; a larger one is refused before it is parsed.
 constexpr std::size_t maxBeamFileBytes = 1 << 20;
 
-// The most point and partial loads together on one span and on the whole beam: each
-// cuts the curves of its span, and every piece is worked out and drawn.
+// The most loads but the uniform ones (point, partial, trapezoidal loads and couples)
+// together on one span and on the whole beam: each cuts the curves of its span, and
+// every piece is worked out and drawn.
 constexpr int maxLoadsOnASpan = 100;
 constexpr int maxLoadsOnTheBeam = 1000;
 

@@ -1,8 +1,12 @@
 #include "cli/beam_file_job.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
+#include "analysis/concrete.h"
+#include "base/number_text.h"
 #include "beam/beam_gate.h"
 #include "cli/tool_support.h"
 
@@ -64,6 +68,45 @@ double asWritten(double single) {
     return d;
 }
 
+std::string concreteWords() {
+    std::string words;
+    for (const ConcreteClass& c : concreteClasses()) words += (words.empty() ? "" : ", ") + std::string(c.name);
+    return words;
+}
+
+// EI of every span in kNm^2, from ei or from the section and the concrete; empty
+// when the file gives neither.
+std::vector<double> absoluteStiffnessOf(const std::string& path, const BeamFile& f) {
+    if (!f.flexuralRigidity.empty()) return f.flexuralRigidity;
+    if (!f.concrete) return {};
+    const std::optional<ConcreteClass> concrete = concreteClassNamed(f.concrete->text);
+    if (!concrete)
+        refuse(path, f.concrete->line,
+               "\"calcestruzzo\": " + quoted(f.concrete->text) + " non è una classe di calcestruzzo: " + concreteWords());
+    std::vector<double> stiffness;
+    for (int s = 1; s <= static_cast<int>(f.length.size()); ++s) {
+        const SectionEntry& section = sectionOf(f, s);
+        stiffness.push_back(rectangleStiffness(secantModulus(*concrete), section.width, section.height));
+    }
+    return stiffness;
+}
+
+// A spring or a settlement at the free end of a cantilever holds nothing up.
+void refuseAtAFreeEnd(const std::string& path, const FileBeam& beam, const std::vector<SupportEntry>& entries,
+                      const std::string& what) {
+    const BeamEnds& ends = beam.input.beam.ends;
+    const int last = static_cast<int>(beam.file.length.size());
+    for (const SupportEntry& e : entries)
+        if ((e.support == 0 && ends.left == BeamEnd::cantilever) || (e.support == last && ends.right == BeamEnd::cantilever))
+            refuse(path, e.line,
+                   "l'appoggio " + std::to_string(e.support) + " è l'estremo libero dello sbalzo: non può avere " + what);
+}
+
+double selfWeightOn(const BeamFile& f, int span) {
+    const SectionEntry& s = sectionOf(f, span);
+    return s.width * s.height * concreteUnitWeight;
+}
+
 bool plainName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name)
@@ -85,6 +128,17 @@ FileBeam readBeamFileAt(const std::string& path) {
     input.beam.stiffness = f.stiffness;
     input.beam.ends = {endOf(path, f.leftEnd), endOf(path, f.rightEnd)};
     const std::size_t spans = f.length.size();
+    if (std::vector<double> ei = absoluteStiffnessOf(path, f); !ei.empty()) {
+        input.beam.stiffness = std::move(ei);
+        input.beam.absoluteStiffness = true;
+    }
+    refuseAtAFreeEnd(path, beam, f.springs, "una molla");
+    refuseAtAFreeEnd(path, beam, f.settlements, "un cedimento");
+    if (!f.springs.empty()) {
+        input.beam.spring.assign(spans + 1, 0);
+        for (const SupportEntry& e : f.springs) input.beam.spring[at(e.support)] = e.value;
+    }
+    for (const SupportEntry& e : f.settlements) input.settlements.push_back({e.support, e.value / 1000});
     for (const BeamFileAction& given : f.actions) {
         Action a = actionOf(path, given, {f.actions.begin(), f.actions.begin() + static_cast<long>(input.actions.size())},
                             input.actions);
@@ -106,14 +160,50 @@ FileBeam readBeamFileAt(const std::string& path) {
         }
         std::vector<SpanLoading> loads(spans);
         for (std::size_t s = 0; s < spans && !given.uniform.empty(); ++s) loads[s].uniform = given.uniform[s];
+        for (std::size_t s = 0; s < spans && !given.uniformPerArea.empty(); ++s)
+            loads[s].uniform = given.uniformPerArea[s] * *given.spacing;
+        if (f.selfWeightLine && a.name == "G1")
+            for (std::size_t s = 0; s < spans; ++s) loads[s].uniform += selfWeightOn(f, static_cast<int>(s + 1));
         for (const PointLoadEntry& p : given.points) loads[at(p.span - 1)].points.push_back({p.distance, p.force});
         for (const PartialLoadEntry& p : given.partials)
             loads[at(p.span - 1)].patches.push_back({p.from, p.to, p.load});
-        beam.uniformOnly = beam.uniformOnly && given.points.empty() && given.partials.empty();
+        for (const TrapezoidEntry& p : given.trapezoids)
+            loads[at(p.span - 1)].trapezoids.push_back({p.from, p.to, p.loadFrom, p.loadTo});
+        for (const CoupleEntry& c : given.couples) loads[at(c.span - 1)].couples.push_back({c.distance, c.moment});
+        beam.uniformOnly = beam.uniformOnly && given.points.empty() && given.partials.empty() &&
+                           given.trapezoids.empty() && given.couples.empty();
         input.actions.push_back(a);
         input.loads.push_back(std::move(loads));
     }
+    // The self weight of a file without G1 is a G1 of its own, first as G1 stands.
+    const bool hasG1 = std::any_of(input.actions.begin(), input.actions.end(), [](const Action& a) { return a.name == "G1"; });
+    if (f.selfWeightLine && !hasG1) {
+        std::vector<SpanLoading> loads(spans);
+        for (std::size_t s = 0; s < spans; ++s) loads[s].uniform = selfWeightOn(f, static_cast<int>(s + 1));
+        input.actions.insert(input.actions.begin(), *actionNamed("G1"));
+        input.loads.insert(input.loads.begin(), std::move(loads));
+    }
+    // A data file holds neither springs nor settlements, nor the deflections they give.
+    beam.uniformOnly = beam.uniformOnly && f.springs.empty() && f.settlements.empty();
     return beam;
+}
+
+std::string selfWeightWords(const FileBeam& beam) {
+    const BeamFile& f = beam.file;
+    if (!f.selfWeightLine) return "";
+    const auto side = [](double m) { return decimalCommaText(m, std::fabs(m * 100 - std::round(m * 100)) < 1e-9 ? 2 : 3); };
+    const auto weight = [&](const SectionEntry& s) {
+        return side(s.width) + " \u00d7 " + side(s.height) + " m \u00d7 " + decimalCommaText(concreteUnitWeight, 0) +
+               " kN/m\u00b3 = " + decimalCommaText(s.width * s.height * concreteUnitWeight, 2) + " kN/m";
+    };
+    std::string words = "G1 comprende il peso proprio: ";
+    const bool same = std::all_of(f.sections.begin(), f.sections.end(), [&](const SectionEntry& s) {
+        return s.width == f.sections.front().width && s.height == f.sections.front().height;
+    });
+    if (same) return words + weight(f.sections.front());
+    for (std::size_t s = 0; s < f.sections.size(); ++s)
+        words += (s ? "; campata " : "campata ") + std::to_string(s + 1) + " " + weight(f.sections[s]);
+    return words;
 }
 
 std::vector<Action> combinedActions(const FileBeam& beam, const NtcSettings& settings) {

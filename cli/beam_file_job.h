@@ -19,12 +19,22 @@ struct FileBeam {
     // A when none) and what each action puts on each span.
     BeamActions input;
     std::vector<Category> categories;  // of the variable actions, in order
-    bool uniformOnly = true;           // every load uniform over whole spans
+    // Every load uniform over whole spans, and no spring nor settlement: what a data
+    // file holds.
+    bool uniformOnly = true;
 };
 
 // Reads the beam file at path and gives its words their meaning; a refusal is
-// WorkFailed, "TRAVE.toml, riga 12: ...".
+// WorkFailed, "TRAVE.toml, riga 12: ...". The absolute stiffness (ei, or the
+// section's EI from the concrete's Ecm), the springs and the settlements (in m) go
+// to the beam; uniforme_mq times interasse is a uniform load; the self weight is
+// added to G1 on every span, a G1 of its own first when the file has none.
 FileBeam readBeamFileAt(const std::string& path);
+
+// The line of the actions' legend that says what G1 holds of the beam's own weight
+// (peso_proprio): "G1 comprende il peso proprio: 0,30 × 0,50 m × 25 kN/m³ =
+// 3,75 kN/m", span by span when the sections differ; "" without it.
+std::string selfWeightWords(const FileBeam& beam);
 
 // The actions as the combination takes them: each variable action with the next
 // category of --categorie when given, otherwise with the file's. The options'

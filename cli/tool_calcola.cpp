@@ -110,6 +110,8 @@ int compute(const ComputeJob& job) {
     request.name = fileNameOf(job.input);
     request.ends = input.beam.ends;
     request.legend = combinationLegendTable(combined, critical);
+    const std::string selfWeight = selfWeightWords(file);
+    if (!selfWeight.empty()) request.legend.rows.push_back({selfWeight});
     request.state = stateCaption(rules);
     request.contents = sheetContents(rules, input.actions);
     request.project = job.project ? readProjectAt(*job.project) : file.file.project;
@@ -167,10 +169,12 @@ int compute(const ComputeJob& job) {
                                   " da " + job.input + ".\n");
     if (!page) text += "Nessun " + pdf + ": " + page.refusal() + ".\n";
     if (!file.uniformOnly)
-        text += "Nessun " + cad + ": i carichi concentrati e distribuiti su un tratto non stanno in un file di dati.\n";
+        text += "Nessun " + cad +
+                ": i carichi concentrati, su un tratto, a trapezio e le coppie, le molle e i cedimenti non stanno in "
+                "un file di dati.\n";
     else if (!unheld.empty())
         text += "Nessun " + cad + ": " + unheld + ".\n";
-    text += combinationSummary(rules, input.actions, "azione") + "\n" +
+    text += combinationSummary(rules, input.actions, "azione") + (selfWeight.empty() ? "" : selfWeight + "\n") + "\n" +
             (job.perSpan ? spanTableText(envelope) : envelopeTableText(envelope, points)) + "\n" + legend;
     printText(text);
     return exitSuccess;

@@ -318,44 +318,49 @@ TEST(BeamFile, ReadsAByteOrderMarkCrlfAndAccentsInComments) {
     EXPECT_EQ(quoted->project.work, "Via Libert\xC3\xA0");
 }
 
-// The bounds a beam file is held to: a span up to 200 m, up to 100 point and partial
-// loads on a span and 1000 on the beam, the first one past a bound refused with its
-// line whatever action it belongs to.
+// The bounds a beam file is held to: a span up to 200 m, up to 100 loads but the
+// uniform ones (point, partial, trapezoidal, couples) on a span and 1000 on the
+// beam, the first one past a bound refused with its line whatever action it belongs
+// to and whatever its kind.
 TEST(BeamFile, RefusesASpanOrALoadPastItsBound) {
     const std::string g1 = "[[azione]]\ntipo = \"G1\"\n";  // lines 3 and 4
     EXPECT_TRUE(readBeamFile("nome = \"T\"\ncampate = [4, 200]\n" + g1, "T.toml"));
     EXPECT_EQ(readBeamFile("nome = \"T\"\ncampate = [4,\n 1e9]\n" + g1, "T.toml").refusal(),
               "T.toml, riga 3: \"campate\", campata 2: 1e+09 m è troppo lunga (al più 200 m)");
 
-    // Loads of two actions on span 2, each four lines: the 101st on it is the 51st of Q.
-    const auto loads = [](int points, int partials, int span) {
+    // Loads of each kind on a span: a point load and a couple take four lines, a
+    // partial load five, a trapezoid six.
+    const auto loads = [](int points, int partials, int span, int trapezoids = 0, int couples = 0) {
+        const std::string on = "campata = " + std::to_string(span) + "\n";
         std::string t;
-        for (int i = 0; i < points; ++i)
-            t += "[[azione.concentrato]]\ncampata = " + std::to_string(span) + "\ndistanza = 1\nforza = 1\n";
-        for (int i = 0; i < partials; ++i)
-            t += "[[azione.distribuito]]\ncampata = " + std::to_string(span) + "\nda = 1\na = 2\ncarico = 1\n";
+        for (int i = 0; i < points; ++i) t += "[[azione.concentrato]]\n" + on + "distanza = 1\nforza = 1\n";
+        for (int i = 0; i < partials; ++i) t += "[[azione.distribuito]]\n" + on + "da = 1\na = 2\ncarico = 1\n";
+        for (int i = 0; i < trapezoids; ++i)
+            t += "[[azione.trapezio]]\n" + on + "da = 1\na = 2\ncarico_da = 0\ncarico_a = 1\n";
+        for (int i = 0; i < couples; ++i) t += "[[azione.coppia]]\n" + on + "distanza = 1\nmomento = 1\n";
         return t;
     };
     const std::string head = "nome = \"T\"\ncampate = [4, 6]\n";
-    const std::string atTheBound = head + g1 + loads(30, 20, 2) + "[[azione]]\ntipo = \"Q\"\n" + loads(50, 0, 2) + loads(100, 0, 1);
+    const std::string q = "[[azione]]\ntipo = \"Q\"\n";
+    const std::string atTheBound = head + g1 + loads(30, 20, 2, 10, 10) + q + loads(20, 0, 2, 0, 10) + loads(100, 0, 1);
     const Outcome<BeamFile> full = readBeamFile(atTheBound, "T.toml");
     ASSERT_TRUE(full) << full.refusal();
-    // Line of the 101st on span 2: after the head (2), G1 (2 + 30 * 4 + 20 * 5) and Q's
-    // header (2) and its 50 points.
-    const std::string past = head + g1 + loads(30, 20, 2) + "[[azione]]\ntipo = \"Q\"\n" + loads(51, 0, 2);
+    // Line of the 101st on span 2, a couple of Q: after the head (2), G1 (2 + 30 * 4 +
+    // 20 * 5 + 10 * 6 + 10 * 4), Q's header (2), its 20 points and 10 couples.
+    const std::string past = head + g1 + loads(30, 20, 2, 10, 10) + q + loads(20, 0, 2, 0, 11);
     EXPECT_EQ(readBeamFile(past, "T.toml").refusal(),
-              "T.toml, riga " + std::to_string(2 + 2 + 120 + 100 + 2 + 50 * 4 + 1) +
-                  ": il carico 101 della campata 2 è di troppo: al massimo 100 carichi concentrati e distribuiti su "
-                  "una campata");
+              "T.toml, riga " + std::to_string(2 + 2 + 120 + 100 + 60 + 40 + 2 + 20 * 4 + 10 * 4 + 1) +
+                  ": il carico 101 della campata 2 è di troppo: al massimo 100 carichi (concentrati, su un tratto, "
+                  "trapezi e coppie) su una campata");
 
     std::string beam = "nome = \"T\"\ncampate = [" + std::string("4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4") + "]\n" + g1;
-    for (int s = 1; s <= 10; ++s) beam += loads(100, 0, s);
+    for (int s = 1; s <= 10; ++s) beam += loads(50, 0, s, 25, 25);
     ASSERT_TRUE(readBeamFile(beam, "T.toml"));
-    beam += loads(1, 0, 11);
+    beam += loads(0, 0, 11, 1);
     EXPECT_EQ(readBeamFile(beam, "T.toml").refusal(),
-              "T.toml, riga " + std::to_string(4 + 1000 * 4 + 1) +
-                  ": il carico 1001 della trave è di troppo: al massimo 1000 carichi concentrati e distribuiti sulla "
-                  "trave");
+              "T.toml, riga " + std::to_string(4 + 10 * (50 * 4 + 25 * 6 + 25 * 4) + 1) +
+                  ": il carico 1001 della trave è di troppo: al massimo 1000 carichi (concentrati, su un tratto, "
+                  "trapezi e coppie) sulla trave");
 }
 
 TEST(BeamFile, ALargerFileIsRefusedUnread) {
