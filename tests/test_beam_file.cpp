@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -94,6 +95,101 @@ TEST(BeamFile, LeavesWhatTheFileDoesNotGiveToTheCaller) {
     EXPECT_TRUE(r->actions[0].uniform.empty());
     EXPECT_FALSE(r->drawing.momentScale);
     EXPECT_FALSE(r->drawing.shear);
+}
+
+// Every key of the absolute stiffness, the loads per area and of new shapes, the
+// springs and the settlements, with its line.
+const char* const withEveryNewKey = R"(nome = "FILO5"
+estremi = ["incastro", "sbalzo"]
+campate = [5.0, 6.0, 1.5]
+calcestruzzo = "C25/30"
+sezioni = [{ b = 0.30, h = 0.50 }, { b = 0.30, h = 0.60 },
+           { b = 0.25, h = 0.40 }]
+peso_proprio = true
+
+[[molla]]
+appoggio = 1
+k = 20000                            # kN/m
+
+[[cedimento]]
+appoggio = 2
+valore = -7.5                        # mm, upwards here
+
+[[azione]]
+tipo = "G2"
+interasse = 4.5                      # m
+uniforme_mq = [2.0, 2.5, 0]          # kN/m2
+[[azione.trapezio]]
+campata = 2
+da = 0.5
+a = 5.5
+carico_da = 0
+carico_a = 12
+[[azione.coppia]]
+campata = 3
+distanza = 1.5
+momento = -8                         # kNm, counter-clockwise
+
+[disegno]
+scala_frecce = 2.5                   # 1 cm = 2.5 mm
+)";
+
+TEST(BeamFile, ReadsTheNewKeysWithTheirLines) {
+    Outcome<BeamFile> r = readBeamFile(withEveryNewKey, "FILO5.toml");
+    ASSERT_TRUE(r) << r.refusal();
+    const BeamFile& b = *r;
+    ASSERT_TRUE(b.concrete);
+    EXPECT_EQ(b.concrete->text, "C25/30");
+    EXPECT_EQ(b.concrete->line, 4);
+    ASSERT_EQ(b.sections.size(), 3u);
+    EXPECT_EQ(b.sections[1].width, 0.30);
+    EXPECT_EQ(b.sections[1].height, 0.60);
+    EXPECT_EQ(b.sections[2].width, 0.25);
+    EXPECT_EQ(b.sections[2].line, 6);
+    EXPECT_EQ(sectionOf(b, 3).height, 0.40);
+    EXPECT_TRUE(b.flexuralRigidity.empty());
+    EXPECT_EQ(b.selfWeightLine, 7);
+    ASSERT_EQ(b.springs.size(), 1u);
+    EXPECT_EQ(b.springs[0].support, 1);
+    EXPECT_EQ(b.springs[0].value, 20000);
+    EXPECT_EQ(b.springs[0].line, 9);
+    ASSERT_EQ(b.settlements.size(), 1u);
+    EXPECT_EQ(b.settlements[0].support, 2);
+    EXPECT_EQ(b.settlements[0].value, -7.5);
+    const BeamFileAction& g2 = b.actions.at(0);
+    EXPECT_TRUE(g2.uniform.empty());
+    EXPECT_EQ(g2.spacing, 4.5);
+    EXPECT_EQ(g2.uniformPerArea, (std::vector<double>{2, 2.5, 0}));
+    ASSERT_EQ(g2.trapezoids.size(), 1u);
+    const TrapezoidEntry& t = g2.trapezoids[0];
+    EXPECT_EQ(t.span, 2);
+    EXPECT_EQ(t.from, 0.5);
+    EXPECT_EQ(t.to, 5.5);
+    EXPECT_EQ(t.loadFrom, 0);
+    EXPECT_EQ(t.loadTo, 12);
+    EXPECT_EQ(t.line, 21);
+    ASSERT_EQ(g2.couples.size(), 1u);
+    EXPECT_EQ(g2.couples[0].span, 3);
+    EXPECT_EQ(g2.couples[0].distance, 1.5);
+    EXPECT_EQ(g2.couples[0].moment, -8);
+    EXPECT_EQ(g2.couples[0].line, 27);
+    EXPECT_EQ(b.drawing.deflectionScale, 2.5);
+
+    // One section for every span, and ei in the place of a section.
+    Outcome<BeamFile> one = readBeamFile("nome = \"T\"\ncampate = [4, 6]\ncalcestruzzo = \"c30/37\"\n"
+                                         "sezione = { b = 0.3, h = 0.5 }\n[[azione]]\ntipo = \"G1\"\n",
+                                         "T.toml");
+    ASSERT_TRUE(one) << one.refusal();
+    ASSERT_EQ(one->sections.size(), 1u);
+    EXPECT_EQ(sectionOf(*one, 2).width, 0.3);
+    EXPECT_FALSE(one->selfWeightLine);
+    Outcome<BeamFile> ei = readBeamFile("nome = \"T\"\ncampate = [4, 6]\nei = [52000, 1e9]\n"
+                                        "[[cedimento]]\nappoggio = 0\nvalore = 1000\n[[azione]]\ntipo = \"G1\"\n",
+                                        "T.toml");
+    ASSERT_TRUE(ei) << ei.refusal();
+    EXPECT_EQ(ei->flexuralRigidity, (std::vector<double>{52000, 1e9}));
+    EXPECT_TRUE(ei->sections.empty());
+    EXPECT_EQ(ei->settlements.at(0).value, 1000);
 }
 
 struct Refused {
@@ -195,7 +291,128 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"negative axis distance", head + action + "[disegno]\ndistanza_assi = -1\n",
                 "T.toml, riga 6: \"distanza_assi\" non può essere negativa"},
         Refused{"unknown drawing key", head + action + "[disegno]\nscala = 20\n",
-                "T.toml, riga 6: chiave sconosciuta \"scala\""}),
+                "T.toml, riga 6: chiave sconosciuta \"scala\""},
+        // The absolute stiffness: ei or a section with its concrete, never with the
+        // relative one, and each of its numbers in its bounds.
+        Refused{"ei and rigidezze", head + "rigidezze = [1, 1]\nei = [1, 1]\n" + action,
+                "T.toml, riga 4: \"ei\" e \"rigidezze\" non vanno insieme: \"ei\" dà la rigidezza assoluta, "
+                "\"rigidezze\" quella relativa"},
+        Refused{"ei and a section", head + "ei = [1, 1]\nsezione = { b = 0.3, h = 0.5 }\n" + action,
+                "T.toml, riga 3: \"ei\" e \"sezione\" non vanno insieme: la rigidezza viene da \"ei\" o dalla "
+                "sezione con il calcestruzzo"},
+        Refused{"ei and a concrete", head + "ei = [1, 1]\ncalcestruzzo = \"C25/30\"\n" + action,
+                "T.toml, riga 4: \"ei\" e \"calcestruzzo\" non vanno insieme: la rigidezza viene da \"ei\" o dalla "
+                "sezione con il calcestruzzo"},
+        Refused{"ei of one span", head + "ei = [50000]\n" + action,
+                "T.toml, riga 3: \"ei\" deve dare un valore per ognuna delle 2 campate (ne dà 1)"},
+        Refused{"ei zero", head + "ei = [50000, 0]\n" + action,
+                "T.toml, riga 3: \"ei\", campata 2: deve essere maggiore di 0 (0)"},
+        Refused{"ei past 1e9", head + "ei = [50000,\n  1.5e9]\n" + action,
+                "T.toml, riga 4: \"ei\", campata 2: deve essere al più 1e9 kNm\u00b2 (1,5e+09)"},
+        Refused{"ei as text", head + "ei = [50000, \"1\"]\n" + action,
+                "T.toml, riga 3: \"ei\", campata 2: non è un numero"},
+        Refused{"sezione and sezioni", head + "calcestruzzo = \"C25/30\"\nsezione = { b = 0.3, h = 0.5 }\n"
+                "sezioni = [{ b = 0.3, h = 0.5 }, { b = 0.3, h = 0.5 }]\n" + action,
+                "T.toml, riga 5: \"sezione\" e \"sezioni\" non vanno insieme: una sezione per tutte le campate o una "
+                "per campata"},
+        Refused{"a section and rigidezze", head + "calcestruzzo = \"C25/30\"\nsezione = { b = 0.3, h = 0.5 }\n"
+                "rigidezze = [1, 2]\n" + action,
+                "T.toml, riga 5: \"rigidezze\" e \"sezione\" non vanno insieme: la sezione con il calcestruzzo dà la "
+                "rigidezza assoluta"},
+        Refused{"a section without concrete", head + "sezione = { b = 0.3, h = 0.5 }\n" + action,
+                "T.toml, riga 3: \"sezione\" vuole \"calcestruzzo\", la classe: per esempio \"C25/30\""},
+        Refused{"a concrete without section", head + "calcestruzzo = \"C25/30\"\n" + action,
+                "T.toml, riga 3: \"calcestruzzo\" vuole la sezione: \"sezione\" o \"sezioni\""},
+        Refused{"a concrete as a number", head + "calcestruzzo = 25\nsezione = { b = 0.3, h = 0.5 }\n" + action,
+                "T.toml, riga 3: \"calcestruzzo\" deve essere un testo tra virgolette"},
+        Refused{"sections short", head + "calcestruzzo = \"C25/30\"\nsezioni = [{ b = 0.3, h = 0.5 }]\n" + action,
+                "T.toml, riga 4: \"sezioni\" deve dare una sezione per ognuna delle 2 campate (ne dà 1)"},
+        Refused{"a section too narrow", head + "calcestruzzo = \"C25/30\"\nsezione = { b = 0.04, h = 0.5 }\n" + action,
+                "T.toml, riga 4: \"sezione\": \"b\" deve essere tra 0,05 e 5 m (0,04)"},
+        Refused{"a section too high", head + "calcestruzzo = \"C25/30\"\n"
+                "sezioni = [{ b = 0.3, h = 0.5 },\n  { b = 0.3, h = 5.5 }]\n" + action,
+                "T.toml, riga 5: \"sezioni\", campata 2: \"h\" deve essere tra 0,05 e 5 m (5,5)"},
+        Refused{"a section without h", head + "calcestruzzo = \"C25/30\"\nsezione = { b = 0.3 }\n" + action,
+                "T.toml, riga 4: \"sezione\": manca la chiave \"h\""},
+        Refused{"a section of a number", head + "calcestruzzo = \"C25/30\"\nsezione = 0.3\n" + action,
+                "T.toml, riga 4: \"sezione\": deve essere una sezione { b = ..., h = ... } in m"},
+        Refused{"a section with d", head + "calcestruzzo = \"C25/30\"\nsezione = { b = 0.3, h = 0.5, d = 0.45 }\n" +
+                action, "T.toml, riga 4: chiave sconosciuta \"d\""},
+        Refused{"self weight without a section", head + "ei = [1, 1]\npeso_proprio = true\n" + action,
+                "T.toml, riga 4: \"peso_proprio\" vuole la sezione: \"sezione\" o \"sezioni\", con il "
+                "\"calcestruzzo\""},
+        Refused{"self weight as a word", head + "peso_proprio = \"si\"\n" + action,
+                "T.toml, riga 3: \"peso_proprio\" deve essere true o false"},
+        // Loads per area.
+        Refused{"uniforme and uniforme_mq", head + action + "interasse = 4\nuniforme = [1, 1]\nuniforme_mq = [1, 1]\n",
+                "T.toml, riga 7: \"uniforme\" (kN/m) e \"uniforme_mq\" (kN/m\u00b2) non vanno insieme: un carico "
+                "uniforme per azione"},
+        Refused{"uniforme_mq without interasse", head + action + "uniforme_mq = [1, 1]\n",
+                "T.toml, riga 5: \"uniforme_mq\" (kN/m\u00b2) vuole \"interasse\" (m), che lo fa in kN/m"},
+        Refused{"interasse without uniforme_mq", head + action + "interasse = 4\nuniforme = [1, 1]\n",
+                "T.toml, riga 5: \"interasse\" vale solo per \"uniforme_mq\": i carichi concentrati e su un tratto "
+                "restano in kN e kN/m"},
+        Refused{"interasse too small", head + action + "interasse = 0.05\nuniforme_mq = [1, 1]\n",
+                "T.toml, riga 5: \"interasse\" deve essere tra 0,1 e 20 m (0,05)"},
+        Refused{"interasse too large", head + action + "interasse = 21\nuniforme_mq = [1, 1]\n",
+                "T.toml, riga 5: \"interasse\" deve essere tra 0,1 e 20 m (21)"},
+        Refused{"uniforme_mq short", head + action + "interasse = 4\nuniforme_mq = [1]\n",
+                "T.toml, riga 6: \"uniforme_mq\" deve dare un valore per ognuna delle 2 campate (ne dà 1)"},
+        // Trapezoids and couples.
+        Refused{"trapezoid reversed", head + action + "[[azione.trapezio]]\ncampata = 2\nda = 4\na = 1\n"
+                "carico_da = 0\ncarico_a = 5\n", "T.toml, riga 8: \"da\" (4) deve essere minore di \"a\" (1)"},
+        Refused{"trapezoid beyond span", head + action + "[[azione.trapezio]]\ncampata = 1\nda = 1\na = 4.5\n"
+                "carico_da = 0\ncarico_a = 5\n", "T.toml, riga 8: \"a\" = 4,5 è fuori dalla campata 1 (da 0 a 4 m)"},
+        Refused{"trapezoid without its end load", head + action + "[[azione.trapezio]]\ncampata = 1\nda = 1\na = 2\n"
+                "carico_da = 3\n", "T.toml, riga 5: manca la chiave \"carico_a\""},
+        Refused{"trapezoid infinite", head + action + "[[azione.trapezio]]\ncampata = 1\nda = 1\na = 2\n"
+                "carico_da = inf\ncarico_a = 1\n", "T.toml, riga 9: \"carico_da\" deve essere un numero finito"},
+        Refused{"trapezoid with carico", head + action + "[[azione.trapezio]]\ncampata = 1\ncarico = 3\n",
+                "T.toml, riga 7: chiave sconosciuta \"carico\""},
+        Refused{"couple off its span", head + action + "[[azione.coppia]]\ncampata = 2\ndistanza = 7\nmomento = 5\n",
+                "T.toml, riga 7: \"distanza\" = 7 è fuori dalla campata 2 (da 0 a 6 m)"},
+        Refused{"couple without moment", head + action + "[[azione.coppia]]\ncampata = 2\ndistanza = 3\n",
+                "T.toml, riga 5: manca la chiave \"momento\" (kNm, positivo in senso orario)"},
+        Refused{"couple as a word", head + action + "[[azione.coppia]]\ncampata = 2\ndistanza = 3\nmomento = \"orario\"\n",
+                "T.toml, riga 8: \"momento\" deve essere un numero finito (kNm, positivo in senso orario)"},
+        Refused{"couple nan", head + action + "[[azione.coppia]]\ncampata = 2\ndistanza = 3\nmomento = nan\n",
+                "T.toml, riga 8: \"momento\" deve essere un numero finito (kNm, positivo in senso orario)"},
+        Refused{"couple on no span", head + action + "[[azione.coppia]]\ncampata = 0\ndistanza = 3\nmomento = 1\n",
+                "T.toml, riga 6: la campata 0 non esiste (le campate sono da 1 a 2)"},
+        // Springs and settlements.
+        Refused{"spring without absolute stiffness", head + "[[molla]]\nappoggio = 1\nk = 1000\n" + action,
+                "T.toml, riga 3: una molla vuole la rigidezza assoluta della trave: \"ei\", o la sezione con il "
+                "\"calcestruzzo\""},
+        Refused{"settlement with relative stiffness", head + "rigidezze = [1, 1]\n[[cedimento]]\nappoggio = 1\n"
+                "valore = 5\n" + action,
+                "T.toml, riga 4: un cedimento vuole la rigidezza assoluta della trave: \"ei\", o la sezione con il "
+                "\"calcestruzzo\""},
+        Refused{"spring on no support", head + "ei = [1, 1]\n[[molla]]\nappoggio = 3\nk = 1000\n" + action,
+                "T.toml, riga 5: l'appoggio 3 non esiste (gli appoggi sono da 0 a 2)"},
+        Refused{"spring on support minus one", head + "ei = [1, 1]\n[[molla]]\nappoggio = -1\nk = 1000\n" + action,
+                "T.toml, riga 5: l'appoggio -1 non esiste (gli appoggi sono da 0 a 2)"},
+        Refused{"spring support not whole", head + "ei = [1, 1]\n[[molla]]\nappoggio = 1.5\nk = 1000\n" + action,
+                "T.toml, riga 5: \"appoggio\" deve essere un numero intero"},
+        Refused{"two springs on a support", head + "ei = [1, 1]\n[[molla]]\nappoggio = 1\nk = 1000\n"
+                "[[molla]]\nappoggio = 1\nk = 2000\n" + action,
+                "T.toml, riga 8: l'appoggio 1 ha già una molla (alla riga 4)"},
+        Refused{"two settlements on a support", head + "ei = [1, 1]\n[[cedimento]]\nappoggio = 0\nvalore = 1\n"
+                "[[cedimento]]\nappoggio = 0\nvalore = 2\n" + action,
+                "T.toml, riga 8: l'appoggio 0 ha già un cedimento (alla riga 4)"},
+        Refused{"spring of zero", head + "ei = [1, 1]\n[[molla]]\nappoggio = 1\nk = 0\n" + action,
+                "T.toml, riga 6: \"k\" deve essere maggiore di 0 (0)"},
+        Refused{"spring past 1e9", head + "ei = [1, 1]\n[[molla]]\nappoggio = 1\nk = 2e9\n" + action,
+                "T.toml, riga 6: \"k\" deve essere al più 1e9 kN/m (2e+09)"},
+        Refused{"spring without k", head + "ei = [1, 1]\n[[molla]]\nappoggio = 1\n" + action,
+                "T.toml, riga 4: manca la chiave \"k\""},
+        Refused{"settlement past a metre", head + "ei = [1, 1]\n[[cedimento]]\nappoggio = 1\nvalore = -1000.5\n" +
+                action, "T.toml, riga 6: \"valore\" deve essere tra -1000 e 1000 mm, positivo verso il basso (-1000,5)"},
+        Refused{"settlement infinite", head + "ei = [1, 1]\n[[cedimento]]\nappoggio = 1\nvalore = inf\n" + action,
+                "T.toml, riga 6: \"valore\" deve essere un numero finito"},
+        Refused{"spring as a table", head + "ei = [1, 1]\n[molla]\nappoggio = 1\nk = 1\n" + action,
+                "T.toml, riga 4: \"molla\" deve essere una lista di tabelle [[molla]]"},
+        Refused{"deflection scale zero", head + action + "[disegno]\nscala_frecce = 0\n",
+                "T.toml, riga 6: \"scala_frecce\" deve essere maggiore di 0 (0)"}),
     [](const testing::TestParamInfo<Refused>& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -391,11 +608,36 @@ bool sameBeam(const BeamFile& a, const BeamFile& b) {
             if (x.partials[k].span != y.partials[k].span || x.partials[k].from != y.partials[k].from ||
                 x.partials[k].to != y.partials[k].to || x.partials[k].load != y.partials[k].load)
                 return false;
+        if (x.spacing != y.spacing || x.uniformPerArea != y.uniformPerArea ||
+            x.trapezoids.size() != y.trapezoids.size() || x.couples.size() != y.couples.size())
+            return false;
+        for (std::size_t k = 0; k < x.trapezoids.size(); ++k) {
+            const TrapezoidEntry &t = x.trapezoids[k], &u = y.trapezoids[k];
+            if (t.span != u.span || t.from != u.from || t.to != u.to || t.loadFrom != u.loadFrom || t.loadTo != u.loadTo)
+                return false;
+        }
+        for (std::size_t k = 0; k < x.couples.size(); ++k)
+            if (x.couples[k].span != y.couples[k].span || x.couples[k].distance != y.couples[k].distance ||
+                x.couples[k].moment != y.couples[k].moment)
+                return false;
     }
+    const auto sameEntries = [](const std::vector<SupportEntry>& x, const std::vector<SupportEntry>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const SupportEntry& p, const SupportEntry& q) {
+            return p.support == q.support && p.value == q.value;
+        });
+    };
+    const bool sameSections =
+        std::equal(a.sections.begin(), a.sections.end(), b.sections.begin(), b.sections.end(),
+                   [](const SectionEntry& p, const SectionEntry& q) { return p.width == q.width && p.height == q.height; });
+    if (a.flexuralRigidity != b.flexuralRigidity || !sameWord(a.concrete, b.concrete) || !sameSections ||
+        a.selfWeightLine.has_value() != b.selfWeightLine.has_value() || !sameEntries(a.springs, b.springs) ||
+        !sameEntries(a.settlements, b.settlements))
+        return false;
     const BeamFileDrawing& d = a.drawing;
     const BeamFileDrawing& e = b.drawing;
     return d.momentScale == e.momentScale && d.shearScale == e.shearScale && d.lengthScale == e.lengthScale &&
-           d.axisDistance == e.axisDistance && d.shear == e.shear && d.hatched == e.hatched;
+           d.axisDistance == e.axisDistance && d.shear == e.shear && d.hatched == e.hatched &&
+           d.deflectionScale == e.deflectionScale;
 }
 
 TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
@@ -404,6 +646,11 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
     Outcome<BeamFile> again = readBeamFile(beamFileText(*example_, "Trave di piano"), "FILO3.toml");
     ASSERT_TRUE(again) << again.refusal();
     EXPECT_TRUE(sameBeam(*example_, *again));
+    Outcome<BeamFile> withNewKeys = readBeamFile(withEveryNewKey, "FILO5.toml");
+    ASSERT_TRUE(withNewKeys);
+    Outcome<BeamFile> newAgain = readBeamFile(beamFileText(*withNewKeys, ""), "FILO5.toml");
+    ASSERT_TRUE(newAgain) << newAgain.refusal();
+    EXPECT_TRUE(sameBeam(*withNewKeys, *newAgain)) << beamFileText(*withNewKeys, "");
 
     // Random beams with numbers of every size, the shortest texts of doubles among them.
     std::mt19937 random(2024);
@@ -416,9 +663,27 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
         // 0.125 m to 192 m, inside the bounds
         for (int s = 0; s < spans; ++s) b.length.push_back(std::ldexp(0.5 + unit(random), static_cast<int>(random() % 10) - 2));
         if (round % 2) {
-            b.stiffness = b.length;
             b.leftEnd = FileWord{"incastro", 0};
             b.rightEnd = FileWord{"sbalzo", 0};
+        }
+        // Relative stiffness, ei, one section or a section a span, each in turn; the
+        // springs and settlements where they may stand.
+        const auto side = [&] { return 0.05 + 4.95 * unit(random); };
+        switch (round % 4) {
+            case 0: b.stiffness = b.length; break;
+            case 1:
+                for (double L : b.length) b.flexuralRigidity.push_back(L * 1e6 * (0.1 + unit(random)));
+                break;
+            default:
+                b.concrete = FileWord{round % 8 == 2 ? "C90/105" : "c25/30", 0};
+                for (int s = 0; s < (round % 4 == 2 ? 1 : spans); ++s) b.sections.push_back({side(), side(), 0});
+                if (round % 3) b.selfWeightLine = 1;
+        }
+        if (round % 4) {
+            for (int k = 0; k <= spans; k += 1 + static_cast<int>(random() % 3)) {
+                b.springs.push_back({k, 1e9 * unit(random) + 1, 0});
+                b.settlements.push_back({spans - k, (unit(random) - 0.5) * 2000, 0});
+            }
         }
         int actions = 1 + static_cast<int>(random() % 4);
         for (int k = 0; k < actions; ++k) {
@@ -436,12 +701,19 @@ TEST(BeamFile, TheWrittenTextReadsBackAsTheSameBeam) {
                 a.points.push_back({s, L * unit(random), -50 + 100 * unit(random), 0});
                 double from = L * unit(random) * 0.5;
                 a.partials.push_back({s, from, from + (L - from) * (0.1 + 0.9 * unit(random)), 1e-3 * unit(random), 0});
+                a.trapezoids.push_back(
+                    {s, from, from + (L - from) * (0.1 + 0.9 * unit(random)), -5 + 10 * unit(random), 0, 0});
+                a.couples.push_back({s, L * unit(random), -100 + 200 * unit(random), 0});
+            }
+            if (a.uniform.empty() && random() % 2) {
+                a.spacing = 0.1 + 19.9 * unit(random);
+                for (int s = 0; s < spans; ++s) a.uniformPerArea.push_back(10 * unit(random));
             }
             b.actions.push_back(a);
         }
         // A whole number past every TOML integer is written as a float.
         if (round % 11 == 0 && !b.actions[0].partials.empty()) b.actions[0].partials[0].load = 5.111111111111111e19;
-        if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true, std::nullopt, std::nullopt};
+        if (round % 3 == 0) b.drawing = {20, 17.5, 50, 0, false, true, std::nullopt, 0.1 + unit(random)};
         Outcome<BeamFile> r = readBeamFile(beamFileText(b, ""), "T.toml");
         ASSERT_TRUE(r) << r.refusal() << "\n" << beamFileText(b, "");
         ASSERT_TRUE(sameBeam(b, *r)) << beamFileText(b, "");
