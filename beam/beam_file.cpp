@@ -372,7 +372,7 @@ void readAbsoluteStiffness(const toml::table& root, BeamFile& beam) {
     if (ei) {
         beam.flexuralRigidity = perSpan(*ei, "ei", spans, true);
         for (std::size_t s = 0; s < spans; ++s)
-            if (beam.flexuralRigidity[s] > mostFlexuralRigidity)
+            if (beam.flexuralRigidity[s] > mostEiInAFile)
                 refuse(lineOf(*ei->as_array()->get(s)), "\"ei\", campata " + std::to_string(s + 1) +
                                                             ": deve essere al più 1e9 kNm\u00b2 (" +
                                                             numberText(beam.flexuralRigidity[s]) + ")");
@@ -421,7 +421,7 @@ std::vector<SupportEntry> supportEntries(const toml::table& root, std::string_vi
         const toml::node& value = required(t, valueKey, line);
         if (spring) {
             e.value = positive(value, valueKey);
-            if (e.value > mostSpringStiffness)
+            if (e.value > mostSpringInAFile)
                 refuse(lineOf(value), "\"k\" deve essere al più 1e9 kN/m (" + numberText(e.value) + ")");
         } else {
             e.value = within(value, valueKey, -mostSettlement, mostSettlement, "mm, positivo verso il basso");

@@ -155,8 +155,8 @@ const SectionEntry& sectionOf(const BeamFile& beam, int span);
 
 // The bounds of the new numbers: absolute EI and a spring's k, a section's sides,
 // an action's spacing, a settlement's size, and the weight of reinforced concrete.
-constexpr double mostFlexuralRigidity = 1e9;  // kNm^2
-constexpr double mostSpringStiffness = 1e9;   // kN/m
+constexpr double mostEiInAFile = 1e9;  // kNm^2
+constexpr double mostSpringInAFile = 1e9;   // kN/m
 constexpr double leastSectionSide = 0.05;     // m
 constexpr double mostSectionSide = 5;
 constexpr double leastSpacing = 0.1;          // m

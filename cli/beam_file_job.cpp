@@ -10,6 +10,9 @@
 #include "beam/beam_gate.h"
 #include "cli/tool_support.h"
 
+// The file's bounds are the solver's, which the beam layer does not see.
+static_assert(mostEiInAFile == mostAbsoluteStiffness && mostSpringInAFile == mostSpringStiffness);
+
 namespace {
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
@@ -86,7 +89,13 @@ std::vector<double> absoluteStiffnessOf(const std::string& path, const BeamFile&
     std::vector<double> stiffness;
     for (int s = 1; s <= static_cast<int>(f.length.size()); ++s) {
         const SectionEntry& section = sectionOf(f, s);
-        stiffness.push_back(rectangleStiffness(secantModulus(*concrete), section.width, section.height));
+        const double ei = rectangleStiffness(secantModulus(*concrete), section.width, section.height);
+        if (!(ei <= mostAbsoluteStiffness))
+            refuse(path, section.line,
+                   "la sezione " + decimalCommaText(section.width, 2) + " \u00d7 " + decimalCommaText(section.height, 2) +
+                       " m di " + std::string(concrete->name) + " ha EI = " + decimalCommaText(ei / 1e9, 2) +
+                       "e9 kNm\u00b2: al pi\u00f9 1e9 kNm\u00b2");
+        stiffness.push_back(ei);
     }
     return stiffness;
 }

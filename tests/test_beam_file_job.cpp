@@ -183,6 +183,10 @@ TEST(BeamFileJob, RefusesAnUnknownConcreteAndASupportAtAFreeTip) {
               "T.toml, riga 3: \"calcestruzzo\": \"C26/30\" non \u00e8 una classe di calcestruzzo: C8/10, C12/15, "
               "C16/20, C20/25, C25/30, C28/35, C30/37, C32/40, C35/45, C40/50, C45/55, C50/60, C55/67, C60/75, "
               "C70/85, C80/95, C90/105");
+    // The stiffest class on the largest section is past the EI the solve takes.
+    EXPECT_EQ(refusalOf("nome = \"T\"\ncampate = [4]\ncalcestruzzo = \"C90/105\"\nsezione = { b = 5, h = 5 }\n"
+                        "[[azione]]\ntipo = \"G1\"\n"),
+              "T.toml, riga 4: la sezione 5,00 \u00d7 5,00 m di C90/105 ha EI = 2,27e9 kNm\u00b2: al pi\u00f9 1e9 kNm\u00b2");
     const std::string cantilevers = "nome = \"T\"\nestremi = [\"sbalzo\", \"sbalzo\"]\ncampate = [2, 6, 2]\n"
                                     "ei = [1e4, 1e4, 1e4]\n";
     EXPECT_EQ(refusalOf(cantilevers + "[[molla]]\nappoggio = 0\nk = 100\n[[azione]]\ntipo = \"G1\"\n"),

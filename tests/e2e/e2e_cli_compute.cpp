@@ -232,8 +232,8 @@ TEST(ComputeBeamFile, EveryRefusalNamesTheFileAndTheLineAndWritesNothing) {
              return loads;
          }(),
          {}, 1,
-         "veldra: T.toml, riga 406: il carico 101 della campata 1 è di troppo: al massimo 100 carichi concentrati e "
-         "distribuiti su una campata\n"},
+         "veldra: T.toml, riga 406: il carico 101 della campata 1 è di troppo: al massimo 100 carichi (concentrati, su "
+         "un tratto, trapezi e coppie) su una campata\n"},
         {"a file saved as UTF-16", std::string("\xFF\xFEn\0o\0m\0e\0", 10), {}, 1,
          "veldra: T.toml: il file è in UTF-16: salvare il file in UTF-8\n"},
         {"a file saved as ANSI", "# Trave di pi\xE0no\n" + head + g1, {}, 1,
