@@ -293,6 +293,11 @@ constexpr float arrowLength = 2.5f;
 constexpr float arrowHeadLength = 0.7f;
 constexpr float arrowHeadHalfWidth = 0.3f;
 constexpr float valueGap = 0.3f;
+// A trapezoid's larger end stands this much over a band, so that its slope shows.
+constexpr float trapezoidDepth = 1.6f;
+// A couple's arc: its radius, the angle it leaves open underneath.
+constexpr float coupleRadius = 1.2f;
+constexpr float coupleGapDegrees = 50;
 // How far each side of an arrow the texts keep (a CAD font runs up to a third wider
 // than textBox reckons).
 constexpr float arrowClearance = 1.0f;
@@ -304,6 +309,7 @@ constexpr float mostStrokes = 200;
 
 std::string forceText(double kilonewtons) { return decimalCommaText(kilonewtons, 2) + " kN"; }
 std::string loadText(double kilonewtonsPerMetre) { return decimalCommaText(kilonewtonsPerMetre, 2) + " kN/m"; }
+std::string momentText(double kilonewtonMetres) { return decimalCommaText(kilonewtonMetres, 2) + " kNm"; }
 
 // A band from left to right, bottom to top: its sides and top (the row's line or
 // the band under it is its bottom) and the upright strokes across it. Without
@@ -329,6 +335,48 @@ void addArrow(Sheet& sheet, float x, float tail, float tip, float h) {
     sheet.line(layer, {x, tail}, {x, tip});
     sheet.line(layer, {x - arrowHeadHalfWidth * h, back}, {x, tip});
     sheet.line(layer, {x + arrowHeadHalfWidth * h, back}, {x, tip});
+}
+
+// A band whose top follows a load from leftTop at left to rightTop at right: its
+// sides where they have a height, the slanted top, the upright strokes under it.
+void addSlopedBand(Sheet& sheet, float left, float right, float bottom, float leftTop, float rightTop, float h) {
+    const LayerName layer = LayerName::loads;
+    if (leftTop > bottom) sheet.line(layer, {left, bottom}, {left, leftTop});
+    sheet.line(layer, {left, leftTop}, {right, rightTop});
+    if (rightTop > bottom) sheet.line(layer, {right, rightTop}, {right, bottom});
+    const float width = right - left;
+    if (!(width > 0)) return;
+    const float count = std::floor(std::min(width / (strokeSpacing * h), mostStrokes));
+    for (float i = 1; i < count; ++i) {
+        const float x = left + width * i / count;
+        const float top = leftTop + (rightTop - leftTop) * i / count;
+        if (top > bottom) sheet.line(layer, {x, bottom}, {x, top});
+    }
+}
+
+// A couple at (x, y): an arc about that point, open underneath, with its head at
+// the end the moment turns to (clockwise for a positive one). Returns the arc's top.
+float addCouple(Sheet& sheet, float x, float y, double moment, float h) {
+    const LayerName layer = LayerName::loads;
+    const float r = coupleRadius * h;
+    constexpr float pi = 3.14159265f;
+    const float open = coupleGapDegrees * pi / 180;
+    // From the lower left round over the top to the lower right, clockwise.
+    const float start = pi + open / 2, end = -open / 2;
+    constexpr int pieces = 16;
+    const auto point = [&](float angle) { return SheetPoint{x + r * std::cos(angle), y + r * std::sin(angle)}; };
+    for (int i = 0; i < pieces; ++i)
+        sheet.line(layer, point(start + (end - start) * i / pieces), point(start + (end - start) * (i + 1) / pieces));
+    const bool clockwise = moment > 0;
+    const float tipAngle = clockwise ? end : start;
+    const SheetPoint tip = point(tipAngle);
+    // The way the arc runs at its tip, and across it.
+    const float sense = clockwise ? 1.0f : -1.0f;
+    const float dx = sense * std::sin(tipAngle), dy = -sense * std::cos(tipAngle);
+    const float back = arrowHeadLength * h, half = arrowHeadHalfWidth * h;
+    for (float side : {-1.0f, 1.0f})
+        sheet.line(layer, {tip.x - dx * back - side * dy * half, tip.y - dy * back + side * dx * half}, tip);
+    return y + r;
 }
 
 // The texts of one row, kept off what is already there: each tries its places in
@@ -413,6 +461,41 @@ void addLoadRow(Sheet& sheet, const LoadSchemeRow& row, const std::vector<float>
                 addArrow(sheet, x, top, tail, h);
             texts.taken.push_back(boxOf(x - arrowClearance * h, top, x + arrowClearance * h, tail));
             values.push_back({Kind::force, forceText(p.force), {x}, tail + valueGap * h});
+        }
+        for (const TrapezoidLoad& p : load.trapezoids) {
+            const double most = std::max(std::fabs(p.loadFrom), std::fabs(p.loadTo));
+            if (most == 0) continue;
+            const float left = at(p.from), right = at(p.to);
+            float bottom = 0;
+            for (const Band& b : bands)
+                if (b.left < right && left < b.right) bottom = std::max(bottom, b.top);
+            // Each end as high as its load, the larger trapezoidDepth text heights.
+            const auto heightOf = [&](double q) { return static_cast<float>(trapezoidDepth * h * std::fabs(q) / most); };
+            const float leftTop = bottom + heightOf(p.loadFrom), rightTop = bottom + heightOf(p.loadTo);
+            addSlopedBand(sheet, left, right, bottom, leftTop, rightTop, h);
+            bands.push_back({left, right, std::max(leftTop, rightTop)});
+            // Kept in steps under its slope, so that the lower end's value stands low.
+            const float quarter = (right - left) / 4;
+            for (int i = 0; i < 4; ++i) {
+                const float top = std::max(leftTop + (rightTop - leftTop) * static_cast<float>(i) / 4,
+                                           leftTop + (rightTop - leftTop) * static_cast<float>(i + 1) / 4);
+                texts.taken.push_back(boxOf(left + quarter * static_cast<float>(i), bottom,
+                                            left + quarter * static_cast<float>(i + 1), top));
+            }
+            values.push_back({Kind::partial, loadText(p.loadFrom), {left, left + quarter}, leftTop + valueGap * h});
+            values.push_back({Kind::partial, loadText(p.loadTo), {right, right - quarter}, rightTop + valueGap * h});
+        }
+        for (const ConcentratedMoment& c : load.couples) {
+            if (c.moment == 0) continue;
+            const float x = at(c.distance);
+            // Over the bands there, as an arrow stands on them.
+            float base = 0;
+            for (const Band& b : bands)
+                if (b.left <= x && x <= b.right) base = std::max(base, b.top);
+            const float top = addCouple(sheet, x, base, c.moment, h);
+            const float r = coupleRadius * h;
+            texts.taken.push_back(boxOf(x - r - arrowHeadHalfWidth * h, base - r, x + r + arrowHeadHalfWidth * h, top));
+            values.push_back({Kind::force, momentText(c.moment), {x}, top + valueGap * h});
         }
         if (load.uniform != 0) {
             // Over the middle of the span, or beside the arrows and partial bands there.

@@ -127,9 +127,11 @@ struct LoadScheme {
 // the first row at the top, the caption over them all. Each row: a line along the
 // beam with the row's name at its left; a uniform load as a hatched band over its
 // span, its value in kN/m over it; a partial load as a band over its stretch, on top
-// of the uniform one (another partial one it overlaps on top of it); a point load as
-// an arrow at its abscissa, pointing down for a downward force, its force in kN over
-// it. Everything is sized by h, the arrows too whatever their force; the values are
+// of the uniform one (another partial one it overlaps on top of it); a trapezoidal
+// load as such a band whose top follows the load, the kN/m of each end over it; a
+// point load as an arrow at its abscissa, pointing down for a downward force, its
+// force in kN over it; a couple as an arc about its point with its head in the sense
+// it turns, its kNm over it. Everything is sized by h, the arrows too whatever their force; the values are
 // written with the decimal comma, two decimals, and kept apart from one another and
 // from the arrows and bands. supportX[k] is where support k is drawn; a load d metres
 // into span s is at pointX(d, spanStart[s - 1]). Returns the box it covers.

@@ -818,10 +818,15 @@ def two_decimals(value, unit):
 
 def check_load_rows(doc, lengths, rows, h):
     """The load scheme on CARICHI: rows is [(name, [(uniform, [(from, to, load)],
-    [(distance, force)]) per span])], in their order from the top. Each row's name at
+    [(distance, force)], [(from, to, load_from, load_to)], [(distance, moment)]) per
+    span])], in their order from the top (the last two lists may be left out). Each row's name at
     the left of the beam; each uniform load a band whose top is a line over its span,
     its value over it inside the span; each partial load a band over its stretch
-    with its value over it; each point load an arrow at its abscissa, pointing down
+    with its value over it; each trapezoidal load a band over its stretch whose top
+    slopes as the load, the ends' heights over its foot in the ratio of their loads,
+    each end's value over it; each couple an arc about its point with its head at
+    the right end for a clockwise (positive) couple and at the left for the other,
+    its kNm over it; each point load an arrow at its abscissa, pointing down
     for a downward force, its force over it. All of it above every point of the
     diagrams, their texts and captions."""
     msp = doc.modelspace()
@@ -876,8 +881,67 @@ def check_load_rows(doc, lengths, rows, h):
         mine = [t for t in texts if line_y < text_y(t) < ceiling and t.dxf.get("halign", 0) == 1]
         values = collections.Counter(t.dxf.text for t in mine)
         expected = collections.Counter()
-        for s, (uniform, patches, points) in enumerate(spans):
+        for s, span in enumerate(spans):
+            uniform, patches, points = span[:3]
+            trapezoids = span[3] if len(span) > 3 else []
+            couples = span[4] if len(span) > 4 else []
             x0, x1 = starts[s], starts[s + 1]
+            for start, end, load_from, load_to in trapezoids:
+                a, b = x0 + 100 * start, x0 + 100 * end
+                expected[two_decimals(load_from, "kN/m")] += 1
+                expected[two_decimals(load_to, "kN/m")] += 1
+                tops = [(p, q) if p[0] < q[0] else (q, p) for p, q in lines
+                        if {round(p[0], 2), round(q[0], 2)} == {round(a, 2), round(b, 2)} and abs(a - b) > 0.01 and
+                        line_y - 1e-3 < min(p[1], q[1]) and max(p[1], q[1]) < ceiling]
+                # The top from end to end that is not a band's: the one with a side
+                # down to its foot at its higher end.
+                found = None
+                for left, right in tops:
+                    high = left if abs(load_from) >= abs(load_to) else right
+                    sides = [min(p[1], q[1]) for p, q in lines if abs(p[0] - high[0]) < 0.01 and
+                             abs(q[0] - high[0]) < 0.01 and abs(max(p[1], q[1]) - high[1]) < 1e-3 and
+                             abs(p[1] - q[1]) > 1e-3]
+                    if sides:
+                        found = (left, right, min(sides))
+                        break
+                if not found:
+                    problem("%s, span %d: no sloping band from %g to %g m" % (name, s + 1, start, end))
+                    continue
+                left, right, foot = found
+                most = max(abs(load_from), abs(load_to))
+                for point, load in ((left, load_from), (right, load_to)):
+                    if abs((point[1] - foot) / (max(left[1], right[1]) - foot) - abs(load) / most) > 1e-3:
+                        problem("%s, span %d: the band from %g to %g m is %.3f high at %.2f for %g kN/m of %g" %
+                                (name, s + 1, start, end, point[1] - foot, point[0], load, most))
+                for x, load, y in ((a, load_from, left[1]), (b, load_to, right[1])):
+                    want = two_decimals(load, "kN/m")
+                    if not [t for t in mine if t.dxf.text == want and a - 0.5 <= text_x(t) <= b + 0.5 and
+                            text_y(t) > y and abs(text_x(t) - x) <= (b - a) / 4 + 0.01]:
+                        problem("%s, span %d: no %r over the end at %.2f of the band" % (name, s + 1, want, x))
+            for distance, moment in couples:
+                want = two_decimals(moment, "kNm")
+                expected[want] += 1
+                x = x0 + 100 * distance
+                r = 1.2 * h
+                near = lambda p, yc: abs(((p[0] - x) ** 2 + (p[1] - yc) ** 2) ** 0.5 - r) < 0.01 * r
+                centres = sorted({round(p[1], 4) for seg in lines for p in seg}) + [line_y]
+                arcs = []
+                for yc in centres:
+                    arcs = [(p, q) for p, q in lines if near(p, yc) and near(q, yc) and abs(p[1] - q[1]) + abs(p[0] - q[0]) > 0]
+                    if len(arcs) >= 12:
+                        break
+                if len(arcs) < 12:
+                    problem("%s, span %d: no arc about %g m (x %.2f)" % (name, s + 1, distance, x))
+                    continue
+                ends = collections.Counter(p for seg in arcs for p in seg)
+                tips = [p for p, n in ends.items() if n == 1]
+                headed = [p for p in tips if sum(1 for seg in lines if seg not in arcs and p in seg) == 2]
+                if len(headed) != 1 or (headed[0][0] > x) != (moment > 0):
+                    problem("%s, span %d: the couple at %g m has its head at %s, not at its %s end" %
+                            (name, s + 1, distance, headed, "right" if moment > 0 else "left"))
+                top = max(p[1] for seg in arcs for p in seg)
+                if not [t for t in mine if t.dxf.text == want and abs(text_x(t) - x) < 0.01 and text_y(t) > top]:
+                    problem("%s, span %d: no %r over the couple at %g m" % (name, s + 1, want, distance))
             bands = horizontal(x0, x1, line_y + 1e-3, ceiling)
             if uniform != 0:
                 want = two_decimals(uniform, "kN/m")
@@ -945,12 +1009,29 @@ def check_loads(labelled_path, source, names=None):
         lengths = [float(v) for v in beam["campate"]]
         scale = float(beam.get("disegno", {}).get("scala_lunghezze", 50))
         rows = []
-        for action in beam.get("azione", []):
-            spans = [(float(q), [], []) for q in action.get("uniforme", [0] * len(lengths))]
+        # The self weight b h 25 on G1, a G1 of its own first when the file has none.
+        sections = beam.get("sezioni") or [beam["sezione"]] * len(lengths) if "sezione" in beam or "sezioni" in beam else []
+        own = [float(c["b"]) * float(c["h"]) * 25 for c in sections] if beam.get("peso_proprio") else []
+        actions = beam.get("azione", [])
+        if own and not any(a["tipo"] == "G1" for a in actions):
+            actions = [{"tipo": "G1"}] + actions
+        for action in actions:
+            if "uniforme_mq" in action:
+                uniform = [float(q) * float(action["interasse"]) for q in action["uniforme_mq"]]
+            else:
+                uniform = [float(q) for q in action.get("uniforme", [0] * len(lengths))]
+            if own and action["tipo"] == "G1":
+                uniform = [q + w for q, w in zip(uniform, own)]
+            spans = [(q, [], [], [], []) for q in uniform]
             for p in action.get("distribuito", []):
                 spans[p["campata"] - 1][1].append((float(p["da"]), float(p["a"]), float(p["carico"])))
             for p in action.get("concentrato", []):
                 spans[p["campata"] - 1][2].append((float(p["distanza"]), float(p["forza"])))
+            for p in action.get("trapezio", []):
+                spans[p["campata"] - 1][3].append((float(p["da"]), float(p["a"]), float(p["carico_da"]),
+                                                   float(p["carico_a"])))
+            for p in action.get("coppia", []):
+                spans[p["campata"] - 1][4].append((float(p["distanza"]), float(p["momento"])))
             rows.append((action["tipo"], spans))
     check_load_rows(doc, lengths, rows, 0.25 * abs(scale))
 
