@@ -171,6 +171,23 @@ TEST(LoadShapes, SupportMomentsOfTheClosedForms) {
     EXPECT_NEAR(momentLeftOf(free, 0.5), 0, 1e-9);
 }
 
+// A trapezoid a ten-millionth of a metre wide is a point load of its resultant at its
+// centroid, to the digits: its end rotations' terms keep no rounding of a difference
+// of large numbers (the point's terms differ from it by the width squared).
+TEST(LoadShapes, ANarrowTrapezoidLosesNoDigits) {
+    const double l = 8;
+    for (double c : {0.5, 3.0, 7.5}) {
+        const double w1 = 40, w2 = 10, h = (c + 1e-7) - c;  // the width the doubles hold
+        const double force = (w1 + w2) / 2 * h, centroid = c + h * (w1 + 2 * w2) / (3 * (w1 + w2));
+        const LoadTerms narrow = loadTerms(trapezoid(c, c + h, w1, w2), l);
+        const LoadTerms point = loadTerms({0, {{centroid, force}}, {}}, l);
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(narrow.left, point.left, 1e-12 * std::fabs(point.left));
+        EXPECT_NEAR(narrow.right, point.right, 1e-12 * std::fabs(point.right));
+        EXPECT_NEAR(leftReaction(trapezoid(c, c + h, w1, w2), l), force * (l - centroid) / l, 1e-12 * force);
+    }
+}
+
 // --- the independent stiffness solver ----------------------------------------------------
 
 stiffness_reference::End referenceEnd(BeamEnd end) {
