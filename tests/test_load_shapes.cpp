@@ -506,6 +506,60 @@ TEST(LoadShapes, TheExactEnvelopeIsEveryArrangementsWorst) {
     }
 }
 
+// Trapezoids and couples listed in another order are the same beam: the envelope's
+// values, their arrangements and the pieces to draw come out to the bit.
+TEST(LoadShapes, TheOrderTheyAreListedInChangesNothing) {
+    std::mt19937 random(515);
+    std::uniform_real_distribution<double> unit(0, 1), load(-5, 40), moment(-50, 50);
+    for (int trial = 0; trial < 6; ++trial) {
+        const int n = 1 + trial % 3;
+        ContinuousBeam beam{{}, {}, randomEnds(random, n)};
+        for (int s = 0; s < n; ++s) beam.length.push_back(2 + 6 * unit(random));
+        BeamActions input{beam, {*actionNamed("G1"), *actionNamed("Q1"), *actionNamed("Q2")}, {}};
+        for (std::size_t a = 0; a < input.actions.size(); ++a) {
+            std::vector<SpanLoading> row;
+            for (int s = 0; s < n; ++s) {
+                const double l = beam.length[s];
+                SpanLoading shapes;
+                for (int i = 0; i < 8; ++i) {
+                    const double c = l * unit(random), d = l * unit(random);
+                    if (c != d) shapes.trapezoids.push_back({std::min(c, d), std::max(c, d), load(random), load(random)});
+                    shapes.couples.push_back({l * unit(random), moment(random)});
+                }
+                row.push_back(shapes);
+            }
+            input.loads.push_back(row);
+        }
+        BeamActions shuffled = input;
+        for (auto& row : shuffled.loads)
+            for (SpanLoading& l : row) {
+                std::shuffle(l.trapezoids.begin(), l.trapezoids.end(), random);
+                std::shuffle(l.couples.begin(), l.couples.end(), random);
+            }
+        const CombinedBeam one = *combineActions(input, {}), other = *combineActions(shuffled, {});
+        const ExactEnvelope e = exactEnvelope(one), f = exactEnvelope(other);
+        EXPECT_EQ(e.support, f.support);
+        for (int s = 0; s < n; ++s) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", span " + std::to_string(s + 1));
+            EXPECT_EQ(e.span[s].greatestMoment, f.span[s].greatestMoment);
+            EXPECT_EQ(e.span[s].leastMoment, f.span[s].leastMoment);
+            EXPECT_EQ(e.values.span[s].greatestMoment->value, f.values.span[s].greatestMoment->value);
+            EXPECT_EQ(e.values.span[s].greatestMoment->at, f.values.span[s].greatestMoment->at);
+            EXPECT_EQ(e.values.span[s].leastMoment->value, f.values.span[s].leastMoment->value);
+            EXPECT_EQ(e.values.span[s].left.greatestShear->value, f.values.span[s].left.greatestShear->value);
+            EXPECT_EQ(e.values.span[s].right.leastShear->value, f.values.span[s].right.leastShear->value);
+        }
+        const std::vector<SpanEnvelopeCurves> b = envelopeBranchesOf(one), c = envelopeBranchesOf(other);
+        for (int s = 0; s < n; ++s) {
+            ASSERT_EQ(b[s].leastMoment.size(), c[s].leastMoment.size());
+            for (std::size_t i = 0; i < b[s].leastMoment.size(); ++i) {
+                EXPECT_EQ(b[s].leastMoment[i].to, c[s].leastMoment[i].to);
+                EXPECT_EQ(b[s].leastMoment[i].value, c[s].leastMoment[i].value);
+            }
+        }
+    }
+}
+
 // --- a cubic's roots ---------------------------------------------------------------------
 
 // (x - r1)(x - r2)(x - r3) times a, the roots close together or far apart: every one
