@@ -261,6 +261,71 @@ TEST(LoadShapes, SupportMomentsAreTheStiffnessSolversOnes) {
     }
 }
 
+// M0(x) from the influence line, independently of the engine's sums: a trapezoid's
+// load times G(x, t) = t (L - x) / L left of x and x (L - t) / L right of it, by
+// three-point Gauss on each side of x (exact: degree 2); a couple's -C x / L when it
+// stands right of x and C (1 - x / L) when left of it.
+double influenceMoment(const SpanLoading& loading, double l, double x, bool rightOfX) {
+    const auto g = [&](double t) { return t < x ? t * (l - x) / l : x * (l - t) / l; };
+    double m = 0;
+    for (const TrapezoidLoad& t : loading.trapezoids) {
+        const auto w = [&](double u) { return t.loadFrom + (t.loadTo - t.loadFrom) * (u - t.from) / (t.to - t.from); };
+        const auto gauss = [&](double a, double b) {
+            if (!(b > a)) return 0.0;
+            const double half = (b - a) / 2, mid = (a + b) / 2, r = std::sqrt(0.6);
+            return half * (5 * w(mid - half * r) * g(mid - half * r) + 8 * w(mid) * g(mid) + 5 * w(mid + half * r) * g(mid + half * r)) / 9;
+        };
+        m += gauss(t.from, std::min(t.to, x)) + gauss(std::max(t.from, x), t.to);
+    }
+    for (const ConcentratedMoment& c : loading.couples) {
+        const bool passed = c.distance < x || (c.distance == x && rightOfX);
+        m += passed ? c.moment * (1 - x / l) : -c.moment * x / l;
+    }
+    return m;
+}
+
+TEST(LoadShapes, TheSimpleMomentIsTheInfluenceLinesAndItsPiecesHoldIt) {
+    std::mt19937 random(64);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 30; ++trial) {
+        const double l = 1 + 9 * unit(random);
+        SpanLoading loading = randomShapes(random, l, trial);
+        loading.uniform = 0;
+        loading.points.clear();
+        loading.patches.clear();
+        const LoadedSpan span{l, loading, 0, 0};
+        const std::vector<MomentPiece> pieces = momentPieces(span);
+        std::vector<double> places = {0, l};
+        for (int i = 1; i < 50; ++i) places.push_back(l * i / 50);
+        for (const ConcentratedMoment& c : loading.couples) places.push_back(c.distance);
+        for (const TrapezoidLoad& t : loading.trapezoids) {
+            places.push_back(t.from);
+            places.push_back(t.to);
+        }
+        for (double x : places) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", x " + std::to_string(x));
+            // At the span's ends both sides mean inside it.
+            const double left = influenceMoment(loading, l, x, x == 0), right = influenceMoment(loading, l, x, x < l);
+            EXPECT_NEAR(momentLeftOf(span, x), left, 1e-9 * 100);
+            EXPECT_NEAR(momentRightOf(span, x), right, 1e-9 * 100);
+            for (const MomentPiece& p : pieces) {
+                if (x > p.from && x <= p.to) {
+                    EXPECT_NEAR(p.moment.at(x), left, 1e-9 * 100);
+                }
+                if (x >= p.from && x < p.to) {
+                    EXPECT_NEAR(p.moment.at(x), right, 1e-9 * 100);
+                }
+            }
+            // The shear is M's slope, by central differences away from the cuts.
+            const double h = 1e-5;
+            if (std::all_of(pieces.begin(), pieces.end(), [&](const MomentPiece& p) { return std::fabs(p.from - x) > 2 * h; }) &&
+                x > 2 * h && x < l - 2 * h) {
+                EXPECT_NEAR(shearRightOf(span, x), (momentAt(span, x + h) - momentAt(span, x - h)) / (2 * h), 1e-4);
+            }
+        }
+    }
+}
+
 // --- a trapezoid as the limit of narrow patches -----------------------------------------
 
 // The trapezoid replaced by n uniform patches, each at its middle's load: exact for
