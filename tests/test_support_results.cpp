@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/support_results.h"
+#include "tests/reference/stiffness_beam.h"
 #include "tests/support/random_loading.h"
 
 namespace {
@@ -654,6 +655,88 @@ TEST(Deflections, AFactorFlipsWhereATermChangesSign) {
     EXPECT_NEAR(d.greatest.at, at, 1e-3);
     EXPECT_GT(d.greatest.at, 3);
     EXPECT_EQ(d.arrangement.factor, (std::vector<std::vector<double>>{{1.3}}));
+}
+
+// --- against the stiffness method ------------------------------------------------
+
+stiffness_reference::End referenceEnd(BeamEnd end) {
+    return end == pinned ? stiffness_reference::End::pinned
+                         : end == fixed ? stiffness_reference::End::fixed : stiffness_reference::End::free;
+}
+
+// Random beams on springs here and there, settling at a support or two: under the
+// envelope's own arrangements and some others, the reactions and the deflection at
+// eight points of every span are the stiffness method's, its elements cut there.
+TEST(SupportResults, RandomBeamsOnSpringsAgainstTheStiffnessMethod) {
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const std::size_t parts = 8;
+    for (int trial = 0; trial < 24; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        BeamActions input = randomBeam(random, trial, {"G1", "G2", "Q"});
+        const std::size_t n = input.beam.length.size();
+        input.beam.absoluteStiffness = true;
+        for (double& e : input.beam.stiffness) e *= ei;
+        const BeamEnds ends = input.beam.ends;
+        const auto freeEnd = [&](std::size_t k) {
+            return (k == 0 && ends.left == cantilever) || (k == n && ends.right == cantilever);
+        };
+        input.beam.spring.assign(n + 1, 0.0);
+        for (std::size_t k = 0; k <= n; ++k)
+            if (!freeEnd(k) && unit(random) < 0.5) input.beam.spring[k] = 2000 + 40000 * unit(random);
+        for (std::size_t k = 0; k <= n; ++k)
+            if (!freeEnd(k) && unit(random) < 0.3)
+                input.settlements.push_back({static_cast<int>(k), 0.002 + 0.02 * unit(random)});
+        EnvelopeRules rules;
+        rules.combination.state = trial % 2 == 0 ? LimitState::ultimate : LimitState::characteristic;
+        const Outcome<CombinedBeam> combined = combineActions(input, rules);
+        ASSERT_TRUE(combined) << combined.refusal();
+        const CombinedBeam& beam = *combined;
+        const std::vector<CriticalArrangement> critical = criticalArrangements(beam, exactEnvelope(beam));
+        const std::vector<ReactionEnvelope> reactions = reactionEnvelope(beam, critical);
+        const std::vector<SpanDeflection> fmax = deflectionEnvelope(beam, critical);
+        ASSERT_EQ(fmax.size(), n);
+
+        std::vector<Arrangement> tried;
+        for (const ReactionEnvelope& r : reactions) {
+            tried.push_back(r.greatestArrangement);
+            tried.push_back(r.leastArrangement);
+        }
+        for (const SpanDeflection& d : fmax) tried.push_back(d.arrangement);
+        const std::vector<Arrangement> every = everyArrangement(beam);
+        for (int i = 0; i < 4; ++i) tried.push_back(every[static_cast<std::size_t>(unit(random) * every.size())]);
+        for (std::size_t a = 0; a < tried.size(); ++a) {
+            const Arrangement& arrangement = tried[a];
+            const std::vector<SpanLoading> loads = loadsUnder(input, arrangement);
+            std::vector<stiffness_reference::Element> elements;
+            for (std::size_t s = 0; s < n; ++s) {
+                stiffness_reference::Element e{input.beam.length[s], input.beam.stiffness[s], loads[s].uniform, {}, {}};
+                for (const PointLoad& p : loads[s].points) e.points.push_back({p.distance, p.force});
+                for (const PatchLoad& p : loads[s].patches) e.patches.push_back({p.from, p.to, p.load});
+                elements.push_back(e);
+            }
+            std::vector<double> settlement(n + 1, 0.0);
+            for (std::size_t i = 0; i < input.settlements.size(); ++i)
+                settlement[input.settlements[i].support] += arrangement.settlementFactor[i] * input.settlements[i].value;
+            const stiffness_reference::Solution reference = stiffness_reference::solveAtInnerNodes(
+                elements, referenceEnd(ends.left), referenceEnd(ends.right), input.beam.spring, settlement, parts);
+            const std::vector<double> engine = reactionsUnder(beam, arrangement);
+            for (std::size_t k = 0; k <= n; ++k)
+                EXPECT_NEAR(engine[k], freeEnd(k) ? 0 : reference.reaction[k * parts], 1e-7) << "arrangement " << a << ", support " << k;
+            for (std::size_t s = 0; s < n; ++s)
+                for (std::size_t j = 0; j <= parts; ++j) {
+                    const double x = input.beam.length[s] * static_cast<double>(j) / parts;
+                    EXPECT_NEAR(deflectionUnder(beam, arrangement, static_cast<int>(s) + 1, x),
+                                1000 * reference.deflection[s * parts + j], 1e-7)
+                        << "arrangement " << a << ", span " << s + 1 << " at " << x;
+                }
+        }
+        // The envelope's values are those of their arrangements.
+        for (const ReactionEnvelope& r : reactions) {
+            EXPECT_NEAR(reactionsUnder(beam, r.greatestArrangement)[r.support], r.greatest.value, 1e-9);
+            EXPECT_NEAR(reactionsUnder(beam, r.leastArrangement)[r.support], r.least.value, 1e-9);
+        }
+    }
 }
 
 }  // namespace

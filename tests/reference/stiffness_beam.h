@@ -7,8 +7,11 @@
 // trapezoid by three-point Gauss (exact to degree 5, the point formulas times a
 // linear load), a couple by its own closed form, springs as stiffness on a node's
 // deflection, settlements as prescribed deflections, and dense Gaussian
-// elimination. Nothing of the program's three-moment solver is used.
+// elimination; nodes inside the spans, resting on nothing, to read deflections
+// there, and the nodal force every support takes. Nothing of the program's
+// three-moment solver is used.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -130,6 +133,7 @@ inline std::vector<double> solveDense(std::vector<std::vector<double>> a, std::v
 struct Solution {
     std::vector<std::pair<double, double>> moments;
     std::vector<double> deflection;
+    std::vector<double> reaction;  // kN upwards at every node, 0 where it rests on nothing
 };
 
 // The bending moments (positive when they stretch the lower fibres) at both ends of
@@ -137,16 +141,19 @@ struct Solution {
 // rests on a support. Node i joins elements i - 1 and i. With spring[i] > 0 (kN/m)
 // node i's support is a spring instead of a rigid one (a fixed end still does not
 // turn); settlement[i] (m, downwards) is the prescribed deflection of a rigid
-// support, or that of a spring's foot. Either may be empty.
+// support, or that of a spring's foot. Either may be empty. An inner node i with
+// loose[i] rests on nothing.
 inline Solution solveOnSupports(const std::vector<Element>& elements, End left, End right,
-                                const std::vector<double>& spring, const std::vector<double>& settlement);
+                                const std::vector<double>& spring, const std::vector<double>& settlement,
+                                const std::vector<bool>& loose = {});
 
 inline std::vector<std::pair<double, double>> solve(const std::vector<Element>& elements, End left, End right) {
     return solveOnSupports(elements, left, right, {}, {}).moments;
 }
 
 inline Solution solveOnSupports(const std::vector<Element>& elements, End left, End right,
-                                const std::vector<double>& spring, const std::vector<double>& settlement) {
+                                const std::vector<double>& spring, const std::vector<double>& settlement,
+                                const std::vector<bool>& loose) {
     const std::size_t n = elements.size();
     const std::size_t dofs = 2 * (n + 1);  // v0, r0, v1, r1, ...
     std::vector<std::vector<double>> k(dofs, std::vector<double>(dofs, 0.0));
@@ -166,7 +173,7 @@ inline Solution solveOnSupports(const std::vector<Element>& elements, End left, 
         for (int i = 0; i < 4; ++i) load[map[i]] -= fe[i];
     }
     std::vector<bool> held(dofs, false);
-    for (std::size_t node = 1; node < n; ++node) held[2 * node] = true;
+    for (std::size_t node = 1; node < n; ++node) held[2 * node] = node >= loose.size() || !loose[node];
     held[0] = left != End::free;
     held[1] = left == End::fixed;
     held[2 * n] = right != End::free;
@@ -199,6 +206,7 @@ inline Solution solveOnSupports(const std::vector<Element>& elements, End left, 
     for (std::size_t i = 0; i < freeDofs.size(); ++i) d[freeDofs[i]] = xr[i];
 
     std::vector<std::pair<double, double>> moments;
+    std::vector<double> reaction(n + 1, 0.0);
     for (std::size_t e = 0; e < n; ++e) {
         const double l = elements[e].length;
         const double c = elements[e].ei / (l * l * l);
@@ -207,10 +215,55 @@ inline Solution solveOnSupports(const std::vector<Element>& elements, End left, 
         const double m1 = c * (6 * l * v1 + 4 * l * l * r1 - 6 * l * v2 + 2 * l * l * r2) + f.m1;
         const double m2 = c * (6 * l * v1 + 2 * l * l * r1 - 6 * l * v2 + 4 * l * l * r2) + f.m2;
         moments.push_back({-m1, m2});
+        // What the nodes push up on the element's ends, which their supports take.
+        reaction[e] += c * (12 * v1 + 6 * l * r1 - 12 * v2 + 6 * l * r2) + f.f1;
+        reaction[e + 1] += c * (-12 * v1 - 6 * l * r1 + 12 * v2 - 6 * l * r2) + f.f2;
     }
     std::vector<double> deflection;
     for (std::size_t node = 0; node <= n; ++node) deflection.push_back(-d[2 * node]);
-    return {moments, deflection};
+    return {moments, deflection, reaction};
+}
+
+// The same with every element cut into pieces equal parts, the new nodes loose:
+// node p j + i is i parts into element j (a point load or a couple on a cut goes
+// to the part before it, at its end).
+inline Solution solveAtInnerNodes(const std::vector<Element>& elements, End left, End right,
+                                  const std::vector<double>& spring, const std::vector<double>& settlement,
+                                  std::size_t pieces) {
+    std::vector<Element> parts;
+    std::vector<double> partSpring, partSettlement;
+    std::vector<bool> loose;
+    const auto node = [&](const std::vector<double>& v, std::size_t j) { return j < v.size() ? v[j] : 0; };
+    for (std::size_t j = 0; j < elements.size(); ++j) {
+        const Element& e = elements[j];
+        const double h = e.length / static_cast<double>(pieces);
+        for (std::size_t i = 0; i < pieces; ++i) {
+            const double from = h * static_cast<double>(i), to = i + 1 == pieces ? e.length : from + h;
+            Element part{to - from, e.ei, e.uniform, {}, {}, {}, {}};
+            const auto onPart = [&](double x) { return (x > from || (i == 0 && x == from)) && x <= to; };
+            for (const Point& p : e.points)
+                if (onPart(p.distance)) part.points.push_back({p.distance - from, p.force});
+            for (const Couple& c : e.couples)
+                if (onPart(c.distance)) part.couples.push_back({c.distance - from, c.moment});
+            for (const Patch& p : e.patches)
+                if (p.from < to && p.to > from)
+                    part.patches.push_back({std::max(p.from, from) - from, std::min(p.to, to) - from, p.load});
+            for (const Trapezoid& t : e.trapezoids)
+                if (t.from < to && t.to > from) {
+                    const auto load = [&](double x) { return t.loadFrom + (t.loadTo - t.loadFrom) * (x - t.from) / (t.to - t.from); };
+                    const double a = std::max(t.from, from), b = std::min(t.to, to);
+                    part.trapezoids.push_back({a - from, b - from, load(a), load(b)});
+                }
+            parts.push_back(part);
+            partSpring.push_back(i == 0 ? node(spring, j) : 0);
+            partSettlement.push_back(i == 0 ? node(settlement, j) : 0);
+            loose.push_back(i != 0);
+        }
+    }
+    partSpring.push_back(node(spring, elements.size()));
+    partSettlement.push_back(node(settlement, elements.size()));
+    loose.push_back(false);
+    return solveOnSupports(parts, left, right, partSpring, partSettlement, loose);
 }
 
 }  // namespace stiffness_reference
