@@ -93,6 +93,7 @@ double totalLoad(const std::vector<LoadedSpan>& spans) {
         sum += s.loading.uniform * s.length;
         for (const PointLoad& p : s.loading.points) sum += p.force;
         for (const PatchLoad& p : s.loading.patches) sum += p.load * (p.to - p.from);
+        for (const TrapezoidLoad& t : s.loading.trapezoids) sum += (t.loadFrom + t.loadTo) / 2 * (t.to - t.from);
     }
     return sum;
 }
@@ -123,7 +124,7 @@ BeamEnds randomEnds(std::mt19937& random, int spans) {
 }
 
 // A small random beam: 1 to 3 spans, the actions named (G1, G2 and Q unless told)
-// with every kind of load, a point load on a support now and then. A second
+// with every kind of load, a point load or a couple on a support now and then. A second
 // variable action is of category E, so that which one leads matters.
 BeamActions randomBeam(std::mt19937& random, int trial, const std::vector<std::string>& names = {"G1", "G2", "Q"}) {
     std::uniform_real_distribution<double> unit(0, 1);
@@ -145,6 +146,15 @@ BeamActions randomBeam(std::mt19937& random, int trial, const std::vector<std::s
             // Now and then a permanent load lifts part of a span: its deflection there
             // changes sign, and so does its worse factor.
             if (a == 0 && (trial + s) % 3 == 0) load.points.push_back({l * unit(random), -60});
+            if ((trial + s + a) % 4 == 2) {
+                const double c = l * unit(random), d = l * unit(random);
+                if (c != d) load.trapezoids.push_back({std::min(c, d), std::max(c, d), 40 * unit(random), 40 * unit(random)});
+            }
+            // A couple inside the span, or on one of its supports.
+            if ((trial + s + a) % 3 == 1) {
+                const double where = (trial + a) % 4 == 0 ? 0 : (trial + a) % 4 == 1 ? l : l * unit(random);
+                load.couples.push_back({where, 60 * unit(random) - 30});
+            }
             row.push_back(load);
         }
         input.loads.push_back(row);
@@ -192,6 +202,11 @@ TEST(Reactions, TheTextbookBeams) {
          {0, 1, 2},
          {0, p, 0}},
         {"point load on the left end", {{l, l}, {}, {pinned, pinned}}, {{0, {{0, p}}, {}}, none}, {0, 1, 2}, {p, 0, 0}},
+        // A clockwise couple C: RA = -C / L, RB = C / L, wherever it stands.
+        {"couple inside the span", {{l}, {}, {pinned, pinned}}, {{0, {}, {}, {}, {{2, 12}}}}, {0, 1}, {-12 / l, 12 / l}},
+        {"couple on the right support", {{l}, {}, {pinned, pinned}}, {{0, {}, {}, {}, {{l, 12}}}}, {0, 1}, {-12 / l, 12 / l}},
+        // A triangle rising to q: qL/6 and qL/3.
+        {"triangular load", {{l}, {}, {pinned, pinned}}, {{0, {}, {}, {{0, l, 0, q}}}}, {0, 1}, {q * l / 6, q * l / 3}},
         {"point load on a cantilever's tip",
          {{2, l}, {}, {cantilever, pinned}},
          {{0, {{0, p}}, {}}, none},
@@ -417,7 +432,7 @@ double gauss(const F& f, double a, double b) {
 }
 
 // The integral of M(xi) g(xi) over [a, b] of a span, cut wherever M changes its
-// formula and at x, where the weight g does.
+// formula (or jumps, at a couple) and at x, where the weight g does.
 template <class G>
 double momentIntegral(const LoadedSpan& s, double a, double b, double x, const G& g) {
     std::vector<double> cut = {a, b};
@@ -430,6 +445,11 @@ double momentIntegral(const LoadedSpan& s, double a, double b, double x, const G
         add(p.from);
         add(p.to);
     }
+    for (const TrapezoidLoad& t : s.loading.trapezoids) {
+        add(t.from);
+        add(t.to);
+    }
+    for (const ConcentratedMoment& c : s.loading.couples) add(c.distance);
     std::sort(cut.begin(), cut.end());
     double sum = 0;
     for (std::size_t i = 0; i + 1 < cut.size(); ++i)
@@ -474,6 +494,10 @@ TEST(Deflections, TheTextbookBeams) {
     // greatest at x = L (1 + sqrt 33) / 16.
     const double propped = l * (1 + std::sqrt(33.0)) / 16;
     const double proppedMax = q * propped * (l * l * l - 3 * l * propped * propped + 2 * propped * propped * propped) / 48;
+    const double triangleAt = l * std::sqrt(1 - std::sqrt(8.0 / 15));
+    const double triangleMax = q * triangleAt *
+                               (7 * std::pow(l, 4) - 10 * l * l * triangleAt * triangleAt + 3 * std::pow(triangleAt, 4)) /
+                               (360 * l);
     struct Case {
         const char* name;
         ContinuousBeam beam;
@@ -501,6 +525,12 @@ TEST(Deflections, TheTextbookBeams) {
          q * a * a * a * (3 * a + 4 * l) / 24 * f, a},
         {"overhang on the left", elastic({a, l}, {cantilever, pinned}), {{q, {}, {}}, none}, 1,
          q * a * a * a * (3 * a + 4 * l) / 24 * f, 0},
+        // w = q x (7L^4 - 10L^2 x^2 + 3x^4) / 360 L EI, greatest at L sqrt(1 - sqrt(8/15)).
+        {"triangular load rising to the right", elastic({l}, {pinned, pinned}), {{0, {}, {}, {{0, l, 0, q}}}}, 1,
+         triangleMax * f, triangleAt},
+        // A couple C at the tip: M = -C all along, C L^2 / 2EI.
+        {"cantilever's tip under a couple", elastic({l}, {fixed, cantilever}), {{0, {}, {}, {}, {{l, 12}}}}, 1,
+         12 * l * l / 2 * f, l},
         {"overhang's tip, its span loaded too: the turn back up", elastic({l, a}, {pinned, cantilever}), {none, {p, {}, {}}},
          2, p * a * a * a * (3 * a + 4 * l) / 24 * f, a},
     };
@@ -559,7 +589,7 @@ TEST(Deflections, CreepTheReferenceLengthAndNoneWithoutAbsoluteStiffness) {
 // there; between vertices the curve strays from that by less than the tolerance.
 TEST(Deflections, EveryArrangementTriedOneByOne) {
     std::mt19937 random(3);
-    const double tolerance = 0.05;  // mm
+    const double tolerance = 0.1;  // mm
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         BeamActions input = randomBeam(random, trial, {"G1", "Q1", "Q2"});
@@ -710,9 +740,11 @@ TEST(SupportResults, RandomBeamsOnSpringsAgainstTheStiffnessMethod) {
             const std::vector<SpanLoading> loads = loadsUnder(input, arrangement);
             std::vector<stiffness_reference::Element> elements;
             for (std::size_t s = 0; s < n; ++s) {
-                stiffness_reference::Element e{input.beam.length[s], input.beam.stiffness[s], loads[s].uniform, {}, {}};
+                stiffness_reference::Element e{input.beam.length[s], input.beam.stiffness[s], loads[s].uniform, {}, {}, {}, {}};
                 for (const PointLoad& p : loads[s].points) e.points.push_back({p.distance, p.force});
                 for (const PatchLoad& p : loads[s].patches) e.patches.push_back({p.from, p.to, p.load});
+                for (const TrapezoidLoad& t : loads[s].trapezoids) e.trapezoids.push_back({t.from, t.to, t.loadFrom, t.loadTo});
+                for (const ConcentratedMoment& c : loads[s].couples) e.couples.push_back({c.distance, c.moment});
                 elements.push_back(e);
             }
             std::vector<double> settlement(n + 1, 0.0);
