@@ -244,6 +244,20 @@ TEST(ComputeBeamFile, EveryRefusalNamesTheFileAndTheLineAndWritesNothing) {
         {"a header the parser asserts on", "[= \"A\"\n", {}, 1,
          "veldra: T.toml, riga 1, colonna 2: errore di sintassi: l'intestazione di una tabella deve cominciare con il suo "
          "nome: [nome] o [[nome]]\n"},
+        {"an unknown concrete", head + "calcestruzzo = \"C25\"\nsezione = { b = 0.3, h = 0.5 }\n" + g1, {}, 1,
+         "veldra: T.toml, riga 3: \"calcestruzzo\": \"C25\" non \u00e8 una classe di calcestruzzo: C8/10, C12/15, "
+         "C16/20, C20/25, C25/30, C28/35, C30/37, C32/40, C35/45, C40/50, C45/55, C50/60, C55/67, C60/75, C70/85, "
+         "C80/95, C90/105\n"},
+        {"a spring under a free tip", "nome = \"T\"\ncampate = [4, 1.5]\nestremi = [\"appoggio\", \"sbalzo\"]\n"
+         "ei = [5e4, 5e4]\n[[molla]]\nappoggio = 2\nk = 1e4\n" + g1, {}, 1,
+         "veldra: T.toml, riga 5: l'appoggio 2 \u00e8 l'estremo libero dello sbalzo: non pu\u00f2 avere una molla\n"},
+        {"a settlement with relative stiffness", head + "[[cedimento]]\nappoggio = 1\nvalore = 10\n" + g1, {}, 1,
+         "veldra: T.toml, riga 3: un cedimento vuole la rigidezza assoluta della trave: \"ei\", o la sezione con il "
+         "\"calcestruzzo\"\n"},
+        {"loads per area without a spacing", head + "[[azione]]\ntipo = \"G2\"\nuniforme_mq = [2, 2]\n", {}, 1,
+         "veldra: T.toml, riga 5: \"uniforme_mq\" (kN/m\u00b2) vuole \"interasse\" (m), che lo fa in kN/m\n"},
+        {"a couple without its moment", head + g1 + "[[azione.coppia]]\ncampata = 1\ndistanza = 2\n", {}, 1,
+         "veldra: T.toml, riga 6: manca la chiave \"momento\" (kNm, positivo in senso orario)\n"},
         {"a mechanism", "nome = \"T\"\ncampate = [4]\nestremi = [\"sbalzo\", \"sbalzo\"]\n[[azione]]\ntipo = \"G1\"\n", {}, 1,
          "veldra: T.toml: una campata con due sbalzi non ha appoggi\n"},
         {"categories not as many as the variable actions", head + "[[azione]]\ntipo = \"Q\"\n", {"--categorie", "A,B"}, 2,

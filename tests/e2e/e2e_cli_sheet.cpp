@@ -307,6 +307,62 @@ TEST(Sheet, TheLoadSchemeDrawsTheActionsLoadsAndTheConditionsAboveTheMomentSide)
         EXPECT_NE(labelled.find(name), std::string::npos) << name;
 }
 
+// The new loads read back against the beam file: the trapezoid's band sloping as
+// its load with each end's kN/m, the couples' arcs turning their way, the loads per
+// area times the spacing, the self weight in G1's row (a G1 made for it) and its
+// line in the legend, printed too, the same words; no data file, with the reason.
+TEST(Sheet, TheLoadSchemeDrawsTrapezoidsCouplesAndTheSelfWeight) {
+    if (!pythonHas("ezdxf, numpy")) GTEST_SKIP() << "python3 with ezdxf and numpy is not installed";
+    TempDir dir;
+    writeWholeFile(dir.file("N.toml"), R"(nome = "N"
+campate = [5.0, 6.0]
+calcestruzzo = "C25/30"
+sezione = { b = 0.30, h = 0.50 }
+peso_proprio = true
+[[molla]]
+appoggio = 1
+k = 50000
+[[azione]]
+tipo = "G2"
+interasse = 4
+uniforme_mq = [2.5, 2.5]
+[[azione.trapezio]]
+campata = 2
+da = 1
+a = 5
+carico_da = 4
+carico_a = 10
+[[azione]]
+tipo = "Q"
+uniforme = [6, 6]
+[[azione.trapezio]]
+campata = 1
+da = 0
+a = 2.5
+carico_da = 8
+carico_a = 0
+[[azione.coppia]]
+campata = 1
+distanza = 3.5
+momento = 15
+[[azione.coppia]]
+campata = 2
+distanza = 2
+momento = -12.5
+)");
+    const ProcessResult run = veldra(dir, {"calcola", "N.toml"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectChecker(dir, {"loads", dir.file("N.DXF"), dir.file("N.toml")});
+    const std::string words = "G1 comprende il peso proprio: 0,30 \u00d7 0,50 m \u00d7 25 kN/m\u00b3 = 3,75 kN/m";
+    EXPECT_NE(run.out.find("\n" + words + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Nessun N.cad: "), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("N.cad")));
+    const std::string svg = readWholeFile(dir.file("N.svg"));
+    for (const std::string& text : std::vector<std::string>{">3,75 kN/m<", ">10,00 kN/m<", ">4,00 kN/m<", ">15,00 kNm<", ">-12,50 kNm<", ">G1<",
+                                   ">" + words + "<"})
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+}
+
 TEST(Sheet, ACantileverGetsNoWrittenArrangementOfItsOwn) {
     TempDir dir;
     writeWholeFile(dir.file("S.toml"), "nome = \"S\"\nestremi = [\"appoggio\", \"sbalzo\"]\ncampate = [5, 2]\n"
