@@ -1,10 +1,11 @@
 // veldra calcola: a beam file (TOML, beam/beam_file.h) solved for every action on
-// every span, its uniform, point and partial loads, combined by the rules of NTC
-// 2018 as `combina` combines them (the same options, the same exact envelope); the
-// labelled sheet of the critical arrangements, its picture, its PDF page, the
-// envelope's CSV, the same envelope one row per span (BASE-campate.csv) and,
-// when every load is uniform over whole spans, the data file of the critical
-// conditions, all written together or none.
+// every span, its uniform, point, partial, trapezoidal loads and couples, on its
+// springs and settling supports, combined by the rules of NTC 2018 as `combina`
+// combines them (the same options, the same exact envelope); the labelled sheet of
+// the critical arrangements, its picture, its PDF page, the envelope's CSV, the same
+// envelope one row per span (BASE-campate.csv) and, when every load is uniform over
+// whole spans on rigid supports, the data file of the critical conditions, all
+// written together or none.
 
 #include <cmath>
 #include <optional>
@@ -206,8 +207,9 @@ const ToolDefinition<ComputeJob> definition = {
         {"--per-campata", nullptr, "stampa l'inviluppo una riga per campata, come BASE-campate.csv",
          [](ComputeJob& j, const std::string&) { j.perSpan = true; }},
     },
-    "Legge la trave di TRAVE.toml (campate, estremi, rigidezze, azioni con carichi\n"
-    "uniformi, concentrati e distribuiti su un tratto, opzioni di disegno), la\n"
+    "Legge la trave di TRAVE.toml (campate, estremi, rigidezze relative o assolute,\n"
+    "molle e cedimenti, azioni con carichi uniformi, per superficie, concentrati, su\n"
+    "un tratto, trapezoidali e coppie, peso proprio, opzioni di disegno), la\n"
     "risolve per ogni azione su ogni campata e la combina come veldra combina: le\n"
     "NTC 2018 e l'inviluppo esatto. Scrive insieme BASE.DXF (il disegno con le\n"
     "etichette delle disposizioni critiche, come veldra disegna --etichette),\n"
@@ -215,7 +217,8 @@ const ToolDefinition<ComputeJob> definition = {
     "grande quanto il suo foglio A), BASE.csv (l'inviluppo), BASE-campate.csv (lo\n"
     "stesso inviluppo, una riga per campata: M- agli estremi, M+ con la sua\n"
     "ascissa, V agli estremi) e, se tutti i carichi sono uniformi su campate\n"
-    "intere, BASE.cad con una condizione di carico per disposizione critica, come\n"
+    "intere e non ci sono molle né cedimenti, BASE.cad con una condizione di carico\n"
+    "per disposizione critica, come\n"
     "la scrive veldra combina. Stampa l'inviluppo e la legenda dei fattori. La\n"
     "tavola sta in un foglio A con il cartiglio di [progetto]; senza distanza_assi\n"
     "la distanza degli assi è la minima che tiene separati i due diagrammi.\n",

@@ -291,10 +291,12 @@ TEST(Manual, ItsExampleRunsPrintWhatItShows) {
     }
 }
 
-// The keys of the beam file as the program writes a beam that has every part (both
-// ends, stiffnesses, a permanent action with uniform, point and partial loads, a
-// variable one with its category, every drawing option): the file the reader
-// takes back as the same beam, so its keys are the reader's.
+// The keys of the beam file as the program writes beams that have every part
+// between them (both ends, relative stiffness, ei, a section for every span and one
+// a span with the concrete and the self weight, springs and settlements, a
+// permanent action with uniform, point, partial, trapezoidal loads and couples, one
+// with loads per area, a variable one with its category, every drawing option): the
+// files the reader takes back as the same beams, so their keys are the reader's.
 std::set<std::string> beamFileKeys() {
     BeamFile beam;
     beam.name = {"FILO3", 0};
@@ -307,23 +309,44 @@ std::set<std::string> beamFileKeys() {
     permanent.uniform = {18, 22};
     permanent.points = {{2, 2.5, 40, 0}};
     permanent.partials = {{1, 1, 4, 5, 0}};
+    permanent.trapezoids = {{2, 1, 5, 0, 12, 0}};
+    permanent.couples = {{1, 2, 15, 0}};
+    BeamFileAction perArea;
+    perArea.type = {"G2", 0};
+    perArea.spacing = 4.5;
+    perArea.uniformPerArea = {2, 2.5};
     BeamFileAction variable;
     variable.type = {"Q", 0};
     variable.category = FileWord{"A", 0};
     variable.uniform = {9, 12};
-    beam.actions = {permanent, variable};
-    beam.drawing = {20.0, 20.0, 50.0, 400.0, true, true, FileWord{"A1", 0}};
+    beam.actions = {permanent, perArea, variable};
+    beam.drawing = {20.0, 20.0, 50.0, 400.0, true, true, FileWord{"A1", 0}, 2.5};
     beam.project = {"opera", "elemento", "committente", "progettista", "data", "tavola"};
-    const std::string text = beamFileText(beam, "");
-    const Outcome<BeamFile> read = readBeamFile(text, "T.toml");
-    EXPECT_TRUE(read) << read.refusal() << "\n" << text;
+
+    BeamFile absolute = beam;
+    absolute.stiffness.clear();
+    absolute.flexuralRigidity = {5e4, 6e4};
+    absolute.springs = {{1, 2e4, 0}};
+    absolute.settlements = {{2, 10, 0}};
+    BeamFile oneSection = beam;
+    oneSection.stiffness.clear();
+    oneSection.concrete = FileWord{"C25/30", 0};
+    oneSection.sections = {{0.3, 0.5, 0}};
+    oneSection.selfWeightLine = 1;
+    BeamFile sections = oneSection;
+    sections.sections = {{0.3, 0.5, 0}, {0.3, 0.6, 0}};
 
     std::set<std::string> keys;
     const std::regex key("^([a-z_]+) = .*");
     const std::regex table("^(\\[\\[?[a-z_.]+\\]\\]?)\\s*$");
-    for (const std::string& line : linesOf(text)) {
-        std::smatch m;
-        if (std::regex_match(line, m, key) || std::regex_match(line, m, table)) keys.insert(m[1]);
+    for (const BeamFile& each : {beam, absolute, oneSection, sections}) {
+        const std::string text = beamFileText(each, "");
+        const Outcome<BeamFile> read = readBeamFile(text, "T.toml");
+        EXPECT_TRUE(read) << read.refusal() << "\n" << text;
+        for (const std::string& line : linesOf(text)) {
+            std::smatch m;
+            if (std::regex_match(line, m, key) || std::regex_match(line, m, table)) keys.insert(m[1]);
+        }
     }
     return keys;
 }
