@@ -83,6 +83,13 @@ void storeRedistribution(NtcSettings& j, const std::string& text) {
     j.given.push_back("--ridistribuzione");
 }
 
+void storeCreep(NtcSettings& j, const std::string& text) {
+    const double phi = parseOptionNumber(text, "--viscosita");
+    if (!(phi >= 0 && phi <= 5)) throw UsageError("--viscosita: PHI va da 0 a 5, non " + text);
+    j.creep = phi;
+    j.given.push_back("--viscosita");
+}
+
 void noteGiven(NtcSettings& settings, const std::string& option) { settings.given.push_back(option); }
 
 const char* const actionsHelp =
@@ -96,12 +103,17 @@ const char* const permanentsHelp =
     "Tab. A1.2(B), nota 3)";
 const char* const g2DefinedHelp = "G2 compiutamente definito: i fattori di G1 (2.6.1)";
 const char* const redistributionHelp = "allo slu, i momenti sugli appoggi interni per D, da 0,70 a 1 (4.1.1.1)";
+const char* const creepHelp =
+    "con --stato quasi-permanente: la freccia a lungo termine (1 + PHI) f, PHI\n"
+    "il coefficiente di viscosità da 0 a 5";
 
 void checkNtcSettings(const NtcSettings& settings) {
     if (settings.redistribution && settings.rules.state != LimitState::ultimate)
         throw UsageError("--ridistribuzione vale solo allo slu (NTC 4.1.1.1)");
     if (settings.rules.g2Defined && settings.rules.state != LimitState::ultimate)
         throw UsageError("--g2-definiti vale solo allo slu: negli stati di esercizio G2 ha fattore 1");
+    if (settings.creep && settings.rules.state != LimitState::quasiPermanent)
+        throw UsageError("--viscosita vale solo con --stato quasi-permanente: la freccia a lungo termine");
 }
 
 std::vector<Action> withCategories(const NtcSettings& settings, std::vector<Action> actions) {

@@ -15,6 +15,7 @@ struct NtcSettings {
     std::optional<std::vector<Category>> categories;
     CombinationRules rules;
     std::optional<double> redistribution;
+    std::optional<double> creep;  // --viscosita: phi of the long-term deflection
 };
 
 // The value of each option checked and stored; a wrong one is a usage error that
@@ -25,6 +26,7 @@ void storeState(NtcSettings& settings, const std::string& text);
 void storePermanents(NtcSettings& settings, const std::string& text);
 void storeG2Defined(NtcSettings& settings);
 void storeRedistribution(NtcSettings& settings, const std::string& text);  // 0.70 to 1
+void storeCreep(NtcSettings& settings, const std::string& text);           // 0 to 5
 // An option counted as given (for a tool that stores it elsewhere).
 void noteGiven(NtcSettings& settings, const std::string& option);
 
@@ -41,9 +43,11 @@ extern const char* const stateHelp;
 extern const char* const permanentsHelp;
 extern const char* const g2DefinedHelp;
 extern const char* const redistributionHelp;
+extern const char* const creepHelp;
 
 // The options against each other: the redistribution and G2 fully defined belong to
-// the ultimate state.
+// the ultimate state, the creep of the long-term deflection to the quasi-permanent
+// combination.
 void checkNtcSettings(const NtcSettings& settings);
 
 // The actions with their categories' words and psi: each variable action in order

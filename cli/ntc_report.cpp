@@ -1,6 +1,7 @@
 #include "cli/ntc_report.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "beam/field_number.h"
 #include "cli/text_table.h"
@@ -71,47 +72,50 @@ std::string governedWords(const CriticalArrangement& c) {
 
 std::string conditionText(const Extreme& e) { return e.condition == 0 ? "" : std::to_string(e.condition); }
 
-// The unit of a row of the envelope: its quantity's first letter, M or V.
-const char* unitOf(const char* what) { return what[0] == 'M' ? "kNm" : "kN"; }
+std::string concomitantText(const Extreme& e) { return e.concomitant ? twoDecimals(*e.concomitant) : ""; }
 
-// Grandezza, Appoggio, Campata, x [m], Valore, Condizione; with the unit, Unità
-// after Valore (the CSV file, whose rows mix kNm and kN).
-std::vector<std::vector<std::string>> envelopeRows(const Envelope& e, const std::vector<PointShearEnvelope>& points,
-                                                   bool withUnit) {
+// Grandezza, Appoggio, Campata, x [m], Valore, Unità, Concomitante, Condizione.
+std::vector<std::vector<std::string>> envelopeRows(const CombinationReport& report) {
+    const Envelope& e = report.envelope;
     std::vector<std::vector<std::string>> rows;
-    const auto add = [&](std::vector<std::string> row, const char* what) {
-        if (withUnit) row.insert(row.begin() + 5, unitOf(what));
-        rows.push_back(std::move(row));
+    const auto supportRow = [&](const char* what, std::size_t k, const Extreme& x, const char* unit) {
+        rows.push_back({what, std::to_string(k), "", "", twoDecimals(x.value), unit, concomitantText(x), conditionText(x)});
     };
-    for (std::size_t k = 0; k < e.support.size(); ++k)
-        add({"Mmin", std::to_string(k), "", "", twoDecimals(e.support[k].value), conditionText(e.support[k])}, "Mmin");
-    const auto spanRow = [&](const char* what, std::size_t s, const Extreme& x) {
-        add({what, "", std::to_string(s + 1), twoDecimals(x.at), twoDecimals(x.value), conditionText(x)}, what);
+    const auto spanRow = [&](const char* what, std::size_t s, const Extreme& x, const char* unit) {
+        rows.push_back({what, "", std::to_string(s + 1), twoDecimals(x.at), twoDecimals(x.value), unit,
+                        concomitantText(x), conditionText(x)});
     };
+    for (std::size_t k = 0; k < e.support.size(); ++k) supportRow("Mmin", k, e.support[k], "kNm");
     // Every length is positive (the solve refuses any other): every value is there.
     for (std::size_t s = 0; s < e.span.size(); ++s) {
-        spanRow("Mmax", s, *e.span[s].greatestMoment);
-        spanRow("Mmin", s, *e.span[s].leastMoment);
+        spanRow("Mmax", s, *e.span[s].greatestMoment, "kNm");
+        spanRow("Mmin", s, *e.span[s].leastMoment, "kNm");
     }
     for (std::size_t s = 0; s < e.span.size(); ++s) {
-        spanRow("Vmax", s, *e.span[s].left.greatestShear);
-        spanRow("Vmin", s, *e.span[s].left.leastShear);
-        for (const PointShearEnvelope& p : points) {
+        spanRow("Vmax", s, *e.span[s].left.greatestShear, "kN");
+        spanRow("Vmin", s, *e.span[s].left.leastShear, "kN");
+        for (const PointShearEnvelope& p : report.points) {
             if (p.span != static_cast<int>(s) + 1) continue;
-            spanRow("Vmax sx", s, p.leftGreatest);
-            spanRow("Vmin sx", s, p.leftLeast);
-            spanRow("Vmax dx", s, p.rightGreatest);
-            spanRow("Vmin dx", s, p.rightLeast);
+            spanRow("Vmax sx", s, p.leftGreatest, "kN");
+            spanRow("Vmin sx", s, p.leftLeast, "kN");
+            spanRow("Vmax dx", s, p.rightGreatest, "kN");
+            spanRow("Vmin dx", s, p.rightLeast, "kN");
         }
-        spanRow("Vmax", s, *e.span[s].right.greatestShear);
-        spanRow("Vmin", s, *e.span[s].right.leastShear);
+        spanRow("Vmax", s, *e.span[s].right.greatestShear, "kN");
+        spanRow("Vmin", s, *e.span[s].right.leastShear, "kN");
     }
+    // The engine's extremes of reactions and deflections carry no concomitant.
+    for (const ReactionEnvelope& r : report.reactions) {
+        supportRow("Rmax", static_cast<std::size_t>(r.support), r.greatest, "kN");
+        supportRow("Rmin", static_cast<std::size_t>(r.support), r.least, "kN");
+    }
+    for (const SpanDeflection& f : report.deflections.spans)
+        spanRow("fmax", static_cast<std::size_t>(f.span - 1), f.greatest, "mm");
     return rows;
 }
 
-const std::vector<std::string> envelopeHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Condizione"};
-const std::vector<std::string> envelopeCsvHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]",
-                                                      "Valore",    "Unità",    "Condizione"};
+const std::vector<std::string> envelopeHeadings = {"Grandezza", "Appoggio", "Campata",      "x [m]",
+                                                   "Valore",    "Unità",    "Concomitante", "Condizione"};
 
 const std::vector<std::string> spanHeadings = {"Campata",        "L [m]",         "M- sinistra [kNm]", "M+ [kNm]",
                                                "x M+ [m]",       "M- destra [kNm]", "V sinistra [kN]",  "V destra [kN]"};
@@ -170,17 +174,86 @@ std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Act
     return text;
 }
 
-std::string envelopeTableText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points) {
-    return tableText({envelopeHeadings, envelopeRows(envelope, points, false), {}, false, true}) +
-           "\nM in kNm, V in kN, x dall'estremo sinistro della campata; valori dell'inviluppo esatto.\n" +
-           (points.empty() ? "" : "Vmax sx, Vmin sx: appena a sinistra di un carico concentrato; dx: appena a destra.\n") +
-           "Condizione: la prima condizione scritta che dà il valore; vuota se nessuna lo dà.\n";
+CombinationReport combinationReport(const CombinedBeam& beam, ExactEnvelope exact,
+                                    const std::vector<CriticalArrangement>& critical, std::optional<double> creep) {
+    CombinationReport report;
+    report.envelope = envelopeOfConditions(beam, exact, critical);
+    report.points = pointLoadShears(beam, critical);
+    DeflectionReport& d = report.deflections;
+    d.state = stateCaption(beam.rules);
+    if (beam.rules.combination.state == LimitState::ultimate) return report;
+    if (!beam.input.beam.absoluteStiffness) {
+        d.shown = DeflectionReport::Shown::relativeStiffness;
+        return report;
+    }
+    d.shown = creep ? DeflectionReport::Shown::longTerm : DeflectionReport::Shown::shortTerm;
+    d.creep = creep.value_or(0);
+    return report;
 }
 
-std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points) {
-    std::string out = csvLine(envelopeCsvHeadings);
-    for (const auto& row : envelopeRows(envelope, points, true)) out += csvLine(row);
+std::string envelopeTableText(const CombinationReport& report) {
+    const bool reactions = !report.reactions.empty(), deflections = !report.deflections.spans.empty();
+    std::string text = tableText({envelopeHeadings, envelopeRows(report), {}, false, true}) +
+                       "\nx dall'estremo sinistro della campata; valori dell'inviluppo esatto.\n"
+                       "Concomitante: accanto a un momento il taglio (kN), accanto a un taglio il momento (kNm), "
+                       "nello stesso punto e nella stessa disposizione.\n";
+    if (!report.points.empty())
+        text += "Vmax sx, Vmin sx: appena a sinistra di un carico concentrato; dx: appena a destra.\n";
+    if (reactions) text += "Rmax, Rmin: la reazione dell'appoggio, positiva verso l'alto.\n";
+    if (deflections) text += "fmax: la freccia massima della campata, verso il basso, a x dall'estremo sinistro.\n";
+    text += "Condizione: la prima condizione scritta che dà il valore; vuota se nessuna lo dà.\n";
+    const std::string said = deflectionText(report.deflections);
+    return said.empty() ? text : text + "\n" + said;
+}
+
+std::string envelopeCsvText(const CombinationReport& report) {
+    std::string out = csvLine(envelopeHeadings);
+    for (const auto& row : envelopeRows(report)) out += csvLine(row);
     return out;
+}
+
+namespace {
+// L over f as a whole number, "1563"; "-" where the span does not go down.
+std::string slendernessText(double lengthMetres, double deflectionMm) {
+    const double ratio = lengthMetres * 1000 / deflectionMm;
+    if (!(deflectionMm > 0) || !std::isfinite(ratio)) return "-";
+    return std::to_string(static_cast<long long>(std::llround(ratio)));
+}
+
+const char* const limitWords =
+    "Limiti da confrontare (NTC 2018, 4.1.2.2.2; Circolare 2019, C4.1.2.2.2): L/250 per la combinazione quasi "
+    "permanente a lungo termine, L/500 per la parte della freccia dopo la costruzione dei tramezzi.\n";
+}  // namespace
+
+std::string deflectionText(const DeflectionReport& d) {
+    using Shown = DeflectionReport::Shown;
+    switch (d.shown) {
+        case Shown::notAsked: return "";
+        case Shown::relativeStiffness:
+            return "Frecce: non calcolate, le rigidezze sono relative: servono le EI in kNm² (la chiave ei di un file "
+                   "di trave).\n";
+        case Shown::shortTerm:
+        case Shown::longTerm: break;
+    }
+    std::string text = "Frecce " + d.state;
+    if (d.shown == Shown::longTerm)
+        text += " a lungo termine: (1 + φ) f con φ = " + factorText(d.creep) +
+                " (--viscosita), f elastica sulla sezione non fessurata.\n";
+    else
+        text += std::string(": elastiche, sulla sezione non fessurata, a breve termine") +
+                (d.state == "SLE quasi permanente" ? " (a lungo termine con --viscosita PHI)" : "") + ".\n";
+    TextTable table{{"Campata", "L [m]", "fmax [mm]", "L/f", "L/250 [mm]", "L/500 [mm]"}, {}, {}, false, false};
+    for (const SpanDeflection& f : d.spans) {
+        const double length = d.referenceLength.at(static_cast<std::size_t>(f.span - 1));
+        table.rows.push_back({std::to_string(f.span), twoDecimals(length), twoDecimals(f.greatest.value),
+                              slendernessText(length, f.greatest.value), twoDecimals(length * 1000 / 250),
+                              twoDecimals(length * 1000 / 500)});
+    }
+    return text + tableText(table) + "L: la luce della campata, il doppio della sua per uno sbalzo.\n" + limitWords;
+}
+
+std::string deflectionCaption(const DeflectionReport& d) {
+    return "Frecce " + d.state + (d.shown == DeflectionReport::Shown::longTerm ? " a lungo termine" : "") + " [mm]";
 }
 
 std::string spanTableText(const Envelope& envelope) {

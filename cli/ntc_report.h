@@ -1,13 +1,16 @@
 #pragma once
 // What the tools print and write of an NTC combination (`combina`, and `calcola`
-// after it): the summary of the rules, the table of the exact envelope and its CSV
-// file, the legend of the factors of every written condition.
+// after it): the summary of the rules, the table of the exact envelope with the
+// reactions and deflections and its CSV file, the legend of the factors of every
+// written condition.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/exact_envelope.h"
+#include "analysis/support_results.h"
 #include "drawing/sheet_parts.h"
 
 // The lines that say the state with its clause, each action with its condition and
@@ -17,17 +20,62 @@
 std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Action>& actions,
                                std::string_view ofEach = "condizione");
 
+// What the report of a combination shows, each value worked out once in analysis/:
+// the envelope named by the written conditions, each moment and shear extreme with
+// its concomitant; the shears beside the point loads; the reactions of the supports
+// that hold the beam; and the deflections, when the state asks for them.
+struct DeflectionReport {
+    enum class Shown {
+        notAsked,           // the ultimate state
+        relativeStiffness,  // a state of service, but the EI are only ratios
+        shortTerm,          // elastic, uncracked, short term
+        longTerm            // the same times (1 + creep)
+    };
+    Shown shown = Shown::notAsked;
+    std::string state;                    // as the captions name it, "SLE rara"
+    std::vector<SpanDeflection> spans;    // with shortTerm and longTerm
+    std::vector<double> referenceLength;  // m, the L of each span's L/f, [s - 1]
+    double creep = 0;                     // phi, with longTerm
+};
+
+struct CombinationReport {
+    Envelope envelope;
+    std::vector<PointShearEnvelope> points;
+    std::vector<ReactionEnvelope> reactions;
+    DeflectionReport deflections;
+};
+
+// The report of the combined beam under its written conditions (critical): the
+// envelope's values and their concomitants, the shears at the point loads, the
+// reactions, and in a state of service the deflections (times 1 + creep when a creep
+// is given), or why there are none.
+CombinationReport combinationReport(const CombinedBeam& beam, ExactEnvelope exact,
+                                    const std::vector<CriticalArrangement>& critical,
+                                    std::optional<double> creep = std::nullopt);
+
 // The rows of the exact envelope: Mmin of every support; Mmax and Mmin of every span
-// with their abscissae; Vmax and Vmin at both ends of every span; each with its
-// condition, empty when none gives it. The table for people (followed by a note on
-// the units and the conditions) and the CSV file (";", decimal comma, CRLF) hold the
-// same cells under the headings Grandezza;Appoggio;Campata;x [m];Valore;Condizione.
-// The shear on both sides of every point load given (Vmax sx, Vmin sx, Vmax dx,
-// Vmin dx) comes between the rows of its span's two ends.
-// The CSV file has the column Unità after Valore, "kNm" on the rows of moments and
-// "kN" on those of shears.
-std::string envelopeTableText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points = {});
-std::string envelopeCsvText(const Envelope& envelope, const std::vector<PointShearEnvelope>& points = {});
+// with their abscissae; Vmax and Vmin at both ends of every span; Rmax and Rmin of
+// every support that holds the beam; with deflections fmax of every span with its
+// abscissa; each with its condition, empty when none gives it. The shear on both
+// sides of every point load given (Vmax sx, Vmin sx, Vmax dx, Vmin dx) comes between
+// the rows of its span's two ends. The table for people (followed by a note on the
+// units and the conditions, and by what the deflections are) and the CSV file (";",
+// decimal comma, CRLF) hold the same cells under the headings
+// Grandezza;Appoggio;Campata;x [m];Valore;Unità;Concomitante;Condizione: the unit
+// kNm, kN or mm; the concomitant beside a moment or a shear extreme, empty beside
+// the others.
+std::string envelopeTableText(const CombinationReport& report);
+std::string envelopeCsvText(const CombinationReport& report);
+
+// What the table says of the deflections after its rows: nothing in the ultimate
+// state; why there are none with relative stiffness; otherwise what they are
+// (elastic, uncracked, short or long term) and every span's L, fmax, L/f and the
+// limits L/250 and L/500 in mm with their clauses.
+std::string deflectionText(const DeflectionReport& deflections);
+
+// The caption of the sheet's deflection diagram: "Frecce SLE rara [mm]", "Frecce SLE
+// quasi permanente a lungo termine [mm]".
+std::string deflectionCaption(const DeflectionReport& deflections);
 
 // The same envelope one row per span, for the relazione: the least moment at both
 // ends, the greatest in the span with its abscissa, the greatest shear at the left

@@ -85,8 +85,8 @@ int compute(const ComputeJob& job) {
     const CombinedBeam combined = valueOrFailure(combineActions(input, rules), job.input);
     const ExactEnvelope exact = exactEnvelope(combined);
     const std::vector<CriticalArrangement> critical = criticalArrangements(combined, exact);
-    const Envelope envelope = envelopeOfConditions(combined, exact, critical);
-    const std::vector<PointShearEnvelope> points = pointLoadShears(combined, critical);
+    const CombinationReport report = combinationReport(combined, exact, critical, job.ntc.creep);
+    const Envelope& envelope = report.envelope;
 
     const std::string base = job.base.value_or(file.file.name.text);
     const std::string dxf = base + ".DXF", svg = base + ".svg", csv = base + ".csv", cad = base + ".cad",
@@ -149,7 +149,7 @@ int compute(const ComputeJob& job) {
     outputs.insert(outputs.begin(),
                    {remakeable(dxf, [&](ByteSink& out) { whole(writeLabelledDxf(out, layout, sheet)); }),
                     remakeable(svg, [&](ByteSink& out) { whole(writeSvg(out, layout, sheet)); }),
-                    remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(envelope, points)); }),
+                    remakeable(csv, [&](ByteSink& out) { out.write(envelopeCsvText(report)); }),
                     remakeable(spanCsv, [&](ByteSink& out) { out.write(spanCsvText(envelope)); })});
     // The page is the sheet's A paper; when no A sheet holds it, the other files
     // still, and the reason said.
@@ -176,7 +176,7 @@ int compute(const ComputeJob& job) {
     else if (!unheld.empty())
         text += "Nessun " + cad + ": " + unheld + ".\n";
     text += combinationSummary(rules, input.actions, "azione") + (selfWeight.empty() ? "" : selfWeight + "\n") + "\n" +
-            (job.perSpan ? spanTableText(envelope) : envelopeTableText(envelope, points)) + "\n" + legend;
+            (job.perSpan ? spanTableText(envelope) : envelopeTableText(report)) + "\n" + legend;
     printText(text);
     return exitSuccess;
 }
@@ -198,6 +198,7 @@ const ToolDefinition<ComputeJob> definition = {
         {"--g2-definiti", nullptr, g2DefinedHelp, [](ComputeJob& j, const std::string&) { storeG2Defined(j.ntc); }},
         {"--ridistribuzione", "D", redistributionHelp,
          [](ComputeJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
+        {"--viscosita", "PHI", creepHelp, [](ComputeJob& j, const std::string& v) { storeCreep(j.ntc, v); }},
         {"--traslazione", "A1", "come in veldra disegna: l'inviluppo dei momenti traslato di A1 metri",
          [](ComputeJob& j, const std::string& v) { j.shift = parseShift(v); }},
         {"--foglio", "A4|A3|A2|A1|A0", "il foglio della tavola, al posto di foglio del file di trave",

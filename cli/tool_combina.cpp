@@ -153,15 +153,16 @@ int combineExactly(const CombineJob& job) {
     const EnvelopeRules rules = envelopeRules(job.ntc);
     const NtcCombination c = valueOrFailure(
         combineNtc(modelPastTheGate(input, beam.input), actions, beam.ends, beam.stiffness, rules), beam.input);
+    const CombinationReport report = combinationReport(c.combined, c.exact, c.critical, job.ntc.creep);
     // The written file's conditions: the exact values, each the nearest its six cells hold.
     const BeamData written =
         valueOrFailure(recordWithConditions(input, c.conditions, "condizione di carico"), beam.input);
 
     std::vector<ToolOutput> outputs = {
         {*beam.output, Durability::toDisk, [&](ByteSink& out) { out.write(dataFileBytes(written)); }}};
-    if (job.csv) outputs.push_back(remakeable(*job.csv, [&](ByteSink& out) { out.write(envelopeCsvText(c.envelope)); }));
+    if (job.csv) outputs.push_back(remakeable(*job.csv, [&](ByteSink& out) { out.write(envelopeCsvText(report)); }));
     if (job.spanCsv)
-        outputs.push_back(remakeable(*job.spanCsv, [&](ByteSink& out) { out.write(spanCsvText(c.envelope)); }));
+        outputs.push_back(remakeable(*job.spanCsv, [&](ByteSink& out) { out.write(spanCsvText(report.envelope)); }));
     const std::string legend = combinationLegend(c.combined, c.critical);
     LabelledSheet sheet;
     if (job.dxf || job.picture) {
@@ -180,7 +181,7 @@ int combineExactly(const CombineJob& job) {
         sheet = labelledSheet(written,
                               {sheetCurvesOf(spansUnderEach(c.combined, c.critical), envelopeBranchesOf(c.combined),
                                              job.shift),
-                               c.envelope},
+                               report.envelope},
                               request);
         refuseUnfitPaper(sheet, job.paper, beam.input);
     }
@@ -207,7 +208,7 @@ int combineExactly(const CombineJob& job) {
                        countWords(static_cast<int>(c.conditions.size()), "condizione di carico", "condizioni di carico") +
                        " da " + beam.input + ", una per disposizione critica.\n";
     text += combinationSummary(rules, actions) + "\n" +
-            (job.perSpan ? spanTableText(c.envelope) : envelopeTableText(c.envelope)) + "\n" + legend;
+            (job.perSpan ? spanTableText(report.envelope) : envelopeTableText(report)) + "\n" + legend;
     printText(text);
     return exitSuccess;
 }
@@ -265,6 +266,7 @@ const ToolDefinition<CombineJob> definition = {
         {"--g2-definiti", nullptr, g2DefinedHelp, [](CombineJob& j, const std::string&) { storeG2Defined(j.ntc); }},
         {"--ridistribuzione", "D", redistributionHelp,
          [](CombineJob& j, const std::string& v) { storeRedistribution(j.ntc, v); }},
+        {"--viscosita", "PHI", creepHelp, [](CombineJob& j, const std::string& v) { storeCreep(j.ntc, v); }},
         {"--csv", "FILE", "anche l'inviluppo in FILE, con l'unità di ogni valore: \";\", virgola decimale, UTF-8",
          [](CombineJob& j, const std::string& v) { j.csv = givenFileName(v, "--csv"); }},
         {"--relazione", "FILE.csv",

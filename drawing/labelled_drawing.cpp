@@ -39,11 +39,16 @@ void offerCurves(CurvesNearLabels& near, const BeamData& layoutRecord, const Lab
 }
 
 std::size_t drawSheetCurves(const BeamData& beam, const LabelledSheet& sheet, CurveSink& sink) {
+    std::size_t dropped = 0;
     if (sheet.recorded && sheet.recorded->whole()) {
         sheet.recorded->replay(sink);
-        return sheet.recorded->dropped;
+        dropped = sheet.recorded->dropped;
+    } else {
+        dropped = drawLoadedCurves(beam, sheet.curves, sink);
     }
-    return drawLoadedCurves(beam, sheet.curves, sink);
+    if (sheet.deflectionFactor > 0)
+        dropped += drawDeflectionCurves(beam, sheet.deflections, sheet.deflectionAxisY, sheet.deflectionFactor, sink);
+    return dropped;
 }
 
 void recordCurves(const BeamData& beam, LabelledSheet& sheet) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "analysis/envelope_curves.h"
+#include "analysis/support_results.h"
 #include "beam/beam_data.h"
 #include "drawing/diagram.h"
 #include "drawing/label_placement.h"
@@ -92,6 +93,13 @@ struct LabelledSheet {
     std::optional<PaperSize> paper;
     std::optional<PaperSize> leastPaper;  // the smallest A sheet that holds it, if any
     SheetBox page;                        // the paper's edge, drawing units
+    // The deflection diagram in its band under the shear, drawn with the curves
+    // (drawDeflectionCurves): every span's two branches about an axis at
+    // deflectionAxisY, deflectionFactor units a millimetre; none: no band.
+    std::vector<SpanDeflectionCurves> deflections;
+    float deflectionAxisY = 0;
+    float deflectionFactor = 0;
+    double deflectionScale = 0;  // 1 cm of paper = deflectionScale mm, for the title block
     // The curves as drawn once (recordCurves), when they were few enough to keep.
     std::shared_ptr<const CurveRecording> recorded;
 };
@@ -99,8 +107,9 @@ struct LabelledSheet {
 // Draws the sheet's curves once into sheet.recorded, for every later use.
 void recordCurves(const BeamData& beam, LabelledSheet& sheet);
 
-// The sheet's curves as polylines and lines (drawing/loaded_curves.h). Returns how
-// many points were left out because a coordinate would not be finite.
+// The sheet's curves as polylines and lines (drawing/loaded_curves.h), the
+// deflection diagram last. Returns how many points were left out because a
+// coordinate would not be finite.
 std::size_t drawSheetCurves(const BeamData& beam, const LabelledSheet& sheet, CurveSink& sink);
 
 // What the drawing covers: its curves, the envelope (and the shifted one), the

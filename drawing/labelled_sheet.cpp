@@ -34,6 +34,17 @@ SupportSymbol symbolOf(BeamEnd end) {
 
 std::string valueText(double value, const char* unit) { return decimalCommaText(value, 2) + " " + unit; }
 
+double deflectionScaleFor(double largestMm) {
+    if (!(largestMm > 0) || !std::isfinite(largestMm)) return 1;
+    const double wanted = largestMm / 2;
+    const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
+    double best = 1, miss = INFINITY;
+    for (double power : {decade, 10 * decade})
+        for (double step : {1.0, 2.0, 5.0})
+            if (const double m = std::fabs(std::log(step * power / wanted)); m < miss) best = step * power, miss = m;
+    return best;
+}
+
 std::vector<ResultLabel> resultLabels(const BeamData& beam, const Envelope& envelope) {
     std::vector<ResultLabel> labels;
     DiagramLayout layout;
@@ -152,6 +163,7 @@ namespace {
 struct Reach {
     float momentDepth = 0;
     float shearHeight = 0;
+    float lowest = 0;  // the bottom of the lower side
 };
 
 BeamData withAxisDistance(BeamData record, float distance) {
@@ -246,10 +258,50 @@ Reach composeDiagrams(LabelledSheet& sheet, const DiagramLayout& layout, const E
             0.4f * h;
     }
     addCaption({LayerName::texts, {left, y}, momentCaption(request), ch, TextAlign::left});
-    if (!layout.drawShear) return {layout.momentAxisY - moment.bottom, 0};
+    if (!layout.drawShear) return {layout.momentAxisY - moment.bottom, 0, moment.bottom};
     shear.include(addCaption(
         {LayerName::texts, {left, shear.top + 0.5f * h + 0.2f * ch}, shearCaption(request), ch, TextAlign::left}));
-    return {layout.momentAxisY - moment.bottom, shear.top - layout.shearAxisY};
+    return {layout.momentAxisY - moment.bottom, shear.top - layout.shearAxisY, std::min(moment.bottom, shear.bottom)};
+}
+
+// The deflection diagram in its band under the lowest side, lowest its bottom: the
+// caption at the beam's left end a margin under it, the axis under the caption and
+// clear of the curves' rising part, every span's fmax under its point, a line lower
+// while it would meet the one before.
+void addDeflectionBand(LabelledSheet& sheet, const DiagramLayout& layout, const SheetResults& results,
+                       const SheetRequest& request, float lowest) {
+    const float h = sheet.textHeight, ch = captionScale * h;
+    double largest = 0, rising = 0;
+    for (const SpanDeflectionCurves& c : results.deflections)
+        for (const std::vector<CurvePoint>* branch : {&c.greatest, &c.least})
+            for (const CurvePoint& p : *branch) {
+                largest = std::max(largest, std::fabs(p.value));
+                rising = std::max(rising, -p.value);
+            }
+    sheet.deflectionScale = request.deflectionScale.value_or(deflectionScaleFor(largest));
+    sheet.deflectionFactor = single(static_cast<double>(sheet.layout.options.lengthScale) / sheet.deflectionScale);
+    sheet.deflections = results.deflections;
+    const float captionY = lowest - diagramsMargin * h - ch;
+    sheet.extras.texts.push_back(
+        {LayerName::texts, {layout.spanStart[1], captionY}, request.deflectionCaption, ch, TextAlign::left});
+    sheet.deflectionAxisY =
+        roundToThousandths(captionY - 0.2f * ch - 0.5f * h - single(rising * sheet.deflectionFactor));
+    const std::size_t first = sheet.extras.texts.size();
+    for (const SpanDeflection& f : results.greatestDeflections) {
+        if (f.span < 1 || f.span > layout.spans) continue;
+        const float x = pointX(single(f.greatest.at), drawnSpanStart(layout, f.span));
+        const float deepest = sheet.deflectionAxisY - single(std::max(0.0, f.greatest.value) * sheet.deflectionFactor);
+        SheetText text{LayerName::texts, {x, deepest - 1.5f * h}, valueText(f.greatest.value, "mm"), h,
+                       TextAlign::centre};
+        for (std::size_t i = first; i < sheet.extras.texts.size();)
+            if (textBox(text).overlaps(textBox(sheet.extras.texts[i]))) {
+                text.at.y -= 1.2f * h;
+                i = first;
+            } else {
+                ++i;
+            }
+        sheet.extras.texts.push_back(std::move(text));
+    }
 }
 
 // How far the sides' curves reach, from the engine's envelope: a first guess of the
@@ -270,11 +322,21 @@ Reach curvesReach(const DiagramLayout& layout, const SheetCurves& curves) {
 // much room on top of the curves keeps the two sides' texts from meeting.
 constexpr float roomForTexts = 2 * (nearbyLines * 1.2f + 2) + 8;
 
-std::string scaleLine(const BeamData& beam, bool shear) {
-    const DrawingOptions& o = beam.options;
+// "2", "0,5", "2,5": a scale with the decimals it has.
+std::string shortText(double value) {
+    std::string text = decimalCommaText(value, 6);
+    if (text.find(',') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == ',') text.pop_back();
+    return text;
+}
+
+std::string scaleLine(const LabelledSheet& sheet, bool shear) {
+    const DrawingOptions& o = sheet.layout.options;
     std::string line = "Scala delle lunghezze 1:" + scaleText(o.lengthScaleText, o.lengthScale) +
                        "   Momenti: 1 cm = " + scaleText(o.momentScaleText, o.momentScale) + " kNm";
     if (shear) line += "   Tagli: 1 cm = " + scaleText(o.shearScaleText, o.shearScale) + " kN";
+    if (sheet.deflectionFactor > 0) line += "   Frecce: 1 cm = " + shortText(sheet.deflectionScale) + " mm";
     return line;
 }
 
@@ -288,7 +350,7 @@ void putOnPaper(LabelledSheet& sheet, const DiagramLayout& layout, const SheetRe
     const float gap = 5 * mm;  // between the frame and what it holds, and between parts
     const float sideMargins = static_cast<float>(frameLeftMm + frameMarginMm) * mm + 2 * gap;
     const float endMargins = static_cast<float>(2 * frameMarginMm) * mm + 2 * gap;
-    const TitleBlockTexts texts{request.project, request.contents, scaleLine(beam, layout.drawShear), request.name};
+    const TitleBlockTexts texts{request.project, request.contents, scaleLine(sheet, layout.drawShear), request.name};
     Sheet trial;
     const SheetBox block = addTitleBlock(trial, texts, {0, 0}, mm);
     const float blockHeight = block.top - block.bottom, blockWidth = block.right - block.left;
@@ -394,7 +456,8 @@ LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const Sh
         sheet.diagramsOverlap = !request.automaticAxisDistance && !(beam.options.axisDistance >= touching);
         diagramLayout(sheet.layout, layout);
     }
-    composeDiagrams(sheet, layout, envelope, request);
+    const Reach reach = composeDiagrams(sheet, layout, envelope, request);
+    if (!results.deflections.empty()) addDeflectionBand(sheet, layout, results, request, reach.lowest);
     const BeamData& laid = sheet.layout;
 
     // The dimensions and the support numbers under all of it.
@@ -413,6 +476,13 @@ LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const Sh
         for (std::size_t i = firstLine; i < sheet.extras.lines.size(); ++i)
             sheet.extras.lines[i].from.y -= over, sheet.extras.lines[i].to.y -= over;
         for (std::size_t i = firstText; i < sheet.extras.texts.size(); ++i) sheet.extras.texts[i].at.y -= over;
+    }
+    // Each support's reactions under its number.
+    if (!results.reactions.empty()) {
+        float numbers = INFINITY;
+        for (std::size_t i = firstText; i < sheet.extras.texts.size(); ++i)
+            numbers = std::min(numbers, textBox(sheet.extras.texts[i]).bottom);
+        addSupportReactions(sheet.extras, supports, results.reactions, numbers - 0.4f * h, h);
     }
     // The load scheme over the highest point of the moment side (hogging is drawn up):
     // its diagrams, envelopes, labels and captions.

@@ -31,6 +31,7 @@
 #include "analysis/continuous_beam.h"
 #include "analysis/envelope_curves.h"
 #include "analysis/span_results.h"
+#include "analysis/support_results.h"
 #include "beam/beam_data.h"
 #include "drawing/labelled_drawing.h"
 #include "drawing/sheet_parts.h"
@@ -67,6 +68,12 @@ std::vector<ResultLabel> sheetLabels(const BeamData& beam, const Envelope& envel
 struct SheetResults {
     SheetCurves curves;
     Envelope values;
+    // Of a combination: the reactions written under the support numbers, and in a
+    // state of service the deflection envelope along every span with each span's
+    // fmax, the band of its diagram; none of either: not drawn.
+    std::vector<ReactionEnvelope> reactions;
+    std::vector<SpanDeflectionCurves> deflections;
+    std::vector<SpanDeflection> greatestDeflections;
 };
 
 struct SheetRequest {
@@ -83,7 +90,16 @@ struct SheetRequest {
     // Drawn above the diagrams, one row each: the actions' loads as given, or a data
     // file's conditions' uniform loads; none: no load scheme.
     LoadScheme loads;
+    // The deflection diagram's caption ("Frecce SLE rara [mm]") and its scale, 1 cm =
+    // deflectionScale mm; none: the round scale that draws the largest deflection
+    // about 2 cm deep (deflectionScaleFor).
+    std::string deflectionCaption;
+    std::optional<double> deflectionScale;
 };
+
+// 1, 2 or 5 times a power of ten, mm a centimetre: the round scale nearest to the one
+// that draws the largest deflection (mm) 2 cm deep; 1 for none.
+double deflectionScaleFor(double largestMm);
 
 // Text heights of margin the sheet keeps between the moment side and the shear side.
 inline constexpr float diagramsMargin = 2;
@@ -92,11 +108,14 @@ inline constexpr float diagramsMargin = 2;
 // off the curves of their own diagram where a free place is near; a symbol at
 // every support that holds the beam; a caption over each diagram (what it is, the
 // state, the unit; the shifted envelope's a1); above it all, in a band of its own
-// clear of the moment side, the load scheme; under it all a dimension line for
-// every span and the support numbers, then the legend's table, wrapped to the
-// frame. Round it all the paper (the one asked, or the smallest A sheet, landscape,
-// that holds it) with its frame, and in the frame's lower right corner the title
-// block: the project's texts, the contents, the scales, the file. The record gives
+// clear of the moment side, the load scheme; with deflections, in a band of its own
+// under the shear (under the moment without it), their diagram with its caption and
+// every span's fmax under its point; under it all a dimension line for every span
+// and the support numbers, each support's reactions under its number, then the
+// legend's table, wrapped to the frame. Round it all the paper (the one asked, or
+// the smallest A sheet, landscape, that holds it) with its frame, and in the frame's
+// lower right corner the title block: the project's texts, the contents, the
+// scales, the file. The record gives
 // the layout: the spans, their lengths, the scales and the drawing's options; with
 // automaticAxisDistance the sheet takes the least axis distance that keeps the two
 // diagrams apart (sheet.layout has it).

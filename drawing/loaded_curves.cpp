@@ -180,3 +180,22 @@ std::size_t drawLoadedCurves(const BeamData& record, const SheetCurves& curves, 
     return dropped;
 }
 
+
+std::size_t drawDeflectionCurves(const BeamData& record, const std::vector<SpanDeflectionCurves>& curves, float axisY,
+                                 float factor, CurveSink& sink) {
+    DiagramLayout layout;
+    if (!diagramLayout(record, layout) || curves.empty()) return 0;
+    std::size_t dropped = 0;
+    const int n = layout.spans;
+    const auto X = [&](int s, double x) {
+        return static_cast<double>(pointX(static_cast<float>(x), drawnSpanStart(layout, s)));
+    };
+    line(sink, LayerName::axes, 0, axisY, X(n, record.spanLength[n]), axisY, dropped);
+    for (int s = 1; s <= n && at(s - 1) < curves.size(); ++s)
+        for (const std::vector<CurvePoint>* branch : {&curves[at(s - 1)].greatest, &curves[at(s - 1)].least}) {
+            Polyline curve(sink, LayerName::deflection, dropped);
+            for (const CurvePoint& p : *branch) curve.to(X(s, p.x), axisY - p.value * static_cast<double>(factor));
+            curve.end();
+        }
+    return dropped;
+}

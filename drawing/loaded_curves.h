@@ -27,11 +27,17 @@
 
 #include "analysis/envelope_curves.h"
 #include "analysis/span_loading.h"
+#include "analysis/support_results.h"
 #include "beam/beam_data.h"
 #include "drawing/diagram.h"
 #include "drawing/sheet_curves.h"
 
 // Returns how many points were left out because a coordinate would not be finite.
+// drawDeflectionCurves: the deflection diagram of a sheet's band, its axis on ASSI
+// at axisY along the beam and every span's greatest and least branch (mm, downwards
+// positive, drawn downwards factor units a millimetre) one polyline each on FRECCE.
+std::size_t drawDeflectionCurves(const BeamData& layoutRecord, const std::vector<SpanDeflectionCurves>& curves,
+                                 float axisY, float factor, CurveSink& sink);
 std::size_t drawLoadedCurves(const BeamData& layoutRecord, const SheetCurves& curves, CurveSink& sink);
 
 // The abscissae of a span's curves after x = 0, in metres, up to its length, handed

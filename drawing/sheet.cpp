@@ -18,6 +18,7 @@ constexpr std::array<DrawingLayer, drawingLayerCount> layers = {{
     {"TRASLATO", 6, "#b020a0"},
     {"CARTIGLIO", 250, "#333333"},
     {"CARICHI", 42, "#a57c00"},
+    {"FRECCE", 190, "#7a3db8"},
 }};
 }  // namespace
 

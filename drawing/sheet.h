@@ -13,9 +13,12 @@
 #include <vector>
 
 // In the order of the LAYER table. titleBlock (CARTIGLIO) holds the sheet's frame
-// and its title block; loads (CARICHI) the load scheme above the diagrams.
-enum class LayerName { axes, moment, shear, hatching, envelope, texts, supports, dimensions, shifted, titleBlock, loads };
-inline constexpr int drawingLayerCount = 11;
+// and its title block; loads (CARICHI) the load scheme above the diagrams;
+// deflection (FRECCE) the deflection diagram under the shear.
+enum class LayerName {
+    axes, moment, shear, hatching, envelope, texts, supports, dimensions, shifted, titleBlock, loads, deflection
+};
+inline constexpr int drawingLayerCount = 12;
 
 struct DrawingLayer {
     const char* name;       // upper case, as R12 layer names are

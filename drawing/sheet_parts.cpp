@@ -70,6 +70,30 @@ void addSpanDimensions(Sheet& sheet, const std::vector<float>& supportX, const s
         addApart(sheet, first, {layer, {supportX[k], y - 1.8f * h}, std::to_string(k), h, TextAlign::centre}, -1.3f * h);
 }
 
+void addSupportReactions(Sheet& sheet, const std::vector<float>& supportX, const std::vector<ReactionEnvelope>& reactions,
+                         float top, float h) {
+    const std::size_t first = sheet.texts.size();
+    for (const ReactionEnvelope& r : reactions) {
+        if (r.support < 0 || static_cast<std::size_t>(r.support) >= supportX.size()) continue;
+        const float x = supportX[static_cast<std::size_t>(r.support)];
+        SheetText greatest{LayerName::texts, {x, top - h}, "Rmax " + decimalCommaText(r.greatest.value, 2) + " kN", h,
+                           TextAlign::centre};
+        SheetText least = greatest;
+        least.text = "Rmin " + decimalCommaText(r.least.value, 2) + " kN";
+        const auto meets = [&] {
+            for (std::size_t i = first; i < sheet.texts.size(); ++i) {
+                const SheetBox box = textBox(sheet.texts[i]);
+                if (box.overlaps(textBox(greatest)) || box.overlaps(textBox(least))) return true;
+            }
+            return false;
+        };
+        least.at.y = greatest.at.y - 1.3f * h;
+        while (meets()) greatest.at.y -= 2.6f * h, least.at.y -= 2.6f * h;
+        sheet.texts.push_back(std::move(greatest));
+        sheet.texts.push_back(std::move(least));
+    }
+}
+
 // ---- The sheet of paper -------------------------------------------------------------
 
 const std::vector<PaperSize>& paperSizes() {

@@ -1,6 +1,7 @@
 #pragma once
 // The parts of a CAD sheet that are not diagrams: the support symbols (layer
-// VINCOLI), the span dimensions and support numbers (QUOTE), the tables of text
+// VINCOLI), the span dimensions and support numbers (QUOTE), the reactions under
+// them (TESTI), the tables of text
 // (TESTI), the sheet of paper with its frame and title block
 // (CARTIGLIO), the load scheme (CARICHI). All are sized by the sheet's text height h, or by the millimetres of
 // the paper at the length scale, so they read at the plotting scale.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "analysis/span_loading.h"
+#include "analysis/support_results.h"
 #include "beam/beam_file.h"
 #include "drawing/sheet.h"
 
@@ -30,6 +32,12 @@ void addSupportSymbol(Sheet& sheet, SupportSymbol symbol, float x, float axisY, 
 // overlap its neighbour's is raised, a number lowered, a line at a time.
 void addSpanDimensions(Sheet& sheet, const std::vector<float>& supportX, const std::vector<double>& lengthMetres,
                        float y, float h);
+
+// The reactions of every support that holds the beam on TESTI, centred under
+// supportX[support]: "Rmax 58,13 kN" with its top at top, "Rmin 13,13 kN" under it.
+// A pair that would meet one written before goes two lines lower at a time.
+void addSupportReactions(Sheet& sheet, const std::vector<float>& supportX, const std::vector<ReactionEnvelope>& reactions,
+                         float top, float h);
 
 // "5,00 m": two decimals, a decimal comma.
 std::string lengthText(double metres);

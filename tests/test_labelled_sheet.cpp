@@ -275,10 +275,10 @@ TEST(LabelledSheet, EveryValueWrittenIsOneOfTheTablesValues) {
             }
         }
         const Envelope envelope = envelopeOf(modelOf(beam));
-        const std::string csv = envelopeCsvText(envelope);
+        const std::string csv = envelopeCsvText({envelope});
         std::set<std::string> values;
         std::istringstream rows(csv);
-        // Grandezza;Appoggio;Campata;x [m];Valore;Unità;Condizione: the fifth cell.
+        // Grandezza;Appoggio;Campata;x [m];Valore;Unità;Concomitante;Condizione: the fifth cell.
         for (std::string row; std::getline(rows, row);) {
             std::istringstream cells(row);
             std::string cell;

@@ -58,22 +58,22 @@ TEST(CombineNtc, TheHandCaseAsTheManualShowsIt) {
               " 10 ,10, 0 ,0,-59.38 ,-59.38, 28 ,28,-59.38 ,-59.38, 0 ,0,"
               " 20 ,20, 50 ,50, 0 ,NTC,S, 200 ,200, 20 ,20,EOF");
     EXPECT_EQ(readWholeFile(dir.file("INVILUPPO.csv")),
-              "Grandezza;Appoggio;Campata;x [m];Valore;Unità;Condizione\r\n"
-              "Mmin;0;;;0,00;kNm;1\r\n"
-              "Mmin;1;;;-87,50;kNm;1\r\n"
-              "Mmin;2;;;0,00;kNm;1\r\n"
-              "Mmax;;1;2,08;60,33;kNm;2\r\n"
-              "Mmin;;1;5,00;-87,50;kNm;1\r\n"
-              "Mmax;;2;2,92;60,33;kNm;3\r\n"
-              "Mmin;;2;0,00;-87,50;kNm;1\r\n"
-              "Vmax;;1;0,00;58,13;kN;2\r\n"
-              "Vmin;;1;0,00;13,13;kN;3\r\n"
-              "Vmax;;1;5,00;-31,25;kN;\r\n"
-              "Vmin;;1;5,00;-87,50;kN;1\r\n"
-              "Vmax;;2;0,00;87,50;kN;1\r\n"
-              "Vmin;;2;0,00;31,25;kN;\r\n"
-              "Vmax;;2;5,00;-13,13;kN;2\r\n"
-              "Vmin;;2;5,00;-58,13;kN;3\r\n");
+              "Grandezza;Appoggio;Campata;x [m];Valore;Unità;Concomitante;Condizione\r\n"
+              "Mmin;0;;;0,00;kNm;;1\r\n"
+              "Mmin;1;;;-87,50;kNm;;1\r\n"
+              "Mmin;2;;;0,00;kNm;;1\r\n"
+              "Mmax;;1;2,08;60,33;kNm;;2\r\n"
+              "Mmin;;1;5,00;-87,50;kNm;;1\r\n"
+              "Mmax;;2;2,92;60,33;kNm;;3\r\n"
+              "Mmin;;2;0,00;-87,50;kNm;;1\r\n"
+              "Vmax;;1;0,00;58,13;kN;;2\r\n"
+              "Vmin;;1;0,00;13,13;kN;;3\r\n"
+              "Vmax;;1;5,00;-31,25;kN;;\r\n"
+              "Vmin;;1;5,00;-87,50;kN;;1\r\n"
+              "Vmax;;2;0,00;87,50;kN;;1\r\n"
+              "Vmin;;2;0,00;31,25;kN;;\r\n"
+              "Vmax;;2;5,00;-13,13;kN;;2\r\n"
+              "Vmin;;2;5,00;-58,13;kN;;3\r\n");
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"NTC.cad", "COMBINATA.cad", "INVILUPPO.csv"}));
 }
 
@@ -101,13 +101,13 @@ TEST(CombineNtc, StatesAndRedistributionOnTheHandCase) {
     //   13): MB = -41 25 / 16 = -64.0625, VA = 70 - 12.8125 = 57.1875, M = 57.1875^2 / 56
     //   = 58.40 at 2.04 m, more than with G1 1.0 on both (53.17).
     const StateCase cases[] = {
-        {{"--stato", "rara"}, "Mmin 1 -62,50 1", "Mmax 1 2,03 41,26 2"},
-        {{"--stato", "frequente"}, "Mmin 1 -46,88 1", "Mmax 1 1,98 29,38 2"},
-        {{"--stato", "quasi-permanente"}, "Mmin 1 -40,63 1", "Mmax 1 1,95 24,64 2"},
-        {{"--ridistribuzione", "0,8"}, "Mmin 1 -70,00 1", "Mmax 1 2,16 65,36 2"},
-        {{"--ridistribuzione", "0,70"}, "Mmin 1 -61,25 1", "Mmax 1 2,20 67,95 2"},
-        {{"--ridistribuzione", "1"}, "Mmin 1 -87,50 1", "Mmax 1 2,08 60,33 2"},
-        {{"--permanenti", "uniforme"}, "Mmin 1 -87,50 1", "Mmax 1 2,04 58,40 2"},
+        {{"--stato", "rara"}, "Mmin 1 -62,50 kNm 1", "Mmax 1 2,03 41,26 kNm 2"},
+        {{"--stato", "frequente"}, "Mmin 1 -46,88 kNm 1", "Mmax 1 1,98 29,38 kNm 2"},
+        {{"--stato", "quasi-permanente"}, "Mmin 1 -40,63 kNm 1", "Mmax 1 1,95 24,64 kNm 2"},
+        {{"--ridistribuzione", "0,8"}, "Mmin 1 -70,00 kNm 1", "Mmax 1 2,16 65,36 kNm 2"},
+        {{"--ridistribuzione", "0,70"}, "Mmin 1 -61,25 kNm 1", "Mmax 1 2,20 67,95 kNm 2"},
+        {{"--ridistribuzione", "1"}, "Mmin 1 -87,50 kNm 1", "Mmax 1 2,08 60,33 kNm 2"},
+        {{"--permanenti", "uniforme"}, "Mmin 1 -87,50 kNm 1", "Mmax 1 2,04 58,40 kNm 2"},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.options.front() + " " + c.options.back());

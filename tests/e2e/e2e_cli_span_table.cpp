@@ -33,7 +33,8 @@ ProcessResult veldra(const TempDir& dir, const std::vector<std::string>& argumen
 
 using Cells = std::vector<std::string>;
 
-const Cells flatHeadings = {"Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Unit\u00e0", "Condizione"};
+const Cells flatHeadings = {"Grandezza", "Appoggio", "Campata",      "x [m]",
+                            "Valore",    "Unit\u00e0", "Concomitante", "Condizione"};
 const Cells spanHeadings = {"Campata",  "L [m]",           "M- sinistra [kNm]", "M+ [kNm]",
                             "x M+ [m]", "M- destra [kNm]", "V sinistra [kN]",   "V destra [kN]"};
 
@@ -81,7 +82,9 @@ std::vector<Cells> spanRowsOfTheFlatCsv(const std::vector<Cells>& flat) {
         EXPECT_EQ(r.size(), flatHeadings.size()) << "row " << i;
         if (r.size() != flatHeadings.size()) continue;
         const std::string& what = r[0];
-        EXPECT_EQ(r[5], what[0] == 'M' ? "kNm" : "kN") << "row " << i << ": " << what;
+        EXPECT_EQ(r[5], what[0] == 'M' ? "kNm" : what[0] == 'f' ? "mm" : "kN") << "row " << i << ": " << what;
+        // The reactions and deflections have no column of their own per span.
+        if (what == "Rmax" || what == "Rmin" || what == "fmax") continue;
         if (what == "Mmin" && !r[1].empty()) {
             support[std::stoi(r[1])] = r[4];
             continue;

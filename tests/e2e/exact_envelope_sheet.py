@@ -419,10 +419,12 @@ def read_csv(path):
     with open(path, encoding="utf-8", newline="") as f:
         rows = list(csv.reader(f, delimiter=";"))
     head, body = rows[0], rows[1:]
-    assert head == ["Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Unit\u00e0", "Condizione"], head
+    assert head == ["Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Unit\u00e0", "Concomitante",
+                    "Condizione"], head
     rows = [dict(zip(head, r)) for r in body if r]
     for r in rows:
-        assert r["Unit\u00e0"] == ("kNm" if r["Grandezza"].startswith("M") else "kN"), r
+        what = r["Grandezza"]
+        assert r["Unit\u00e0"] == ("kNm" if what.startswith("M") else "mm" if what.startswith("f") else "kN"), r
     return rows
 
 
@@ -632,7 +634,12 @@ def check_csv(case, model, rows, label, report):
         support = comma(r["Appoggio"])
         span = comma(r["Campata"])
         x = comma(r["x [m]"])
-        if support is not None:
+        if what in ("Rmax", "Rmin"):
+            k = int(support)
+            hi, lo = model.reaction(k)
+            exact = hi if what == "Rmax" else lo
+            where = "support %d" % k
+        elif support is not None:
             k = int(support)
             s, at = (0, 0.0) if k == 0 else (k - 1, beam.lengths[k - 1])
             hi, lo = model.moment(np.array([s]), np.array([at]))

@@ -374,6 +374,19 @@ class ExactEnvelope:
         _, V = self.effects.at(span, x, side)
         return envelope(self.beam, self.rules, V)
 
+    def reaction(self, k):
+        """The greatest and least reaction (upwards) of support k: the shear just right
+        of it less the shear just left, each taken outside its span, so that a point
+        load standing on the support goes into it."""
+        b = self.beam
+        total = 0
+        if k < b.spans:
+            total = total + self.effects.at(np.array([k]), np.array([0.0]), -1)[1]
+        if k > 0:
+            total = total - self.effects.at(np.array([k - 1]), np.array([b.lengths[k - 1]]), 1)[1]
+        high, low = envelope(b, self.rules, total)
+        return float(high[0]), float(low[0])
+
     def samples(self, span):
         """x of a span's search grid: every breakpoint and a grid at most GRID apart."""
         L = self.beam.lengths[span]
