@@ -190,7 +190,7 @@ std::size_t drawDeflectionCurves(const BeamData& record, const std::vector<SpanD
     const auto X = [&](int s, double x) {
         return static_cast<double>(pointX(static_cast<float>(x), drawnSpanStart(layout, s)));
     };
-    line(sink, LayerName::axes, 0, axisY, X(n, record.spanLength[n]), axisY, dropped);
+    line(sink, LayerName::deflection, 0, axisY, X(n, record.spanLength[n]), axisY, dropped);
     for (int s = 1; s <= n && at(s - 1) < curves.size(); ++s)
         for (const std::vector<CurvePoint>* branch : {&curves[at(s - 1)].greatest, &curves[at(s - 1)].least}) {
             Polyline curve(sink, LayerName::deflection, dropped);

@@ -33,9 +33,10 @@
 #include "drawing/sheet_curves.h"
 
 // Returns how many points were left out because a coordinate would not be finite.
-// drawDeflectionCurves: the deflection diagram of a sheet's band, its axis on ASSI
-// at axisY along the beam and every span's greatest and least branch (mm, downwards
-// positive, drawn downwards factor units a millimetre) one polyline each on FRECCE.
+// drawDeflectionCurves: the deflection diagram of a sheet's band, all of it on
+// FRECCE, which a CAD user turns off as one: its axis at axisY along the beam and
+// every span's greatest and least branch (mm, downwards positive, drawn downwards
+// factor units a millimetre) one polyline each.
 std::size_t drawDeflectionCurves(const BeamData& layoutRecord, const std::vector<SpanDeflectionCurves>& curves,
                                  float axisY, float factor, CurveSink& sink);
 std::size_t drawLoadedCurves(const BeamData& layoutRecord, const SheetCurves& curves, CurveSink& sink);

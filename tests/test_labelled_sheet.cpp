@@ -2,18 +2,23 @@
 // sample no text overlaps another or crosses any line of the drawing, each where it
 // was asked for; a text whose first place another condition's curve runs through
 // moves off it; on the sample whose diagrams lie over one another each text keeps
-// clear of its own diagram; the load scheme above the diagrams, on the paper. Crossings are checked here by separating axes, apart
-// from the placement's own clipping.
+// clear of its own diagram; the load scheme above the diagrams, on the paper; the
+// deflection band under the shear and the reactions under the support numbers.
+// Crossings are checked here by separating axes, apart from the placement's own
+// clipping.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "beam/beam_model.h"
@@ -345,4 +350,123 @@ TEST(LabelledSheet, TheLoadSchemeSitsAboveTheDiagramsAndThePaperHoldsIt) {
     EXPECT_EQ(with.layout.options.axisDistance, without.layout.options.axisDistance);
     ASSERT_EQ(with.labels.size(), without.labels.size());
     for (std::size_t i = 0; i < with.labels.size(); ++i) EXPECT_EQ(with.labels[i].y, without.labels[i].y);
+}
+
+namespace {
+// The sheet of a data file's beam with what a combination adds to it: hand-made
+// reactions at every support and a deflection envelope on every span, greatest
+// fmax mm down at mid-span and least rising by a quarter of it.
+LabelledSheet sheetWithDeflections(const BeamData& beam, double fmax, std::optional<double> scale) {
+    const BeamModel model = modelOf(beam);
+    std::vector<std::vector<LoadedSpan>> conditions = loadedConditionsOf(model);
+    const std::vector<SpanEnvelopeCurves> branches = envelopeBranchesOf(conditions);
+    SheetResults results{sheetCurvesOf(std::move(conditions), branches, 0), envelopeOf(model)};
+    for (int s = 1; s <= model.spanCount(); ++s) {
+        const double L = model.length[static_cast<std::size_t>(s - 1)];
+        SpanDeflectionCurves curves;
+        for (int i = 0; i <= 10; ++i) {
+            const double x = L * i / 10, shape = 4 * (x / L) * (1 - x / L);
+            curves.greatest.push_back({x, fmax * shape * (s == 1 ? 1 : 0.5)});
+            curves.least.push_back({x, -fmax / 4 * shape});
+        }
+        results.deflections.push_back(curves);
+        results.greatestDeflections.push_back({s, {fmax * (s == 1 ? 1 : 0.5), L / 2, 1}});
+    }
+    for (int k = 0; k <= model.spanCount(); ++k)
+        results.reactions.push_back({k, {100.0 + k, 0, 1}, {10.0 + k, 0, 1}});
+    SheetRequest request;
+    request.automaticAxisDistance = true;
+    request.deflectionCaption = "Frecce SLE rara [mm]";
+    request.deflectionScale = scale;
+    request.name = "PROVA.toml";
+    return labelledSheet(beam, std::move(results), request);
+}
+
+// Every point of the curves a sheet draws, by layer.
+struct PointsByLayer : CurveSink {
+    std::map<LayerName, std::vector<SheetPoint>> points;
+    void line(LayerName layer, SheetPoint from, SheetPoint to) override {
+        points[layer].push_back(from);
+        points[layer].push_back(to);
+    }
+    void begin(LayerName layer) override { current = layer; }
+    void vertex(SheetPoint p) override { points[current].push_back(p); }
+    void end() override {}
+    LayerName current = LayerName::axes;
+};
+}  // namespace
+
+// The deflection diagram in a band of its own under the shear: its two branches of
+// every span on FRECCE about an axis of their own, downwards at the scale (fmax 12 mm
+// at the round scale 1 cm = 5 mm is 2,4 cm on paper, at 1 cm = 2 mm 6 cm), nothing
+// of the other diagrams in the band, its caption over it and its scale in the title
+// block; the reactions under the support numbers, each support once; no two texts
+// overlapping; everything inside the paper's frame.
+TEST(LabelledSheet, TheDeflectionBandSitsUnderTheShearAndTheReactionsUnderTheSupportNumbers) {
+    const BeamData beam = sample("ESEMPIO");
+    const int spans = static_cast<int>(beam.spanCount);
+    for (const auto& [scale, deepCm, scaleWords] :
+         {std::tuple{std::optional<double>{}, 2.4, std::string("Frecce: 1 cm = 5 mm")},
+          std::tuple{std::optional<double>{2}, 6.0, std::string("Frecce: 1 cm = 2 mm")},
+          std::tuple{std::optional<double>{2.5}, 4.8, std::string("Frecce: 1 cm = 2,5 mm")}}) {
+        SCOPED_TRACE(scaleWords);
+        const LabelledSheet sheet = sheetWithDeflections(beam, 12, scale);
+        const float h = sheet.textHeight, cm = beam.options.lengthScale;  // drawing units a cm of paper
+        PointsByLayer drawn;
+        drawSheetCurves(sheet.layout, sheet, drawn);
+        const std::vector<SheetPoint>& band = drawn.points[LayerName::deflection];
+        ASSERT_EQ(band.size(), static_cast<std::size_t>(spans) * 2 * 11 + 2) << "two branches a span, an axis";
+        float top = -INFINITY, bottom = INFINITY;
+        for (const SheetPoint& p : band) top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+        EXPECT_NEAR(sheet.deflectionAxisY - bottom, deepCm * cm, 0.01);
+        EXPECT_NEAR(top - sheet.deflectionAxisY, deepCm / 4 * cm, 0.01);
+        // The other diagrams all above the band, their axes too.
+        float others = INFINITY;
+        for (const auto& [layer, points] : drawn.points)
+            for (const SheetPoint& p : points)
+                if (layer != LayerName::deflection) others = std::min(others, p.y);
+        for (const DrawingLabel& l : sheet.labels) others = std::min(others, textBox(textOf(l, h)).bottom);
+        const auto caption = std::find_if(sheet.extras.texts.begin(), sheet.extras.texts.end(),
+                                          [](const SheetText& t) { return t.text == "Frecce SLE rara [mm]"; });
+        ASSERT_NE(caption, sheet.extras.texts.end());
+        EXPECT_GT(others, textBox(*caption).top);
+        EXPECT_GT(textBox(*caption).bottom, top);
+        // fmax of every span under its deepest point, as the table writes it.
+        for (const char* value : {"12,00 mm", "6,00 mm"}) {
+            const auto label = std::find_if(sheet.extras.texts.begin(), sheet.extras.texts.end(),
+                                            [&](const SheetText& t) { return t.text == value; });
+            ASSERT_NE(label, sheet.extras.texts.end()) << value;
+            EXPECT_LT(textBox(*label).top, bottom + 0.01f + (value[0] == '6' ? deepCm / 2 * cm : 0));
+        }
+        // The scale in the title block.
+        EXPECT_TRUE(std::any_of(sheet.extras.texts.begin(), sheet.extras.texts.end(), [&](const SheetText& t) {
+            return t.layer == LayerName::titleBlock && t.text.find(scaleWords) != std::string::npos;
+        }));
+        // Each support's reactions once, centred under it and under every support number.
+        float numbers = INFINITY;
+        for (const SheetText& t : sheet.extras.texts)
+            if (t.layer == LayerName::dimensions) numbers = std::min(numbers, textBox(t).bottom);
+        float x = 0;
+        for (int k = 0; k <= spans; ++k) {
+            for (const std::string& text : {"Rmax " + std::to_string(100 + k) + ",00 kN", "Rmin " + std::to_string(10 + k) + ",00 kN"}) {
+                const auto count = std::count_if(sheet.extras.texts.begin(), sheet.extras.texts.end(), [&](const SheetText& t) {
+                    return t.text == text && std::fabs(t.at.x - x) < 0.01f && textBox(t).top < numbers;
+                });
+                EXPECT_EQ(count, 1) << text;
+            }
+            if (k < spans) x += 100 * beam.spanLength[k + 1];
+        }
+        std::vector<SheetBox> boxes;
+        for (const SheetText& t : sheet.extras.texts)
+            if (t.layer != LayerName::titleBlock) boxes.push_back(textBox(t));
+        for (const DrawingLabel& l : sheet.labels) boxes.push_back(textBox(textOf(l, h)));
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(boxes[i].overlaps(boxes[j])) << i << " over " << j;
+        ASSERT_TRUE(sheet.paper);
+        const SheetBox all = drawingBounds(sheet.layout, sheet);
+        EXPECT_GE(all.left, sheet.page.left);
+        EXPECT_LE(all.right, sheet.page.right);
+        EXPECT_GE(all.bottom, sheet.page.bottom);
+        EXPECT_LE(all.top, sheet.page.top);
+    }
 }

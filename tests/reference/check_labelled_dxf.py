@@ -12,12 +12,18 @@ file they came from, read and computed here without the program's code.
   check_labelled_dxf.py loads LABELLED.DXF TRAVE.toml|NOME.cad [NAMES]
       (the load scheme of the beam file's actions or of the data file's conditions,
       named "Condizione 1"... or NAMES, "G1,Q": the actions combina made of them)
+  check_labelled_dxf.py supports LABELLED.DXF BASE.csv LENGTHS SCALE [MM]
+      (the reactions of the CSV under the support numbers, each support once; with
+      MM, the scale of the deflections in mm a cm, the deflection diagram on FRECCE
+      under the shear side, its deepest point of every span the CSV's fmax at the
+      scale 1:SCALE; without MM no FRECCE at all. LENGTHS: "5,4.5", the spans in m)
 
 Prints what is wrong and exits 1, or prints "ok"."""
 
 import collections
 import copy
 import csv
+import math
 import re
 import struct
 import subprocess
@@ -100,11 +106,12 @@ def lines_of(doc, layers=None):
 
 
 LAYERS = ["ASSI", "MOMENTO", "TAGLIO", "TRATTEGGIO", "INVILUPPO", "TESTI", "VINCOLI", "QUOTE", "TRASLATO", "CARTIGLIO",
-          "CARICHI"]
+          "CARICHI", "FRECCE"]
 # TESTI holds the rule under the legend's headings; CARTIGLIO the paper's edge, the
-# frame and the title block; CARICHI the load scheme.
-LINE_LAYERS = {"ASSI", "TRATTEGGIO", "VINCOLI", "QUOTE", "TESTI", "CARTIGLIO", "CARICHI"}
-CURVE_LAYERS = {"MOMENTO", "TAGLIO", "INVILUPPO", "TRASLATO"}
+# frame and the title block; CARICHI the load scheme; FRECCE the deflection diagram
+# with its own axis.
+LINE_LAYERS = {"ASSI", "TRATTEGGIO", "VINCOLI", "QUOTE", "TESTI", "CARTIGLIO", "CARICHI", "FRECCE"}
+CURVE_LAYERS = {"MOMENTO", "TAGLIO", "INVILUPPO", "TRASLATO", "FRECCE"}
 
 
 def undirected(a, b):
@@ -1036,10 +1043,82 @@ def check_loads(labelled_path, source, names=None):
     check_load_rows(doc, lengths, rows, 0.25 * abs(scale))
 
 
+def check_supports(labelled_path, csv_path, lengths, scale, deflection_scale=None):
+    import ezdxf
+    doc = ezdxf.readfile(labelled_path)
+    msp = doc.modelspace()
+    lengths = [float(v) for v in lengths.split(",")]
+    support_x = [0.0]
+    for length in lengths:
+        support_x.append(support_x[-1] + 100 * length)
+    with open(csv_path, encoding="utf-8", newline="") as f:
+        rows = [dict(zip(rows[0], r)) for rows in [list(csv.reader(f, delimiter=";"))] for r in rows[1:] if r]
+    texts = list(msp.query("TEXT"))
+    numbers = [t for t in texts if t.dxf.layer == "QUOTE" and t.dxf.text.isdigit()]
+    lowest_number = min(text_box(t)[1] for t in numbers) if numbers else math.inf
+    # Every reaction of the CSV written once at its support, under the numbers.
+    reactions = [r for r in rows if r["Grandezza"] in ("Rmax", "Rmin")]
+    if not reactions:
+        problem("no reaction in %s" % csv_path)
+    for r in reactions:
+        k = int(r["Appoggio"])
+        want = "%s %s kN" % (r["Grandezza"], r["Valore"])
+        found = [t for t in texts if t.dxf.layer == "TESTI" and t.dxf.text == want]
+        if len(found) != 1:
+            problem("support %d: %d texts %r" % (k, len(found), want))
+            continue
+        if abs(text_x(found[0]) - support_x[k]) > 0.01 or text_box(found[0])[3] > lowest_number:
+            problem("support %d: %r at x %.2f, not under its number" % (k, want, text_x(found[0])))
+    if len([t for t in texts if t.dxf.text.startswith("Rmax ")]) != len([r for r in reactions if r["Grandezza"] == "Rmax"]):
+        problem("more reaction texts than reactions")
+    band = [[(v.dxf.location.x, v.dxf.location.y) for v in e.vertices]
+            for e in msp.query("POLYLINE") if e.dxf.layer == "FRECCE"]
+    axes = [e for e in msp.query("LINE") if e.dxf.layer == "FRECCE"]
+    deflections = [r for r in rows if r["Grandezza"] == "fmax"]
+    if deflection_scale is None:
+        if band or axes or deflections:
+            problem("a deflection diagram or row without deflections asked: %d, %d, %d" % (len(band), len(axes), len(deflections)))
+        return
+    if len(band) != 2 * len(lengths) or len(axes) != 1:
+        problem("%d polylines and %d axes on FRECCE for %d spans" % (len(band), len(axes), len(lengths)))
+        return
+    axis = axes[0].dxf.start.y
+    factor = float(scale) / float(deflection_scale)  # drawing units a mm
+    # Under everything of the moment and shear sides: their curves, their texts.
+    above = [v.dxf.location.y for e in msp.query("POLYLINE") if e.dxf.layer in ("MOMENTO", "TAGLIO", "INVILUPPO", "TRASLATO")
+             for v in e.vertices]
+    above += [e.dxf.start.y for e in msp.query("LINE") if e.dxf.layer in ("ASSI", "TRATTEGGIO", "VINCOLI")]
+    above += [text_box(t)[1] for t in texts if t.dxf.layer == "TESTI" and (t.dxf.text.endswith(" kN") or
+              t.dxf.text.endswith(" kNm") or t.dxf.text.startswith("Taglio") or t.dxf.text.startswith("Inviluppo"))
+              and not t.dxf.text.startswith("R")]
+    top = max(y for line in band for _, y in line)
+    if not min(above) > top:
+        problem("the deflection diagram reaches up to %.3f, the diagrams above it down to %.3f" % (top, min(above)))
+    captions = [t for t in texts if t.dxf.layer == "TESTI" and t.dxf.text.startswith("Frecce ") and t.dxf.text.endswith(" [mm]")]
+    if len(captions) != 1 or not (top < text_box(captions[0])[1] and text_box(captions[0])[3] < min(above)):
+        problem("no caption of the deflections between the shear and them: %s" % [t.dxf.text for t in captions])
+    # Each span's deepest point is its fmax of the CSV, within the rounding of both.
+    for s, length in enumerate(lengths):
+        points = [(x, y) for line in band for x, y in line if support_x[s] - 1e-3 <= x <= support_x[s + 1] + 1e-3]
+        fmax = [comma_number(r["Valore"] + " mm", "mm") for r in deflections if r["Campata"] == str(s + 1)]
+        if len(fmax) != 1:
+            problem("span %d: %d fmax rows" % (s + 1, len(fmax)))
+            continue
+        deepest = (axis - min(y for _, y in points)) / factor
+        if abs(deepest - fmax[0]) > 0.005 + 0.002 / factor + 1e-9:
+            problem("span %d: the diagram goes %.4f mm down, the CSV's fmax is %.2f" % (s + 1, deepest, fmax[0]))
+        label = "%s mm" % [r["Valore"] for r in deflections if r["Campata"] == str(s + 1)][0]
+        if not any(t.dxf.text == label and support_x[s] <= text_x(t) <= support_x[s + 1] for t in texts):
+            problem("span %d: no text %r" % (s + 1, label))
+    words = "Frecce: 1 cm = %s mm" % deflection_scale.replace(".", ",")
+    if not any(words in t.dxf.text for t in texts if t.dxf.layer == "CARTIGLIO"):
+        problem("no %r in the title block" % words)
+
+
 def main():
     mode = sys.argv[1]
     {"dxf": check_dxf, "svg": check_svg, "csv": check_csv, "pdf": check_pdf, "sheet": check_sheet,
-     "loads": check_loads}[mode](*sys.argv[2:])
+     "loads": check_loads, "supports": check_supports}[mode](*sys.argv[2:])
     for p in problems[:30]:
         print(p)
     if problems:
