@@ -179,6 +179,7 @@ CombinationReport combinationReport(const CombinedBeam& beam, ExactEnvelope exac
     CombinationReport report;
     report.envelope = envelopeOfConditions(beam, exact, critical);
     report.points = pointLoadShears(beam, critical);
+    report.reactions = reactionEnvelope(beam, critical);
     DeflectionReport& d = report.deflections;
     d.state = stateCaption(beam.rules);
     if (beam.rules.combination.state == LimitState::ultimate) return report;
@@ -188,6 +189,9 @@ CombinationReport combinationReport(const CombinedBeam& beam, ExactEnvelope exac
     }
     d.shown = creep ? DeflectionReport::Shown::longTerm : DeflectionReport::Shown::shortTerm;
     d.creep = creep.value_or(0);
+    d.spans = deflectionEnvelope(beam, critical, d.creep);
+    for (int s = 1; s <= static_cast<int>(beam.input.beam.length.size()); ++s)
+        d.referenceLength.push_back(deflectionReferenceLength(beam.input.beam, s));
     return report;
 }
 

@@ -1,5 +1,8 @@
 #include "cli/sheet_job.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/number_text.h"
 #include "base/report_words.h"
 #include "cli/tool_support.h"
@@ -63,4 +66,18 @@ LoadScheme conditionsLoadScheme(const BeamModel& beam) {
         scheme.rows.push_back(std::move(row));
     }
     return scheme;
+}
+
+SheetResults sheetResultsOf(const CombinedBeam& beam, const CombinationReport& report, SheetCurves curves) {
+    SheetResults results{std::move(curves), report.envelope};
+    results.reactions = report.reactions;
+    const DeflectionReport& d = report.deflections;
+    if (d.spans.empty()) return results;
+    double largest = 0;
+    for (const SpanDeflection& f : d.spans) largest = std::max(largest, std::fabs(f.greatest.value));
+    // A beam that does not bend draws its flat curves to a tolerance of its own.
+    const double tolerance = largest > 0 ? chordErrorShare * largest : 1e-6;
+    results.deflections = deflectionCurves(beam, tolerance, d.creep);
+    results.greatestDeflections = d.spans;
+    return results;
 }

@@ -2,7 +2,8 @@
 // What the three tools that draw a labelled sheet (`calcola`, `combina --dxf`,
 // `disegna --etichette`) share beyond the sheet itself: --foglio and --progetto,
 // the refusal of a sheet too small, the note on stderr when a given axis distance
-// lets the diagrams overlap, the rows of the load scheme.
+// lets the diagrams overlap, the rows of the load scheme, what the sheet of a
+// combination is given to draw.
 
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "analysis/exact_envelope.h"
 #include "beam/beam_file.h"
 #include "beam/beam_model.h"
+#include "cli/ntc_report.h"
 #include "drawing/labelled_sheet.h"
 #include "drawing/sheet_parts.h"
 
@@ -32,6 +34,11 @@ void refuseUnfitPaper(const LabelledSheet& sheet, const std::optional<PaperSize>
 // distance that lets the diagrams overlap and the one that would keep them apart;
 // a drawing no A sheet holds at its scale.
 void noteSheet(const LabelledSheet& sheet, const std::string& file);
+
+// What the sheet of a combination shows: its curves, the values of its report,
+// the reactions, and with deflections their envelope along every span, its
+// polylines within half of one per cent of the largest fmax (chordErrorShare).
+SheetResults sheetResultsOf(const CombinedBeam& beam, const CombinationReport& report, SheetCurves curves);
 
 // The load scheme of a beam's actions: a row per action, named as it is (G1, Q...),
 // with what it puts on each span, characteristic (calcola, combina).

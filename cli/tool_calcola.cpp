@@ -132,9 +132,12 @@ int compute(const ComputeJob& job) {
     }
     // The sheet is the engine's: the critical arrangements' diagrams, the exact
     // envelope of every arrangement, the values of the CSV.
-    const LabelledSheet sheet = labelledSheet(
-        layoutRecordOf(file, critical.size()),
-        {sheetCurvesOf(std::move(spans), envelopeBranchesOf(combined), job.shift), envelope}, request);
+    request.deflectionCaption = deflectionCaption(report.deflections);
+    request.deflectionScale = file.file.drawing.deflectionScale;
+    const LabelledSheet sheet =
+        labelledSheet(layoutRecordOf(file, critical.size()),
+                      sheetResultsOf(combined, report, sheetCurvesOf(std::move(spans), envelopeBranchesOf(combined), job.shift)),
+                      request);
     refuseUnfitPaper(sheet, request.paper, job.input);
     // The data file keeps the distance the sheet chose, so the program draws it apart
     // too, when its field holds it (a beam of 200 m spans may need more than five

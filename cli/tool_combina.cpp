@@ -178,10 +178,11 @@ int combineExactly(const CombineJob& job) {
         if (job.project) request.project = readProjectAt(*job.project);
         request.paper = job.paper;
         request.loads = actionsLoadScheme(c.combined.input);
+        request.deflectionCaption = deflectionCaption(report.deflections);
         sheet = labelledSheet(written,
-                              {sheetCurvesOf(spansUnderEach(c.combined, c.critical), envelopeBranchesOf(c.combined),
-                                             job.shift),
-                               report.envelope},
+                              sheetResultsOf(c.combined, report,
+                                             sheetCurvesOf(spansUnderEach(c.combined, c.critical),
+                                                           envelopeBranchesOf(c.combined), job.shift)),
                               request);
         refuseUnfitPaper(sheet, job.paper, beam.input);
     }

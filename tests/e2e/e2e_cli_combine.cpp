@@ -57,23 +57,35 @@ TEST(CombineNtc, TheHandCaseAsTheManualShowsIt) {
               " 28 ,28, 0 ,0,-59.38 ,-59.38, 10 ,10,-59.38 ,-59.38, 0 ,0,"
               " 10 ,10, 0 ,0,-59.38 ,-59.38, 28 ,28,-59.38 ,-59.38, 0 ,0,"
               " 20 ,20, 50 ,50, 0 ,NTC,S, 200 ,200, 20 ,20,EOF");
+    // The concomitants: V = 0 at a span's greatest moment, M = 0 beside an end shear
+    // of a pinned end; at support 1 both spans at 28 give V = -70 - 87.5 / 5 = -87.5.
+    // Support 0 takes no moment: its arrangement is the favourable one, both spans at
+    // 10, MB = -31.25, V = 25 - 6.25 = 18.75. The reactions: 58.13 at the ends as the
+    // end shears; at B both spans at 28 give 2 87.5 = 175, both at 10 give 2 (25 +
+    // 6.25) = 62.5.
     EXPECT_EQ(readWholeFile(dir.file("INVILUPPO.csv")),
               "Grandezza;Appoggio;Campata;x [m];Valore;Unità;Concomitante;Condizione\r\n"
-              "Mmin;0;;;0,00;kNm;;1\r\n"
-              "Mmin;1;;;-87,50;kNm;;1\r\n"
-              "Mmin;2;;;0,00;kNm;;1\r\n"
-              "Mmax;;1;2,08;60,33;kNm;;2\r\n"
-              "Mmin;;1;5,00;-87,50;kNm;;1\r\n"
-              "Mmax;;2;2,92;60,33;kNm;;3\r\n"
-              "Mmin;;2;0,00;-87,50;kNm;;1\r\n"
-              "Vmax;;1;0,00;58,13;kN;;2\r\n"
-              "Vmin;;1;0,00;13,13;kN;;3\r\n"
-              "Vmax;;1;5,00;-31,25;kN;;\r\n"
-              "Vmin;;1;5,00;-87,50;kN;;1\r\n"
-              "Vmax;;2;0,00;87,50;kN;;1\r\n"
-              "Vmin;;2;0,00;31,25;kN;;\r\n"
-              "Vmax;;2;5,00;-13,13;kN;;2\r\n"
-              "Vmin;;2;5,00;-58,13;kN;;3\r\n");
+              "Mmin;0;;;0,00;kNm;18,75;1\r\n"
+              "Mmin;1;;;-87,50;kNm;-87,50;1\r\n"
+              "Mmin;2;;;0,00;kNm;-18,75;1\r\n"
+              "Mmax;;1;2,08;60,33;kNm;0,00;2\r\n"
+              "Mmin;;1;5,00;-87,50;kNm;-87,50;1\r\n"
+              "Mmax;;2;2,92;60,33;kNm;0,00;3\r\n"
+              "Mmin;;2;0,00;-87,50;kNm;87,50;1\r\n"
+              "Vmax;;1;0,00;58,13;kN;0,00;2\r\n"
+              "Vmin;;1;0,00;13,13;kN;0,00;3\r\n"
+              "Vmax;;1;5,00;-31,25;kN;-31,25;\r\n"
+              "Vmin;;1;5,00;-87,50;kN;-87,50;1\r\n"
+              "Vmax;;2;0,00;87,50;kN;-87,50;1\r\n"
+              "Vmin;;2;0,00;31,25;kN;-31,25;\r\n"
+              "Vmax;;2;5,00;-13,13;kN;0,00;2\r\n"
+              "Vmin;;2;5,00;-58,13;kN;0,00;3\r\n"
+              "Rmax;0;;;58,13;kN;;2\r\n"
+              "Rmin;0;;;13,13;kN;;3\r\n"
+              "Rmax;1;;;175,00;kN;;1\r\n"
+              "Rmin;1;;;62,50;kN;;\r\n"
+              "Rmax;2;;;58,13;kN;;3\r\n"
+              "Rmin;2;;;13,13;kN;;2\r\n");
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"NTC.cad", "COMBINATA.cad", "INVILUPPO.csv"}));
 }
 
@@ -100,14 +112,17 @@ TEST(CombineNtc, StatesAndRedistributionOnTheHandCase) {
     // slu, G1 one factor on the whole beam: for span 1 G1 1.3 on both spans (28 beside
     //   13): MB = -41 25 / 16 = -64.0625, VA = 70 - 12.8125 = 57.1875, M = 57.1875^2 / 56
     //   = 58.40 at 2.04 m, more than with G1 1.0 on both (53.17).
+    // The concomitant shear: 0 at the span's greatest moment; at support 1 both spans
+    //   at q give V = -q 5 / 2 + MB / 5, -3,125 q = MB unredistributed (-62,50 at q = 20),
+    //   -70 - 70 / 5 = -84 with D = 0.8, -70 - 61.25 / 5 = -82.25 with D = 0.70.
     const StateCase cases[] = {
-        {{"--stato", "rara"}, "Mmin 1 -62,50 kNm 1", "Mmax 1 2,03 41,26 kNm 2"},
-        {{"--stato", "frequente"}, "Mmin 1 -46,88 kNm 1", "Mmax 1 1,98 29,38 kNm 2"},
-        {{"--stato", "quasi-permanente"}, "Mmin 1 -40,63 kNm 1", "Mmax 1 1,95 24,64 kNm 2"},
-        {{"--ridistribuzione", "0,8"}, "Mmin 1 -70,00 kNm 1", "Mmax 1 2,16 65,36 kNm 2"},
-        {{"--ridistribuzione", "0,70"}, "Mmin 1 -61,25 kNm 1", "Mmax 1 2,20 67,95 kNm 2"},
-        {{"--ridistribuzione", "1"}, "Mmin 1 -87,50 kNm 1", "Mmax 1 2,08 60,33 kNm 2"},
-        {{"--permanenti", "uniforme"}, "Mmin 1 -87,50 kNm 1", "Mmax 1 2,04 58,40 kNm 2"},
+        {{"--stato", "rara"}, "Mmin 1 -62,50 kNm -62,50 1", "Mmax 1 2,03 41,26 kNm 0,00 2"},
+        {{"--stato", "frequente"}, "Mmin 1 -46,88 kNm -46,88 1", "Mmax 1 1,98 29,38 kNm 0,00 2"},
+        {{"--stato", "quasi-permanente"}, "Mmin 1 -40,63 kNm -40,63 1", "Mmax 1 1,95 24,64 kNm 0,00 2"},
+        {{"--ridistribuzione", "0,8"}, "Mmin 1 -70,00 kNm -84,00 1", "Mmax 1 2,16 65,36 kNm 0,00 2"},
+        {{"--ridistribuzione", "0,70"}, "Mmin 1 -61,25 kNm -82,25 1", "Mmax 1 2,20 67,95 kNm 0,00 2"},
+        {{"--ridistribuzione", "1"}, "Mmin 1 -87,50 kNm -87,50 1", "Mmax 1 2,08 60,33 kNm 0,00 2"},
+        {{"--permanenti", "uniforme"}, "Mmin 1 -87,50 kNm -87,50 1", "Mmax 1 2,04 58,40 kNm 0,00 2"},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.options.front() + " " + c.options.back());

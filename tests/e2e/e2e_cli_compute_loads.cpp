@@ -1,8 +1,8 @@
 // `veldra calcola` on beams with point and partial loads, run as a process: the
-// fixed-end moments of the textbook; seeded random beams whose envelope table is
-// checked against the stiffness method (tests/reference/stiffness_beam.h) over a
-// brute-force search of every arrangement of the factors, with the statics of
-// each span worked here; the DXF read back by ezdxf, a vertex of every moment
+// fixed-end moments of the textbook; seeded random beams whose envelope table and
+// reactions are checked against the stiffness method
+// (tests/reference/stiffness_beam.h) over a brute-force search of every arrangement
+// of the factors, with the statics of each span worked here; the DXF read back by ezdxf, a vertex of every moment
 // curve under every point load and at both ends of every partial load, the shear
 // upright at a point load.
 
@@ -37,8 +37,8 @@ std::string exact(double v) {
     return text;
 }
 
-// The CSV's rows: Grandezza;Appoggio;Campata;x [m];Valore;Unità;Condizione, the
-// decimal comma read.
+// The CSV's rows: Grandezza;Appoggio;Campata;x [m];Valore;Unità;Concomitante;
+// Condizione, the decimal comma read.
 struct Row {
     std::string what;
     int support = -1;
@@ -64,7 +64,7 @@ std::vector<Row> csvRows(const std::string& csv) {
         std::vector<std::string> cells;
         std::istringstream fields(line);
         for (std::string cell; std::getline(fields, cell, ';');) cells.push_back(cell);
-        while (cells.size() < 7) cells.push_back("");
+        while (cells.size() < 8) cells.push_back("");
         Row r;
         r.what = cells[0];
         r.support = cells[1].empty() ? -1 : std::stoi(cells[1]);
@@ -234,10 +234,25 @@ TEST(ComputeLoads, RandomBeamsAgainstTheStiffnessMethodOverEveryArrangement) {
         const std::vector<Solved> all = everyArrangement(b);
         const std::size_t n = b.length.size();
         const double rounding = 0.0051;
-        std::size_t pointRows = 0;
+        std::size_t pointRows = 0, reactionRows = 0;
         for (const Row& r : rows) {
             SCOPED_TRACE(r.what + " " + std::to_string(r.support) + " " + std::to_string(r.span) + " " + exact(r.x));
             EXPECT_EQ(r.unit, r.what[0] == 'M' ? "kNm" : "kN");
+            if (r.what == "Rmax" || r.what == "Rmin") {
+                // The shear just right of the support less the shear just left, each
+                // outside its span, so a point load on the support goes into it.
+                const std::size_t k = static_cast<std::size_t>(r.support);
+                const double v = extreme(
+                    all,
+                    [&](const Solved& a) {
+                        return (k < n ? shearAt(a, k, b.length[k], 0, false) : 0) -
+                               (k > 0 ? shearAt(a, k - 1, b.length[k - 1], b.length[k - 1], true) : 0);
+                    },
+                    r.what == "Rmax");
+                EXPECT_NEAR(r.value, v, rounding);
+                ++reactionRows;
+                continue;
+            }
             if (r.support >= 0) {
                 const std::size_t k = static_cast<std::size_t>(r.support);
                 const double least = extreme(all, [&](const Solved& s) {
@@ -289,6 +304,8 @@ TEST(ComputeLoads, RandomBeamsAgainstTheStiffnessMethodOverEveryArrangement) {
         std::sort(places.begin(), places.end());
         places.erase(std::unique(places.begin(), places.end()), places.end());
         EXPECT_EQ(pointRows, 4 * places.size());
+        // Both reactions of every support that holds the beam, none at a free end.
+        EXPECT_EQ(reactionRows, 2 * (b.right == ref::End::free ? n : n + 1));
     }
 }
 

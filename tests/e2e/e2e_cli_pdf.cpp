@@ -247,7 +247,8 @@ TEST(PdfPage, TheSameBytesEveryRun) {
 // The A size grows with the drawing: the page is the sheet's paper, the least that
 // holds it with its frame and title block, in points as pdfinfo reads them, the
 // paper's edge the DXF's extents at 1:50 (a unit is 0,2 mm); --foglio sets the
-// page as it sets the frame.
+// page as it sets the frame. The reactions under the support numbers take two lines
+// more than the sheets had without them.
 TEST(PdfPage, ThePageIsTheSheetsPaper) {
     if (!hasPoppler()) GTEST_SKIP() << "poppler-utils is missing";
     struct Case {
@@ -257,8 +258,8 @@ TEST(PdfPage, ThePageIsTheSheetsPaper) {
         std::string size;
     };
     const std::vector<Case> cases = {
-        {"[4.0, 3.0]", 2, {}, "841.89 x 595.276 pts (A4)"},
-        {"[6.0, 6.0, 6.0]", 3, {}, "1190.55 x 841.89 pts (A3)"},
+        {"[3.0, 2.0]", 2, {}, "841.89 x 595.276 pts (A4)"},
+        {"[5.0, 5.0, 5.0]", 3, {}, "1190.55 x 841.89 pts (A3)"},
         {"[8.0, 8.0, 8.0]", 3, {}, "1683.78 x 1190.55 pts (A2)"},
         {"[9.0, 9.0, 9.0, 9.0]", 4, {}, "2383.94 x 1683.78 pts (A1)"},
         {"[10.0, 10.0, 10.0, 10.0, 10.0]", 5, {}, "3370.39 x 2383.94 pts (A0)"},

@@ -1063,12 +1063,11 @@ def check_supports(labelled_path, csv_path, lengths, scale, deflection_scale=Non
     for r in reactions:
         k = int(r["Appoggio"])
         want = "%s %s kN" % (r["Grandezza"], r["Valore"])
-        found = [t for t in texts if t.dxf.layer == "TESTI" and t.dxf.text == want]
+        found = [t for t in texts if t.dxf.layer == "TESTI" and t.dxf.text == want and abs(text_x(t) - support_x[k]) <= 0.01]
         if len(found) != 1:
-            problem("support %d: %d texts %r" % (k, len(found), want))
-            continue
-        if abs(text_x(found[0]) - support_x[k]) > 0.01 or text_box(found[0])[3] > lowest_number:
-            problem("support %d: %r at x %.2f, not under its number" % (k, want, text_x(found[0])))
+            problem("support %d: %d texts %r centred under it" % (k, len(found), want))
+        elif text_box(found[0])[3] > lowest_number:
+            problem("support %d: %r not under the support numbers" % (k, want))
     if len([t for t in texts if t.dxf.text.startswith("Rmax ")]) != len([r for r in reactions if r["Grandezza"] == "Rmax"]):
         problem("more reaction texts than reactions")
     band = [[(v.dxf.location.x, v.dxf.location.y) for v in e.vertices]
