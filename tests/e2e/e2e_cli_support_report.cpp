@@ -1,6 +1,7 @@
 // The reactions, deflections and concomitant values of `veldra calcola` and
-// `veldra combina`, run as a process on beam files and data files: --viscosita's
-// refusals and what the table says of the deflections in each state.
+// `veldra combina`, run as a process on beam files and data files: the CSV and the
+// table of a span worked by hand, --viscosita's refusals and what the table says of
+// the deflections in each state.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,63 @@ std::vector<std::string> commandOf(const std::string& tool, std::vector<std::str
 void handCaseIn(const TempDir& dir) {
     writeWholeFile(dir.file("B.toml"), handCase);
     fs::copy_file(source / "esempi" / "NTC.cad", dir.path() / "NTC.cad");
+}
+
+// One span of 6 m, G1 10 kN/m and 40 kN at 2 m, at the rara combination (factor 1):
+// RA = 30 + 40 4 / 6 = 56,67 and RB = 30 + 13,33 = 43,33, each qL/2 and Pb/L; M(2) =
+// 56,67 2 - 10 2^2 / 2 = 93,33, the greatest, with V jumping from 36,67 to -3,33
+// there: its concomitant the larger, the moment 93,33 beside all four shears at the
+// load, 0 beside the end shears of the pinned ends, the end shears beside the ends'
+// moments. The printed table holds the same cells.
+TEST(SupportReport, CalcolasCsvAndTableHoldTheReactionsAndTheConcomitants) {
+    TempDir dir;
+    writeWholeFile(dir.file("B.toml"), "nome = \"B\"\ncampate = [6]\n[[azione]]\ntipo = \"G1\"\nuniforme = [10]\n"
+                                       "[[azione.concentrato]]\ncampata = 1\ndistanza = 2\nforza = 40\n");
+    const ProcessResult run = veldra(dir, {"calcola", "B.toml", "--stato", "rara"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string csv =
+        "Grandezza;Appoggio;Campata;x [m];Valore;Unità;Concomitante;Condizione\r\n"
+        "Mmin;0;;;0,00;kNm;56,67;1\r\n"
+        "Mmin;1;;;0,00;kNm;-43,33;1\r\n"
+        "Mmax;;1;2,00;93,33;kNm;36,67;1\r\n"
+        "Mmin;;1;0,00;0,00;kNm;56,67;1\r\n"
+        "Vmax;;1;0,00;56,67;kN;0,00;1\r\n"
+        "Vmin;;1;0,00;56,67;kN;0,00;1\r\n"
+        "Vmax sx;;1;2,00;36,67;kN;93,33;1\r\n"
+        "Vmin sx;;1;2,00;36,67;kN;93,33;1\r\n"
+        "Vmax dx;;1;2,00;-3,33;kN;93,33;1\r\n"
+        "Vmin dx;;1;2,00;-3,33;kN;93,33;1\r\n"
+        "Vmax;;1;6,00;-43,33;kN;0,00;1\r\n"
+        "Vmin;;1;6,00;-43,33;kN;0,00;1\r\n"
+        "Rmax;0;;;56,67;kN;;1\r\n"
+        "Rmin;0;;;56,67;kN;;1\r\n"
+        "Rmax;1;;;43,33;kN;;1\r\n"
+        "Rmin;1;;;43,33;kN;;1\r\n";
+    EXPECT_EQ(readWholeFile(dir.file("B.csv")), csv);
+    // Each printed row, its blanks squeezed, is the CSV's row without its empty cells
+    // ("Vmax sx" is one cell of two words).
+    std::vector<std::string> printed, written;
+    for (std::size_t at = run.out.find("Grandezza"); at != std::string::npos && run.out[at] != '\n';) {
+        const std::size_t end = run.out.find('\n', at);
+        std::string squeezed;
+        for (std::size_t i = at; i < end; ++i)
+            if (run.out[i] != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += run.out[i];
+        printed.push_back(squeezed);
+        at = end + 1;
+    }
+    for (std::size_t at = 0; at < csv.size();) {
+        const std::size_t end = csv.find("\r\n", at);
+        std::string cells;
+        for (std::size_t from = at; from <= end;) {
+            std::size_t semi = csv.find(';', from);
+            if (semi == std::string::npos || semi > end) semi = end;
+            if (semi > from) cells += (cells.empty() ? "" : " ") + csv.substr(from, semi - from);
+            from = semi + 1;
+        }
+        written.push_back(cells);
+        at = end + 2;
+    }
+    EXPECT_EQ(printed, written);
 }
 
 TEST(CreepOption, IsRefusedOutsideTheQuasiPermanentStateAndOutsideItsRange) {
