@@ -1,0 +1,690 @@
+#!/usr/bin/python3
+"""What `veldra calcola` writes of a beam, held to a second independent solver
+(tests/reference/beam_reference.py: the direct stiffness method, curves integrated
+exactly, every arrangement of the factors tried).
+
+  reference_results.py self-test
+      the solver on closed forms, on the slope-deflection solver of
+      envelope_reference.py, on its own equilibrium, and its envelope term by term
+      against every arrangement
+  reference_results.py beams VELDRA [--beams 40] [--seed 5000] [--only K] [--keep DIR] [--jobs N]
+      seeded random beam files through `veldra calcola`, at slu and in each service
+      state: every row of the CSV against the reference
+
+Beam K uses seed SEED + K; --only K reruns that one (with --keep DIR its files stay
+in DIR/Rnnn). Prints the largest difference of each kind beside its bound and the
+worst place, and exits 1 when one is over."""
+
+import argparse
+import collections
+import csv
+import math
+import multiprocessing
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "reference"))
+sys.path.insert(0, HERE)
+import beam_reference as br  # noqa: E402
+import envelope_reference as er  # noqa: E402
+from exact_envelope_sheet import Worst, comma  # noqa: E402
+
+TOLERANCE = 0.01  # kNm, kN: the CSV's two decimals and a little
+X_ROUNDING = 0.005  # m: the CSV's abscissae have two decimals
+
+# The families of what the program computes that this script holds to the
+# reference: each comes in when it is on main.
+FAMILIES = ()
+EVERY_FAMILY = ("trapezi", "coppie", "rigidezza assoluta", "peso proprio", "carichi per area", "molle", "cedimenti")
+CONCRETES = ("C20/25", "C25/30", "C28/35", "C32/40", "C35/45", "C45/55")
+
+
+# ---- Random beams ----
+
+
+class Case:
+    """A beam file of one seeded draw, small enough for every arrangement to be
+    tried: 1 to 3 spans, two or three actions."""
+
+    def __init__(self, index, seed, families=FAMILIES):
+        self.index = index
+        self.seed = seed
+        self.name = "R%03d" % index
+        rnd = random.Random(seed)
+        n = rnd.randint(1, 3)
+        lengths = [round(rnd.uniform(2, 7) * 20) / 20 for _ in range(n)]
+        ends = ["appoggio", "appoggio"]
+        for side in (0, 1):
+            pick = rnd.random()
+            ends[side] = "incastro" if pick < 0.25 else "sbalzo" if pick < 0.45 else "appoggio"
+        if n == 1 and "sbalzo" in ends:
+            ends = ["sbalzo", "incastro"] if rnd.random() < 0.5 else ["incastro", "sbalzo"]
+        if n == 2 and ends == ["sbalzo", "sbalzo"]:
+            ends[rnd.randint(0, 1)] = "appoggio"
+        for side, span in ((0, 0), (1, n - 1)):
+            if ends[side] == "sbalzo":
+                lengths[span] = round(rnd.uniform(1.5, 3.5) * 20) / 20
+        self.relative = [round(rnd.uniform(0.5, 2), 2) for _ in range(n)] if rnd.random() < 0.3 else None
+
+        kinds = ["G1"] + (["G2"] if rnd.random() < 0.5 else [])
+        kinds += ["Q"] if rnd.random() < 0.6 else ["Q1", "Q2"]
+        if len(kinds) == 4 and n == 3:
+            kinds.remove("G2")
+        actions = []
+        for kind in kinds:
+            a = br.Action(kind, n, rnd.choice(sorted(er.PSI)) if kind.startswith("Q") else None)
+            high = {"G1": 30, "G2": 12}.get(kind, 20)
+            for s in range(n):
+                if kind == "G1" or rnd.random() < 0.7:
+                    a.uniform[s] = round(rnd.uniform(0, high), 1)
+            for _ in range(rnd.choice((0, 0, 1))):
+                s = rnd.randrange(n)
+                a.points.append((s, round(rnd.uniform(0.1, lengths[s] - 0.1), 2), round(rnd.uniform(5, 60), 1)))
+            for _ in range(rnd.choice((0, 0, 1))):
+                s = rnd.randrange(n)
+                u, v = sorted(round(rnd.uniform(0, lengths[s]), 2) for _ in range(2))
+                if v - u < 0.2:
+                    u, v = max(0.0, u - 0.3), min(lengths[s], v + 0.3)
+                a.partials.append((s, round(u, 2), round(v, 2), round(rnd.uniform(2, 25), 1)))
+            if not any(a.uniform) and not a.points and not a.partials:
+                a.uniform[rnd.randrange(n)] = round(rnd.uniform(1, high), 1)
+            actions.append(a)
+        self.lengths = lengths
+        self.ends = tuple(ends)
+
+        # The keys of the new loads and supports, from a stream of their own so the
+        # beams above stay the same whichever families are on.
+        extra = random.Random(seed * 7 + 3)
+        self.families = set(families)
+        self.ei = None
+        self.concrete = None
+        self.section = None
+        self.self_weight = False
+        self.spacing = None
+        self.area_loads = {}  # action index -> kN/m^2 of each span
+        self.typed_uniform = [list(a.uniform) for a in actions]  # as the file writes them
+        if "trapezi" in families:
+            for a in actions:
+                if extra.random() < 0.5:
+                    s = extra.randrange(n)
+                    u, v = sorted(round(extra.uniform(0, lengths[s]), 2) for _ in range(2))
+                    if v - u < 0.3:
+                        u, v = 0.0, lengths[s]
+                    ends_ = [round(extra.uniform(0, 25), 1) for _ in range(2)]
+                    if extra.random() < 0.4:
+                        ends_[extra.randrange(2)] = 0.0  # a triangle
+                    a.trapezoids.append((s, u, v, ends_[0], ends_[1]))
+        if "coppie" in families:
+            for a in actions:
+                if extra.random() < 0.35:
+                    s = extra.randrange(n)
+                    a.couples.append((s, round(extra.uniform(0.1, lengths[s] - 0.1), 2),
+                                      round(extra.choice((-1, 1)) * extra.uniform(5, 60), 1)))
+        absolute = "rigidezza assoluta" in families and extra.random() < 0.8
+        ei = self.relative
+        if absolute:
+            self.relative = None
+            if extra.random() < 0.5:
+                self.ei = [round(extra.uniform(2e4, 2e5), -2) for _ in range(n)]
+                ei = self.ei
+            else:
+                self.concrete = extra.choice(CONCRETES)
+                self.section = (round(extra.uniform(0.25, 0.5), 2), round(extra.uniform(0.35, 0.7), 2))
+                e = br.rectangle_ei(br.secant_modulus(float(self.concrete[1:].split("/")[0])), *self.section)
+                ei = [e] * n
+                if "peso proprio" in families and extra.random() < 0.6:
+                    self.self_weight = True
+                    weight = br.CONCRETE_DENSITY * self.section[0] * self.section[1]
+                    actions[0].uniform = [q + weight for q in actions[0].uniform]
+        if "carichi per area" in families and extra.random() < 0.4:
+            self.spacing = round(extra.uniform(2, 6), 2)
+            a = extra.randrange(len(actions))
+            per_area = [round(extra.uniform(1, 6), 2) for _ in range(n)]
+            self.area_loads[a] = per_area
+            actions[a].uniform = [q + p * self.spacing for q, p in zip(actions[a].uniform, per_area)]
+        springs, settlements = {}, []
+        holding = [j for j in range(n + 1) if not ((j == 0 and ends[0] == "sbalzo") or (j == n and ends[1] == "sbalzo"))]
+        if absolute and "molle" in families and extra.random() < 0.6:
+            for j in extra.sample(holding, min(len(holding) - 1, extra.randint(1, 2))):
+                springs[j] = round(extra.uniform(5e3, 5e5), -2)
+        if absolute and "cedimenti" in families and extra.random() < 0.6:
+            rigid = [j for j in holding if j not in springs]
+            for j in extra.sample(rigid, min(len(rigid), extra.randint(1, 2))):
+                settlements.append((j, round(extra.uniform(1, 15), 1) / 1000))
+        self.actions = actions
+        self.beam = br.Beam(lengths, ends, ei, actions, absolute, springs, settlements)
+
+        self.permanents = "uniforme" if rnd.random() < 0.25 else "campata"
+        self.g2_defined = "G2" in kinds and rnd.random() < 0.2
+
+    def place(self):
+        return "beam %d (seed %d)" % (self.index, self.seed)
+
+    def describe(self):
+        b = self.beam
+        return "%s: %d spans %s, ends %s, actions %s, permanents %s%s" % (
+            self.place(), b.spans, b.lengths, "/".join(b.ends), ",".join(a.kind for a in b.actions),
+            self.permanents, " g2-definiti" if self.g2_defined else "")
+
+    def toml(self):
+        def num(v):
+            return repr(float(v)) if v != int(v) else str(int(v))
+
+        def lst(vs):
+            return "[" + ", ".join(num(v) for v in vs) + "]"
+        b = self.beam
+        t = ["# random beam %d, seed %d" % (self.index, self.seed), 'nome = "%s"' % self.name,
+             'estremi = ["%s", "%s"]' % b.ends, "campate = " + lst(b.lengths)]
+        if self.relative:
+            t.append("rigidezze = " + lst(self.relative))
+        if self.ei:
+            t.append("ei = " + lst(self.ei))
+        if self.concrete:
+            t += ['calcestruzzo = "%s"' % self.concrete, "sezione = { b = %s, h = %s }" % tuple(map(num, self.section))]
+        if self.self_weight:
+            t.append("peso_proprio = true")
+        if self.spacing:
+            t.append("interasse = " + num(self.spacing))
+        for k, a in enumerate(b.actions):
+            t += ["", "[[azione]]", 'tipo = "%s"' % a.kind]
+            if a.category:
+                t.append('categoria = "%s"' % a.category)
+            if any(self.typed_uniform[k]):
+                t.append("uniforme = " + lst(self.typed_uniform[k]))
+            if k in self.area_loads:
+                t.append("uniforme_mq = " + lst(self.area_loads[k]))
+            for s, d, f in a.points:
+                t += ["[[azione.concentrato]]", "campata = %d" % (s + 1), "distanza = " + num(d), "forza = " + num(f)]
+            for s, u, v, w in a.partials:
+                t += ["[[azione.distribuito]]", "campata = %d" % (s + 1), "da = " + num(u), "a = " + num(v),
+                      "carico = " + num(w)]
+            for s, u, v, qa, qb in a.trapezoids:
+                t += ["[[azione.trapezio]]", "campata = %d" % (s + 1), "da = " + num(u), "a = " + num(v),
+                      "carico_da = " + num(qa), "carico_a = " + num(qb)]
+            for s, d, m in a.couples:
+                t += ["[[azione.coppia]]", "campata = %d" % (s + 1), "distanza = " + num(d), "momento = " + num(m)]
+        for j, k in sorted(b.springs.items()):
+            t += ["", "[[molla]]", "appoggio = %d" % j, "k = " + num(k)]
+        for j, v in b.settlements:
+            t += ["", "[[cedimento]]", "appoggio = %d" % j, "valore = " + num(round(v * 1000, 3))]
+        return "\n".join(t) + "\n"
+
+    def runs(self):
+        """(label, rules, options) of each run: slu and the three service states."""
+        out = []
+        for state in er.STATES:
+            g2 = self.g2_defined and state == "slu"
+            options = ["--stato", state, "--permanenti", self.permanents] + (["--g2-definiti"] if g2 else [])
+            out.append(("calcola --stato " + state, er.Rules(state, self.permanents, g2), options))
+        return out
+
+
+# ---- Reading what the program wrote ----
+
+
+def read_csv(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f, delimiter=";"))
+    head = rows[0]
+    for name in ("Grandezza", "Appoggio", "Campata", "x [m]", "Valore", "Unit\u00e0", "Condizione"):
+        if name not in head:
+            raise ValueError("the CSV has no column %r: %s" % (name, head))
+    return head, [dict(zip(head, r)) for r in rows[1:] if r]
+
+
+# ---- The checks ----
+
+
+class Check:
+    """The reference of one beam in one state, and the differences it finds."""
+
+    def __init__(self, case, label, rules, report):
+        self.case = case
+        self.beam = case.beam
+        self.label = label
+        self.env = br.Envelope(case.beam, rules)
+        self.report = report
+        self.extremes = {}
+
+    def add(self, kind, diff, tol, where):
+        self.report["%s, %s" % (kind, self.label.split(" ", 1)[1])].add(diff, tol, "%s, %s, %s" % (
+            self.case.place(), self.label, where))
+
+    def problem(self, text):
+        self.report["problems"].append("%s, %s: %s" % (self.case.place(), self.label, text))
+
+    def span_extreme(self, s, which, largest):
+        key = (s, which, largest)
+        if key not in self.extremes:
+            self.extremes[key] = self.env.span_extreme(s, which, largest)
+        return self.extremes[key]
+
+    def support_place(self, k):
+        """(span, x) of support k as the moment there is read."""
+        return (k - 1, self.beam.lengths[k - 1]) if k > 0 else (0, 0.0)
+
+    def support_sides(self, k):
+        """The places just either side of support k along the beam."""
+        out = []
+        if k > 0:
+            out.append((k - 1, self.beam.lengths[k - 1], -1.0))
+        if k < self.beam.spans:
+            out.append((k, 0.0, 1.0))
+        return out
+
+    def csv_rows(self, rows):
+        beam = self.beam
+        seen = collections.Counter()
+        for r in rows:
+            what, value = r["Grandezza"], comma(r["Valore"])
+            base, _, side_word = what.partition(" ")
+            support, span, x = comma(r["Appoggio"]), comma(r["Campata"]), comma(r["x [m]"])
+            seen[(base, None if support is None else int(support), None if span is None else int(span))] += 1
+            if base in ("Mmax", "Mmin") and support is not None:
+                k = int(support)
+                s, at = self.support_place(k)
+                hi, lo = self.env.quantity(s, [at], 0.0, 1)
+                exact = lo[0] if base == "Mmin" else hi[0]
+                self.add("moment", abs(value - exact), TOLERANCE, "%s support %d: CSV %.2f, reference %.4f" % (
+                    what, k, value, exact))
+            elif base in ("Mmax", "Mmin"):
+                s = int(span) - 1
+                exact, at = self.span_extreme(s, 1, base == "Mmax")
+                self.add("moment", abs(value - exact), TOLERANCE, "%s span %d: CSV %.2f, reference %.4f at %.3f m" % (
+                    what, s + 1, value, exact, at))
+                self.abscissa(s, x, value, 1, base == "Mmax", "%s span %d" % (what, s + 1))
+            elif base in ("Vmax", "Vmin"):
+                s = int(span) - 1
+                L = beam.lengths[s]
+                if side_word:
+                    places = beam.point_places(s)
+                    at = min(places, key=lambda p: abs(p - x)) if places else x
+                    side = -1.0 if side_word == "sx" else 1.0
+                else:
+                    at = L if abs(x - L) < 0.006 else 0.0
+                    side = -1.0 if at > 0 else 1.0
+                hi, lo = self.env.quantity(s, [at], side, 0)
+                exact = hi[0] if base == "Vmax" else lo[0]
+                self.add("shear", abs(value - exact), TOLERANCE, "%s span %d at %.2f m: CSV %.2f, reference %.4f" % (
+                    what, s + 1, at, value, exact))
+            else:
+                self.problem("a row %r the reference does not know" % what)
+
+    def abscissa(self, s, x, value, which, largest, what):
+        """The CSV's x, to its rounding, is where the envelope takes the CSV's value."""
+        L = self.beam.lengths[s]
+        xs = np.clip(np.linspace(x - X_ROUNDING, x + X_ROUNDING, 11), 0, L)
+        best = math.inf
+        for side in (-1.0, 1.0):
+            hi, lo = self.env.quantity(s, xs, side, which)
+            env = hi if largest else lo
+            scale = 1000.0 if which == 3 else 1.0
+            best = min(best, float(np.min(np.abs(env * scale - value))))
+        self.add("x of an extreme", best, TOLERANCE, "%s: at the CSV's x = %.2f m the envelope is %.4f off %.2f" % (
+            what, x, best, value))
+
+
+def run_case(args):
+    veldra, index, seed, keep = args
+    case = Case(index, seed)
+    report = collections.defaultdict(Worst)
+    report["problems"] = []
+    if keep:
+        workdir = os.path.join(keep, case.name)
+        os.makedirs(workdir, exist_ok=True)
+    else:
+        workdir = tempfile.mkdtemp(prefix=case.name + "-", dir=os.getcwd())
+    try:
+        with open(os.path.join(workdir, case.name + ".toml"), "w", encoding="utf-8") as f:
+            f.write(case.toml())
+        for k, (label, rules, options) in enumerate(case.runs()):
+            base = "S%d" % k
+            argv = [veldra, "calcola", case.name + ".toml", "-o", base] + options
+            done = subprocess.run(argv, cwd=workdir, capture_output=True, text=True)
+            if done.returncode != 0:
+                report["problems"].append("%s: %s exited %d: %s" % (
+                    case.describe(), " ".join(argv[1:]), done.returncode, done.stderr.strip()))
+                continue
+            check = Check(case, label, rules, report)
+            _, rows = read_csv(os.path.join(workdir, base + ".csv"))
+            check.csv_rows(rows)
+    except Exception as e:  # a fault of the reading is a failure, named with its beam
+        import traceback
+        report["problems"].append("%s: %s\n%s" % (case.describe(), e, traceback.format_exc()))
+    finally:
+        if not keep:
+            for name in os.listdir(workdir):
+                os.remove(os.path.join(workdir, name))
+            os.rmdir(workdir)
+    problems = report.pop("problems")
+    return case.index, dict(report), problems
+
+
+UNITS = {"moment": "kNm", "shear": "kN", "x of an extreme": "kNm|kN|mm"}
+
+
+def beams(argv):
+    p = argparse.ArgumentParser()
+    p.add_argument("veldra")
+    p.add_argument("--beams", type=int, default=40)
+    p.add_argument("--seed", type=int, default=5000)
+    p.add_argument("--only", type=int)
+    p.add_argument("--keep", help="leave each beam's files in DIR/Rnnn")
+    p.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
+    a = p.parse_args(argv)
+    indices = [a.only] if a.only is not None else list(range(a.beams))
+    work = [(os.path.abspath(a.veldra), i, a.seed + i, a.keep) for i in indices]
+    if a.jobs > 1 and len(work) > 1:
+        with multiprocessing.Pool(a.jobs) as pool:
+            results = pool.map(run_case, work)
+    else:
+        results = [run_case(w) for w in work]
+    total = collections.defaultdict(Worst)
+    problems = []
+    for _, report, probs in sorted(results, key=lambda r: r[0]):
+        for kind, worst in report.items():
+            total[kind].merge(worst)
+        problems += probs
+    print("%d beams through veldra calcola (seeds %d..%d), each at slu, rara, frequente, quasi-permanente"
+          % (len(work), work[0][2], work[-1][2]))
+    print("families held to the reference: moments and shears%s" % "".join(", " + f for f in FAMILIES))
+    failed = bool(problems)
+    for kind in sorted(total):
+        w = total[kind]
+        failed |= w.over > 0
+        unit = UNITS.get(kind.split(",")[0], "")
+        print("  %-4s %-42s largest difference %.4f %s (bound %.4f), %d of %d over" % (
+            "ok" if w.over == 0 else "FAIL", kind, w.diff, unit, w.tol, w.over, w.count))
+        if w.over:
+            print("         worst: %s" % w.where)
+    for text in problems[:20]:
+        print("problem: " + text)
+    if len(problems) > 20:
+        print("... and %d more problems" % (len(problems) - 20))
+    return 1 if failed else 0
+
+
+# ---- The reference held to what is known ----
+
+
+def self_test():
+    problems = []
+
+    def expect(what, got, want, tol=1e-9):
+        if not abs(got - want) <= tol * max(1.0, abs(want)):
+            problems.append("%s: %.9g, not %.9g" % (what, got, want))
+
+    def single(lengths, ends, ei, setup, springs=None, settlements=()):
+        a = br.Action("G1", len(lengths))
+        setup(a)
+        return br.Beam(lengths, ends, ei, [a], True, springs, settlements)
+
+    def uniform(q):
+        return lambda a: a.uniform.__setitem__(slice(None), [q] * len(a.uniform))
+
+    def solved(beam, prescribed=None):
+        loads = [beam.actions[0].span_loads(s, beam.lengths[s]) for s in range(beam.spans)]
+        return br.Structure(beam).solve(loads, prescribed)
+
+    def service(beam):
+        return br.Envelope(beam, er.Rules("quasi-permanente"))
+
+    q, L, EI, P_, C = 12.0, 6.0, 8.0e4, 30.0, 40.0
+    # simple span: 5 q L^4 / 384 EI at mid span, q L / 2 at each support
+    b = single([L], ("appoggio", "appoggio"), [EI], uniform(q))
+    u, r, c = solved(b)
+    expect("simple span, q: left reaction", r[0], q * L / 2)
+    expect("simple span, q: right reaction", r[1], q * L / 2)
+    f, at = service(b).span_extreme(0, 3, True)
+    expect("simple span, q: fmax 5qL^4/384EI", f, 5 * q * L ** 4 / (384 * EI))
+    expect("simple span, q: fmax at L/2", at, L / 2, 1e-7)
+    expect("simple span, q: M at L/2", c[0].at([L / 2], 0)[1, 0], q * L * L / 8)
+    # propped cantilever: 3qL/8 and 5qL/8; fmax = qL^4/48EI t(1 - 3t^2 + 2t^3) at
+    # t = (1 + sqrt 33)/16 = 0.4215 from the pin, about qL^4/185EI
+    b = single([L], ("appoggio", "incastro"), [EI], uniform(q))
+    u, r, c = solved(b)
+    expect("propped cantilever, q: 3qL/8 at the pin", r[0], 3 * q * L / 8)
+    expect("propped cantilever, q: 5qL/8 at the fixed end", r[1], 5 * q * L / 8)
+    expect("propped cantilever, q: -qL^2/8 at the fixed end", c[0].at([L], -1)[1, 0], -q * L * L / 8)
+    t = (1 + math.sqrt(33)) / 16
+    f, at = service(b).span_extreme(0, 3, True)
+    expect("propped cantilever, q: fmax", f, q * L ** 4 / (48 * EI) * t * (1 - 3 * t * t + 2 * t ** 3))
+    expect("propped cantilever, q: fmax about qL^4/185EI", f, q * L ** 4 / (185 * EI), 2e-3)
+    expect("propped cantilever, q: fmax at 0.4215 L", at, t * L, 1e-7)
+    # cantilever: q L^4 / 8EI and P L^3 / 3EI at the tip, the fixed end carries all
+    for ends, tip in ((("incastro", "sbalzo"), L), (("sbalzo", "incastro"), 0.0)):
+        b = single([L], ends, [EI], uniform(q))
+        u, r, c = solved(b)
+        expect("cantilever %s, q: tip qL^4/8EI" % "/".join(ends), c[0].at([tip], 0)[3, 0], q * L ** 4 / (8 * EI))
+        if b.holding() != ([0] if tip else [1]):
+            problems.append("cantilever %s: the supports holding it are %s" % ("/".join(ends), b.holding()))
+        expect("cantilever %s, q: the fixed end's reaction qL" % "/".join(ends), r[b.holding()[0]], q * L)
+        env = service(b)
+        f, at = env.span_extreme(0, 3, True)
+        expect("cantilever %s, q: fmax at the tip" % "/".join(ends), at, tip)
+        b = single([L], ends, [EI], lambda a: a.points.append((0, tip, P_)))
+        u, r, c = solved(b)
+        expect("cantilever %s, P at the tip: PL^3/3EI" % "/".join(ends), c[0].at([tip], 0)[3, 0],
+               P_ * L ** 3 / (3 * EI))
+    # an overhang a beyond a span L, q on the overhang alone: the tip q a^3 (4L + 3a)/24EI
+    a_ = 2.0
+    b = single([L, a_], ("appoggio", "sbalzo"), [EI, EI], lambda a: a.uniform.__setitem__(1, q))
+    u, r, c = solved(b)
+    expect("overhang, q on it: the tip", c[1].at([a_], 0)[3, 0], q * a_ ** 3 * (4 * L + 3 * a_) / (24 * EI))
+    expect("overhang, q on it: the far support pulls down", r[0], -q * a_ * a_ / (2 * L))
+    expect("overhang, q on it: the support under it", r[1], q * a_ + q * a_ * a_ / (2 * L))
+    # a triangle from 0 at the left to w at the right of a simple span: Mmax w L^2/(9 sqrt 3)
+    # at L/sqrt 3, reactions wL/6 and wL/3; held at both ends: -wL^2/30, -wL^2/20
+    w = 18.0
+    b = single([L], ("appoggio", "appoggio"), [EI], lambda a: a.trapezoids.append((0, 0.0, L, 0.0, w)))
+    u, r, c = solved(b)
+    m, at = br.Envelope(b, er.Rules("rara")).span_extreme(0, 1, True)
+    expect("triangle, simple span: Mmax wL^2/(9 sqrt 3)", m, w * L * L / (9 * math.sqrt(3)))
+    expect("triangle, simple span: at L/sqrt 3", at, L / math.sqrt(3), 1e-7)
+    expect("triangle, simple span: left reaction wL/6", r[0], w * L / 6)
+    expect("triangle, simple span: right reaction wL/3", r[1], w * L / 3)
+    b = single([L], ("incastro", "incastro"), [EI], lambda a: a.trapezoids.append((0, 0.0, L, 0.0, w)))
+    u, r, c = solved(b)
+    expect("triangle, held at both ends: -wL^2/30 at the low end", c[0].at([0.0], 1)[1, 0], -w * L * L / 30)
+    expect("triangle, held at both ends: -wL^2/20 at the high end", c[0].at([L], -1)[1, 0], -w * L * L / 20)
+    # a trapezoid is a uniform load and a triangle
+    b = single([L], ("incastro", "appoggio"), [EI], lambda a: a.trapezoids.append((0, 1.0, 4.5, 6.0, 15.0)))
+    b2 = single([L], ("incastro", "appoggio"), [EI], lambda a: (
+        a.partials.append((0, 1.0, 4.5, 6.0)), a.trapezoids.append((0, 1.0, 4.5, 0.0, 9.0))))
+    xs = np.linspace(0, L, 37)
+    got, want = solved(b)[2][0].at(xs, 1), solved(b2)[2][0].at(xs, 1)
+    expect("a trapezoid against a patch and a triangle, every quantity", float(np.abs(got - want).max()), 0.0)
+    # a fixed-fixed span whose right end settles D: -6EI D/L^2 at the left, +6EI D/L^2
+    # at the right, 12EI D/L^3 up at the left; nothing loads it
+    D = 0.01
+    b = single([L], ("incastro", "incastro"), [EI], lambda a: None)
+    u, r, c = solved(b, {1: D})
+    expect("settlement of a fixed end: M at the other end -6EI D/L^2", c[0].at([0.0], 1)[1, 0], -6 * EI * D / L ** 2)
+    expect("settlement of a fixed end: M at it +6EI D/L^2", c[0].at([L], -1)[1, 0], 6 * EI * D / L ** 2)
+    expect("settlement of a fixed end: reaction 12EI D/L^3", r[0], 12 * EI * D / L ** 3)
+    expect("settlement of a fixed end: w at mid span D/2", c[0].at([L / 2], 0)[3, 0], D / 2)
+    # a couple C (clockwise) at a on a simple span: reactions -C/L, +C/L, M from -Ca/L
+    # to C(L - a)/L across it; w(x) = C x (3(L - a)^2 - L^2 + x^2)/(6 EI L) left of it
+    a_ = 2.0
+    b = single([L], ("appoggio", "appoggio"), [EI], lambda a: a.couples.append((0, a_, C)))
+    u, r, c = solved(b)
+    expect("couple, simple span: left reaction -C/L", r[0], -C / L)
+    expect("couple, simple span: right reaction C/L", r[1], C / L)
+    expect("couple, simple span: M just left -Ca/L", c[0].at([a_], -1)[1, 0], -C * a_ / L)
+    expect("couple, simple span: M just right C(L - a)/L", c[0].at([a_], 1)[1, 0], C * (L - a_) / L)
+    x = 1.2
+    expect("couple, simple span: w left of it", c[0].at([x], 0)[3, 0],
+           C * x * (3 * (L - a_) ** 2 - L * L + x * x) / (6 * EI * L))
+    # a spring of huge k is the rigid support
+    for ends in (("appoggio", "appoggio"), ("incastro", "sbalzo")):
+        setup = lambda a: (a.uniform.__setitem__(slice(None), [q, 0.6 * q]), a.points.append((1, 1.1, P_)))  # noqa
+        rigid = single([L, 3.0], ends, [EI, 2 * EI], setup)
+        stiff = single([L, 3.0], ends, [EI, 2 * EI], setup, springs={1: 1e13})
+        (u1, r1, c1), (u2, r2, c2) = solved(rigid), solved(stiff)
+        expect("a spring of 1e13 kN/m against a rigid support %s: reactions" % "/".join(ends),
+               float(np.abs(r1 - r2).max()), 0.0, 1e-6)
+        for s in range(2):
+            xs = np.linspace(0, rigid.lengths[s], 21)
+            d = np.abs(c1[s].at(xs, 1) - c2[s].at(xs, 1)).max(axis=1)
+            expect("the same, span %d: M" % (s + 1), float(d[1]), 0.0, 1e-6)
+            expect("the same, span %d: w" % (s + 1), float(d[3]), 0.0, 1e-9)
+        # a soft spring gives k w = R
+        soft = single([L, 3.0], ends, [EI, 2 * EI], setup, springs={1: 2e3})
+        u3, r3, _ = solved(soft)
+        expect("a spring of 2000 kN/m %s: its reaction k w" % "/".join(ends), r3[1], 2e3 * u3[2])
+    # the concrete's modulus: C25/30 gives 31476 MPa (NTC 2018, Tab. 11.2.b rounding)
+    expect("Ecm of C25/30", br.secant_modulus(25), 31475.8, 1e-5)
+
+    # the slope-deflection solver of envelope_reference, another method, on the beams
+    # of exact_envelope_sheet: M and V at every breakpoint and between
+    import exact_envelope_sheet as sheet
+    for k in range(15):
+        old = sheet.Case(k, 91000 + k)
+        ob = old.beam
+        acts = []
+        for a in ob.actions:
+            na = br.Action(a.kind, ob.spans, a.category)
+            na.uniform, na.points, na.partials = list(a.uniform), list(a.points), list(a.partials)
+            acts.append(na)
+        nb = br.Beam(ob.lengths, ob.ends, ob.stiffness, acts)
+        mine = br.TermEffects(nb, er.Rules("slu", "campata"))
+        theirs = er.Effects(ob)
+        for s in range(ob.spans):
+            xs = np.unique(np.concatenate([np.linspace(0, ob.lengths[s], 13), ob.breakpoints(s)]))
+            for side in (-1, 1):
+                M, V = theirs.at(np.full(xs.size, s), xs, side)
+                got = mine.at(s, xs, side)
+                for t, term in enumerate(mine.terms):
+                    for what, want, g in (("M", M[term.action, term.span], got[1, t]),
+                                          ("V", V[term.action, term.span], got[0, t])):
+                        gap = float(np.abs(want - g).max())
+                        if gap > 1e-9 * max(1.0, float(np.abs(want).max())):
+                            problems.append("%s: %s of %s on span %d along span %d differs from the slope-"
+                                            "deflection solver by %g" % (old.place(), what, ob.actions[term.action].kind,
+                                                                         term.span + 1, s + 1, gap))
+
+    # Random beams of every family: the equilibrium of each term, the curves meeting
+    # the far node, the slope and deflection continuous at every support, and the
+    # envelope term by term equal to every arrangement tried.
+    for k in range(20):
+        case = Case(k, 93000 + k, EVERY_FAMILY)
+        beam = case.beam
+        effects = br.TermEffects(beam, er.Rules("slu", case.permanents))
+        structure = br.Structure(beam)
+        for t, term in enumerate(effects.terms):
+            curves, reactions = effects.curves[t], effects.reactions[t]
+            load = 0.0
+            moment = 0.0  # about the left end, clockwise
+            starts = np.concatenate([[0.0], np.cumsum(beam.lengths)[:-1]])
+            if term.settlement is None:
+                action = beam.actions[term.action]
+                for s in range(beam.spans):
+                    if term.span is not None and s != term.span:
+                        continue
+                    points, segs, couples = action.span_loads(s, beam.lengths[s])
+                    for x, p in points:
+                        load += p
+                        moment += p * (starts[s] + x)
+                    for u_, v_, qa, qb in segs:
+                        force = (qa + qb) / 2 * (v_ - u_)
+                        centroid = u_ + (v_ - u_) * (qa + 2 * qb) / (3 * (qa + qb)) if qa + qb else 0.0
+                        load += force
+                        moment += force * (starts[s] + centroid)
+                    moment += sum(m for _, m in couples)
+            where = "%s, term %d" % (case.place(), t)
+            expect(where + ": the reactions carry the loads", float(reactions.sum()), load, 1e-9)
+            nodes = np.concatenate([starts, [sum(beam.lengths)]])
+            # the reactions' clockwise moment about the left end is -R x
+            if term.settlement is None:
+                action = beam.actions[term.action]
+                loads = [action.span_loads(s, beam.lengths[s]) if term.span in (None, s) else br.empty_loads()
+                         for s in range(beam.spans)]
+                structure.solve(loads)
+            else:
+                structure.solve([br.empty_loads()] * beam.spans, {beam.settlements[term.settlement][0]:
+                                                                  beam.settlements[term.settlement][1]})
+            expect(where + ": the reactions balance the loads' moment",
+                   float(-(reactions * nodes).sum() + structure.end_moments.sum()) + moment, 0.0, 1e-8)
+            for s in range(beam.spans):
+                V, M, th, w_ = curves[s].end
+                nxt = curves[s + 1].at([0.0], -1)[:, 0] if s + 1 < beam.spans else None
+                if nxt is not None:
+                    expect(where + ": w continuous at support %d" % (s + 1), w_, nxt[3], 1e-9)
+                    expect(where + ": slope continuous at support %d" % (s + 1), th, nxt[2], 1e-9)
+                    expect(where + ": M continuous at support %d" % (s + 1), M, nxt[1], 1e-8)
+                    expect(where + ": V jumps by the reaction at support %d" % (s + 1), nxt[0] - V,
+                           reactions[s + 1], 1e-8)
+            for j, kk in beam.springs.items():
+                s, x = (j - 1, beam.lengths[j - 1]) if j > 0 else (0, 0.0)
+                expect(where + ": the spring at %d gives k w" % j, reactions[j], kk * curves[s].at([x], 0)[3, 0], 1e-8)
+        # w'' = -M/EI, by finite differences of the exact curves
+        for s in range(beam.spans):
+            L_ = beam.lengths[s]
+            xs = np.linspace(0.05 * L_, 0.95 * L_, 7)
+            h = 1e-4
+            for t in range(len(effects.terms)):
+                c = effects.curves[t][s]
+                w0, wm, wp = (c.at(xs + d, 1)[3] for d in (0.0, -h, h))
+                curv = (wp - 2 * w0 + wm) / h ** 2
+                M = c.at(xs, 1)[1]
+                bad = [x for x, a_, m in zip(xs, curv, M) if abs(x - np.array(beam.breakpoints(s))).min() > 2 * h
+                       and abs(a_ + m / beam.ei[s]) > 1e-5 * max(1.0, abs(m / beam.ei[s]))]
+                if bad:
+                    problems.append("%s, span %d, term %d: w'' is not -M/EI at %s" % (case.place(), s + 1, t, bad))
+        # the envelope term by term (each term at its worse factor, the worst leader)
+        # is every arrangement's
+        for rules in (er.Rules("slu", case.permanents), er.Rules("rara", case.permanents), er.Rules("frequente"),
+                      er.Rules("slu", case.permanents, True)):
+            env = br.Envelope(beam, rules)
+            vals = [env.effects.reactions]
+            for s in range(beam.spans):
+                x, side = env.grid(s)
+                at = env.effects.at(s, x[::7], side[::7])
+                vals += [at[0], at[1], at[3]]
+            values = np.concatenate(vals, axis=1)
+            hi, _, lo, _ = br.every_arrangement(env.F, values)
+            thi, tlo = term_by_term(env, rules, values)
+            gap = max(float(np.abs(hi - thi).max()), float(np.abs(lo - tlo).max()))
+            if gap > 1e-9 * max(1.0, float(np.abs(values).max())):
+                problems.append("%s, %s: term by term and every arrangement differ by %g" % (
+                    case.place(), rules.state, gap))
+
+    for p in problems:
+        print("problem: " + p)
+    print("self-test: %d problems" % len(problems))
+    return 1 if problems else 0
+
+
+def term_by_term(env, rules, values):
+    """The envelope with each term at its worse factor on its own, the worst leader."""
+    beam = env.beam
+    g1 = er.Action("G1", beam.spans)
+    hi = np.full(values.shape[1], -np.inf)
+    lo = np.full(values.shape[1], np.inf)
+    for leader in rules.leaders(beam.actions):
+        h = np.zeros(values.shape[1])
+        l_ = np.zeros(values.shape[1])
+        for t, term in enumerate(env.effects.terms):
+            if term.settlement is not None:
+                fav, unf = rules.factors(g1, False)
+            else:
+                fav, unf = rules.factors(beam.actions[term.action], term.action == leader)
+            h += np.maximum(fav * values[t], unf * values[t])
+            l_ += np.minimum(fav * values[t], unf * values[t])
+        hi, lo = np.maximum(hi, h), np.minimum(lo, l_)
+    return hi, lo
+
+
+if __name__ == "__main__":
+    if len(sys.argv) >= 2 and sys.argv[1] == "self-test":
+        sys.exit(self_test())
+    if len(sys.argv) >= 3 and sys.argv[1] == "beams":
+        sys.exit(beams(sys.argv[2:]))
+    print(__doc__)
+    sys.exit(2)
