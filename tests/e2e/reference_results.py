@@ -245,6 +245,7 @@ class Check:
     """The reference of one beam in one state, and the differences it finds."""
 
     def __init__(self, case, label, rules, report):
+        self.state = rules.state
         self.case = case
         self.beam = case.beam
         self.label = label
@@ -278,27 +279,44 @@ class Check:
             out.append((k, 0.0, 1.0))
         return out
 
-    def csv_rows(self, rows):
+    def csv_rows(self, head, rows):
+        """Every row of calcola's CSV against the reference, and the rows that must be
+        there: the reactions of every support that holds the beam, fmax of every
+        span in a service state when the stiffness is absolute."""
         beam = self.beam
+        concomitant = "Concomitante" in head
         seen = collections.Counter()
         for r in rows:
             what, value = r["Grandezza"], comma(r["Valore"])
             base, _, side_word = what.partition(" ")
             support, span, x = comma(r["Appoggio"]), comma(r["Campata"]), comma(r["x [m]"])
             seen[(base, None if support is None else int(support), None if span is None else int(span))] += 1
+            other = comma(r["Concomitante"]) if concomitant else None
+            unit = r["Unit\u00e0"]
+            expected_unit = {"M": "kNm", "V": "kN", "R": "kN", "f": "mm"}.get(base[:1])
+            if unit != expected_unit:
+                self.problem("%s in %r, not %r" % (what, unit, expected_unit))
             if base in ("Mmax", "Mmin") and support is not None:
                 k = int(support)
                 s, at = self.support_place(k)
-                hi, lo = self.env.quantity(s, [at], 0.0, 1)
+                side = -1.0 if k > 0 else 1.0
+                hi, lo = self.env.quantity(s, [at], side, 1)
                 exact = lo[0] if base == "Mmin" else hi[0]
-                self.add("moment", abs(value - exact), TOLERANCE, "%s support %d: CSV %.2f, reference %.4f" % (
-                    what, k, value, exact))
+                where = "%s support %d" % (what, k)
+                self.add("moment", abs(value - exact), TOLERANCE, "%s: CSV %.2f, reference %.4f" % (
+                    where, value, exact))
+                if concomitant:
+                    self.concomitant(where, other, (s, at, side), 1, exact, self.support_sides(k), 0)
             elif base in ("Mmax", "Mmin"):
                 s = int(span) - 1
-                exact, at = self.span_extreme(s, 1, base == "Mmax")
-                self.add("moment", abs(value - exact), TOLERANCE, "%s span %d: CSV %.2f, reference %.4f at %.3f m" % (
-                    what, s + 1, value, exact, at))
-                self.abscissa(s, x, value, 1, base == "Mmax", "%s span %d" % (what, s + 1))
+                exact, at, side, _ = self.span_extreme(s, 1, base == "Mmax")
+                where = "%s span %d" % (what, s + 1)
+                self.add("moment", abs(value - exact), TOLERANCE, "%s: CSV %.2f, reference %.4f at %.3f m" % (
+                    where, value, exact, at))
+                self.abscissa(s, x, value, 1, base == "Mmax", where)
+                if concomitant:
+                    sides = [(s, at, -1.0), (s, at, 1.0)] if side == 0 else [(s, at, side)]
+                    self.concomitant(where, other, (s, at, side or 1.0), 1, exact, sides, 0)
             elif base in ("Vmax", "Vmin"):
                 s = int(span) - 1
                 L = beam.lengths[s]
@@ -311,10 +329,59 @@ class Check:
                     side = -1.0 if at > 0 else 1.0
                 hi, lo = self.env.quantity(s, [at], side, 0)
                 exact = hi[0] if base == "Vmax" else lo[0]
-                self.add("shear", abs(value - exact), TOLERANCE, "%s span %d at %.2f m: CSV %.2f, reference %.4f" % (
-                    what, s + 1, at, value, exact))
+                where = "%s span %d at %.2f m" % (what, s + 1, at)
+                self.add("shear", abs(value - exact), TOLERANCE, "%s: CSV %.2f, reference %.4f" % (
+                    where, value, exact))
+                if concomitant:
+                    self.concomitant(where, other, (s, at, side), 0, exact, [(s, at, side)], 1)
+            elif base in ("Rmax", "Rmin") and support is not None:
+                k = int(support)
+                hi, lo = self.env.reaction(k)
+                exact = hi if base == "Rmax" else lo
+                self.add("reaction", abs(value - exact), TOLERANCE, "%s support %d: CSV %.2f, reference %.4f" % (
+                    what, k, value, exact))
+                if k not in beam.holding():
+                    self.problem("a reaction of support %d, which does not hold the beam" % k)
+                if other is not None:
+                    self.problem("%s support %d has a concomitant %.2f" % (what, k, other))
+            elif base == "fmax" and span is not None:
+                s = int(span) - 1
+                exact, at, _, _ = self.span_extreme(s, 3, True)
+                exact *= 1000.0
+                where = "fmax span %d" % (s + 1)
+                self.add("deflection", abs(value - exact), TOLERANCE, "%s: CSV %.2f mm, reference %.4f mm at %.3f m"
+                         % (where, value, exact, at))
+                self.abscissa(s, x, value, 3, True, where)
+                if other is not None:
+                    self.problem("%s has a concomitant %.2f" % (where, other))
             else:
                 self.problem("a row %r the reference does not know" % what)
+        if "reazioni" in FAMILIES:
+            for k in beam.holding():
+                for what in ("Rmax", "Rmin"):
+                    if seen[(what, k, None)] != 1:
+                        self.problem("%d rows %s of support %d" % (seen[(what, k, None)], what, k))
+        if "frecce" in FAMILIES:
+            want = 1 if beam.absolute and self.state != "slu" else 0
+            for s in range(beam.spans):
+                if seen[("fmax", None, s + 1)] != want:
+                    self.problem("%d rows fmax of span %d, not %d" % (seen[("fmax", None, s + 1)], s + 1, want))
+        if "concomitanti" in FAMILIES and not concomitant:
+            self.problem("the CSV has no column Concomitante: %s" % head)
+
+    def concomitant(self, where, value, place, which, exact, others, other):
+        """The CSV's concomitant is the other quantity in an arrangement that reaches
+        the extreme: the nearest of those the reference finds."""
+        if value is None:
+            self.problem("%s has no concomitant" % where)
+            return
+        found = self.env.concomitants(place, which, exact, others, other)
+        if found.size == 0:
+            self.problem("%s: no arrangement reaches %.4f" % (where, exact))
+            return
+        k = int(np.argmin(np.abs(found - value)))
+        self.add("concomitant", abs(found[k] - value), TOLERANCE, "%s: concomitant CSV %.2f, reference %.4f%s" % (
+            where, value, found[k], " (of %d arrangements reaching it)" % found.size if found.size > 1 else ""))
 
     def abscissa(self, s, x, value, which, largest, what):
         """The CSV's x, to its rounding, is where the envelope takes the CSV's value."""
@@ -352,8 +419,8 @@ def run_case(args):
                     case.describe(), " ".join(argv[1:]), done.returncode, done.stderr.strip()))
                 continue
             check = Check(case, label, rules, report)
-            _, rows = read_csv(os.path.join(workdir, base + ".csv"))
-            check.csv_rows(rows)
+            head, rows = read_csv(os.path.join(workdir, base + ".csv"))
+            check.csv_rows(head, rows)
     except Exception as e:  # a fault of the reading is a failure, named with its beam
         import traceback
         report["problems"].append("%s: %s\n%s" % (case.describe(), e, traceback.format_exc()))
@@ -366,7 +433,8 @@ def run_case(args):
     return case.index, dict(report), problems
 
 
-UNITS = {"moment": "kNm", "shear": "kN", "x of an extreme": "kNm|kN|mm"}
+UNITS = {"moment": "kNm", "shear": "kN", "reaction": "kN", "deflection": "mm", "concomitant": "kN|kNm",
+         "x of an extreme": "kNm|mm"}
 
 
 def beams(argv):
@@ -441,7 +509,7 @@ def self_test():
     u, r, c = solved(b)
     expect("simple span, q: left reaction", r[0], q * L / 2)
     expect("simple span, q: right reaction", r[1], q * L / 2)
-    f, at = service(b).span_extreme(0, 3, True)
+    f, at, _, _ = service(b).span_extreme(0, 3, True)
     expect("simple span, q: fmax 5qL^4/384EI", f, 5 * q * L ** 4 / (384 * EI))
     expect("simple span, q: fmax at L/2", at, L / 2, 1e-7)
     expect("simple span, q: M at L/2", c[0].at([L / 2], 0)[1, 0], q * L * L / 8)
@@ -453,7 +521,7 @@ def self_test():
     expect("propped cantilever, q: 5qL/8 at the fixed end", r[1], 5 * q * L / 8)
     expect("propped cantilever, q: -qL^2/8 at the fixed end", c[0].at([L], -1)[1, 0], -q * L * L / 8)
     t = (1 + math.sqrt(33)) / 16
-    f, at = service(b).span_extreme(0, 3, True)
+    f, at, _, _ = service(b).span_extreme(0, 3, True)
     expect("propped cantilever, q: fmax", f, q * L ** 4 / (48 * EI) * t * (1 - 3 * t * t + 2 * t ** 3))
     expect("propped cantilever, q: fmax about qL^4/185EI", f, q * L ** 4 / (185 * EI), 2e-3)
     expect("propped cantilever, q: fmax at 0.4215 L", at, t * L, 1e-7)
@@ -466,7 +534,7 @@ def self_test():
             problems.append("cantilever %s: the supports holding it are %s" % ("/".join(ends), b.holding()))
         expect("cantilever %s, q: the fixed end's reaction qL" % "/".join(ends), r[b.holding()[0]], q * L)
         env = service(b)
-        f, at = env.span_extreme(0, 3, True)
+        f, at, _, _ = env.span_extreme(0, 3, True)
         expect("cantilever %s, q: fmax at the tip" % "/".join(ends), at, tip)
         b = single([L], ends, [EI], lambda a: a.points.append((0, tip, P_)))
         u, r, c = solved(b)
@@ -484,7 +552,7 @@ def self_test():
     w = 18.0
     b = single([L], ("appoggio", "appoggio"), [EI], lambda a: a.trapezoids.append((0, 0.0, L, 0.0, w)))
     u, r, c = solved(b)
-    m, at = br.Envelope(b, er.Rules("rara")).span_extreme(0, 1, True)
+    m, at, _, _ = br.Envelope(b, er.Rules("rara")).span_extreme(0, 1, True)
     expect("triangle, simple span: Mmax wL^2/(9 sqrt 3)", m, w * L * L / (9 * math.sqrt(3)))
     expect("triangle, simple span: at L/sqrt 3", at, L / math.sqrt(3), 1e-7)
     expect("triangle, simple span: left reaction wL/6", r[0], w * L / 6)
@@ -518,6 +586,10 @@ def self_test():
     expect("couple, simple span: right reaction C/L", r[1], C / L)
     expect("couple, simple span: M just left -Ca/L", c[0].at([a_], -1)[1, 0], -C * a_ / L)
     expect("couple, simple span: M just right C(L - a)/L", c[0].at([a_], 1)[1, 0], C * (L - a_) / L)
+    m, at, side, _ = br.Envelope(b, er.Rules("rara")).span_extreme(0, 1, True)
+    expect("couple, simple span: Mmax C(L - a)/L", m, C * (L - a_) / L)
+    if (at, side) != (a_, 1.0):
+        problems.append("couple, simple span: Mmax at %g on side %g, not just right of %g" % (at, side, a_))
     x = 1.2
     expect("couple, simple span: w left of it", c[0].at([x], 0)[3, 0],
            C * x * (3 * (L - a_) ** 2 - L * L + x * x) / (6 * EI * L))

@@ -439,47 +439,47 @@ class Envelope:
     def span_extreme(self, span, which, largest):
         """The greatest (least) of M (which=1) or w (3) along a span over every
         arrangement: the arrangements best on the grid near its best place, each
-        searched exactly on its own curves. Value and x."""
+        searched exactly on its own curves. Value, x, the side of x it holds on
+        (-1 just left, +1 just right, 0 both) and the arrangement (a row of F)."""
         x, side = self.grid(span)
         vals = self.effects.at(span, x, side)[which]
         hi, ih, lo, il = every_arrangement(self.F, vals)
         env, rows = (hi, ih) if largest else (lo, il)
         k = int(np.argmax(env) if largest else np.argmin(env))
-        order = np.argsort(x)
+        order = np.argsort(x, kind="stable")
         pos = int(np.flatnonzero(order == k)[0])
         near = order[max(0, pos - 3):pos + 4]
-        best, where = env[k], x[k]
+        best = (env[k], x[k], side[k], int(rows[k]))
         sign = 1.0 if largest else -1.0
         for row in sorted(set(rows[near].tolist())):
-            value, at = self.row_extreme(row, span, which, largest)
-            if sign * value > sign * best + 1e-12:
-                best, where = value, at
-        return best, where
+            value, at, at_side = self.row_extreme(row, span, which, largest)
+            if sign * value > sign * best[0] + 1e-12:
+                best = (value, at, at_side, row)
+        return best
 
     def row_extreme(self, row, span, which, largest):
         """The extreme of one arrangement's curve along a span, exact: the terms'
-        pieces summed."""
+        pieces summed. Value, x and its side."""
         parts = self.combined(row, span)
         if not parts:
-            return 0.0, 0.0
-        ref_curve = parts[0][1]
-        best, where = None, None
+            return 0.0, 0.0, 1.0
+        best = None
         sign = 1.0 if largest else -1.0
-        for k, (a, b, *_) in enumerate(ref_curve.pieces):
+        for k, (a, b, *_) in enumerate(parts[0][1].pieces):
             c = np.zeros(1)
             for fac, curve in parts:
                 c = P.polyadd(c, fac * curve.pieces[k][2 + which])
-            cands = [0.0, b - a]
+            cands = [(0.0, 1.0), (b - a, -1.0)]  # a piece holds from just right of a to just left of b
             d = np.trim_zeros(P.polyder(c), "b")
             if d.size > 1:
                 for r in P.polyroots(d):
-                    if abs(r.imag) < 1e-9 and 0 <= r.real <= b - a:
-                        cands.append(float(r.real))
-            for u in cands:
+                    if abs(r.imag) < 1e-9 and 0 < r.real < b - a:
+                        cands.append((float(r.real), 0.0))
+            for u, side in cands:
                 value = float(P.polyval(u, c))
-                if best is None or sign * value > sign * best:
-                    best, where = value, a + u
-        return best, where
+                if best is None or sign * value > sign * best[0]:
+                    best = (value, a + u, side)
+        return best
 
     def values_at(self, places, which):
         """V (0), M (1) or w (3) of every term at places (span, x, side): [T, n]."""
