@@ -154,9 +154,8 @@ class Case:
             for j in extra.sample(holding, min(len(holding) - 1, extra.randint(1, 2))):
                 springs[j] = round(extra.uniform(5e3, 5e5), -2)
         if absolute and "cedimenti" in families and extra.random() < 0.6:
-            rigid = [j for j in holding if j not in springs]
-            for j in extra.sample(rigid, min(len(rigid), extra.randint(1, 2))):
-                settlements.append((j, round(extra.uniform(1, 15), 1) / 1000))
+            for j in extra.sample(holding, min(len(holding), extra.randint(1, 2))):
+                settlements.append((j, round(extra.uniform(-5, 15), 1) / 1000))
         self.actions = actions
         self.beam = br.Beam(lengths, ends, ei, actions, absolute, springs, settlements)
 
@@ -610,6 +609,13 @@ def self_test():
         soft = single([L, 3.0], ends, [EI, 2 * EI], setup, springs={1: 2e3})
         u3, r3, _ = solved(soft)
         expect("a spring of 2000 kN/m %s: its reaction k w" % "/".join(ends), r3[1], 2e3 * u3[2])
+        # the foot of a stiff spring settling is the support settling
+        free = single([L, 3.0], ends, [EI, 2 * EI], lambda a: None)
+        footed = single([L, 3.0], ends, [EI, 2 * EI], lambda a: None, springs={1: 1e13})
+        (u4, r4, _), (u5, r5, _) = solved(free, {1: D}), solved(footed, {1: D})
+        expect("a stiff spring's foot settling %s: the reactions of the support settling" % "/".join(ends),
+               float(np.abs(r4 - r5).max()), 0.0, 1e-6)
+        expect("a stiff spring's foot settling %s: the support goes down with it" % "/".join(ends), u5[2], D, 1e-9)
     # the concrete's modulus: C25/30 gives 31476 MPa (NTC 2018, Tab. 11.2.b rounding)
     expect("Ecm of C25/30", br.secant_modulus(25), 31475.8, 1e-5)
 
@@ -694,7 +700,10 @@ def self_test():
                            reactions[s + 1], 1e-8)
             for j, kk in beam.springs.items():
                 s, x = (j - 1, beam.lengths[j - 1]) if j > 0 else (0, 0.0)
-                expect(where + ": the spring at %d gives k w" % j, reactions[j], kk * curves[s].at([x], 0)[3, 0], 1e-8)
+                foot = beam.settlements[term.settlement][1] if term.settlement is not None and \
+                    beam.settlements[term.settlement][0] == j else 0.0
+                expect(where + ": the spring at %d gives k (w - its foot's settlement)" % j, reactions[j],
+                       kk * (curves[s].at([x], 0)[3, 0] - foot), 1e-8)
         # w'' = -M/EI, by finite differences of the exact curves
         for s in range(beam.spans):
             L_ = beam.lengths[s]

@@ -8,7 +8,8 @@ support node (w downwards, theta = dw/dx), the Hermite beam element, each load
 turned into the element's consistent nodal loads (exact for this element: the
 integrals of the load against the cubic shape functions, by Gauss-Legendre of an
 order that integrates them exactly). A spring adds k to its node's w; a settlement
-prescribes it; a cantilever's tip is a node with nothing holding it. The element's
+prescribes it, or under a spring moves the spring's foot (a force k times the
+settlement on the node); a cantilever's tip is a node with nothing holding it. The element's
 end forces give V and M at its left end; along the span the curves are integrated
 exactly piece by piece between the places where a load starts, ends or stands:
 
@@ -277,14 +278,19 @@ class Structure:
             if not loads_empty(span_loads[s]):
                 f[2 * s:2 * s + 4] += consistent_loads(beam.lengths[s], span_loads[s])
         u = np.zeros(size)
+        base = np.zeros(size)  # what the foot of a spring that settles pushes down
         for j, w in (prescribed or {}).items():
-            if 2 * j not in self.held:
-                raise ValueError("a settlement where the support does not hold rigidly")
-            u[2 * j] = w
+            if j in beam.springs:
+                base[2 * j] = beam.springs[j] * w
+            elif 2 * j in self.held:
+                u[2 * j] = w
+            else:
+                raise ValueError("a settlement under a cantilever's tip")
         if self.free:
-            rhs = f[self.free] - self.K[np.ix_(self.free, self.held)] @ u[self.held]
+            rhs = (f + base)[self.free] - self.K[np.ix_(self.free, self.held)] @ u[self.held]
             u[self.free] = np.linalg.solve(self.Kff, rhs)
-        # what the nodes supply, downwards: K u - f of the bare beam
+        # what the nodes supply, downwards: K u - f of the bare beam (at a spring
+        # -k (w - its foot's settlement))
         supplied = self.K_beam @ u - f
         reactions = np.zeros(n + 1)
         for j in beam.holding():
