@@ -283,14 +283,17 @@ class Check:
         there: the reactions of every support that holds the beam, fmax of every
         span in a service state when the stiffness is absolute."""
         beam = self.beam
-        concomitant = "Concomitante" in head
+        concomitant = "concomitanti" in FAMILIES
         seen = collections.Counter()
         for r in rows:
             what, value = r["Grandezza"], comma(r["Valore"])
             base, _, side_word = what.partition(" ")
             support, span, x = comma(r["Appoggio"]), comma(r["Campata"]), comma(r["x [m]"])
             seen[(base, None if support is None else int(support), None if span is None else int(span))] += 1
-            other = comma(r["Concomitante"]) if concomitant else None
+            if concomitant and "Concomitante" not in r:
+                self.problem("the CSV has no column Concomitante: %s" % head)
+                concomitant = False
+            other = comma(r["Concomitante"]) if "Concomitante" in r else None
             unit = r["Unit\u00e0"]
             expected_unit = {"M": "kNm", "V": "kN", "R": "kN", "f": "mm"}.get(base[:1])
             if unit != expected_unit:
@@ -306,6 +309,19 @@ class Check:
                     where, value, exact))
                 if concomitant:
                     self.concomitant(where, other, (s, at, side), 1, exact, self.support_sides(k), 0)
+            elif base in ("Mmax", "Mmin") and side_word:
+                # either side of a couple, where M jumps
+                s = int(span) - 1
+                places = beam.couple_places(s)
+                at = min(places, key=lambda p: abs(p - x)) if places else x
+                side = -1.0 if side_word == "sx" else 1.0
+                hi, lo = self.env.quantity(s, [at], side, 1)
+                exact = hi[0] if base == "Mmax" else lo[0]
+                where = "%s span %d at %.2f m" % (what, s + 1, at)
+                self.add("moment", abs(value - exact), TOLERANCE, "%s: CSV %.2f, reference %.4f" % (
+                    where, value, exact))
+                if concomitant:
+                    self.concomitant(where, other, (s, at, side), 1, exact, [(s, at, -1.0), (s, at, 1.0)], 0)
             elif base in ("Mmax", "Mmin"):
                 s = int(span) - 1
                 exact, at, side, _ = self.span_extreme(s, 1, base == "Mmax")
@@ -365,8 +381,6 @@ class Check:
             for s in range(beam.spans):
                 if seen[("fmax", None, s + 1)] != want:
                     self.problem("%d rows fmax of span %d, not %d" % (seen[("fmax", None, s + 1)], s + 1, want))
-        if "concomitanti" in FAMILIES and not concomitant:
-            self.problem("the CSV has no column Concomitante: %s" % head)
 
     def concomitant(self, where, value, place, which, exact, others, other):
         """The CSV's concomitant is the other quantity in an arrangement that reaches
