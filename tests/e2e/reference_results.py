@@ -40,7 +40,7 @@ X_ROUNDING = 0.005  # m: the CSV's abscissae have two decimals
 
 # The families of what the program computes that this script holds to the
 # reference: each comes in when it is on main.
-FAMILIES = ()
+FAMILIES = ("trapezi", "coppie", "rigidezza assoluta", "peso proprio", "carichi per area", "molle", "cedimenti")
 EVERY_FAMILY = ("trapezi", "coppie", "rigidezza assoluta", "peso proprio", "carichi per area", "molle", "cedimenti")
 CONCRETES = ("C20/25", "C25/30", "C28/35", "C32/40", "C35/45", "C45/55")
 
@@ -105,9 +105,9 @@ class Case:
         self.ei = None
         self.concrete = None
         self.section = None
+        self.sections = None
         self.self_weight = False
-        self.spacing = None
-        self.area_loads = {}  # action index -> kN/m^2 of each span
+        self.area_loads = {}  # action index -> (spacing m, kN/m^2 of each span)
         self.typed_uniform = [list(a.uniform) for a in actions]  # as the file writes them
         if "trapezi" in families:
             for a in actions:
@@ -126,6 +126,14 @@ class Case:
                     s = extra.randrange(n)
                     a.couples.append((s, round(extra.uniform(0.1, lengths[s] - 0.1), 2),
                                       round(extra.choice((-1, 1)) * extra.uniform(5, 60), 1)))
+        if "carichi per area" in families and extra.random() < 0.4:
+            # an action's uniform load per area, times its spacing, in place of its kN/m
+            a = extra.randrange(len(actions))
+            spacing = round(extra.uniform(2, 6), 2)
+            per_area = [round(extra.uniform(0, 6), 2) for _ in range(n)]
+            self.area_loads[a] = (spacing, per_area)
+            actions[a].uniform = [p * spacing for p in per_area]
+            self.typed_uniform[a] = [0.0] * n
         absolute = "rigidezza assoluta" in families and extra.random() < 0.8
         ei = self.relative
         if absolute:
@@ -135,19 +143,17 @@ class Case:
                 ei = self.ei
             else:
                 self.concrete = extra.choice(CONCRETES)
-                self.section = (round(extra.uniform(0.25, 0.5), 2), round(extra.uniform(0.35, 0.7), 2))
-                e = br.rectangle_ei(br.secant_modulus(float(self.concrete[1:].split("/")[0])), *self.section)
-                ei = [e] * n
+                one = (round(extra.uniform(0.25, 0.5), 2), round(extra.uniform(0.35, 0.7), 2))
+                # one section for every span, or one each
+                self.section = one if extra.random() < 0.6 else None
+                self.sections = [one if self.section else (round(extra.uniform(0.25, 0.5), 2),
+                                                           round(extra.uniform(0.35, 0.7), 2)) for _ in range(n)]
+                modulus = br.secant_modulus(float(self.concrete[1:].split("/")[0]))
+                ei = [br.rectangle_ei(modulus, b_, h_) for b_, h_ in self.sections]
                 if "peso proprio" in families and extra.random() < 0.6:
                     self.self_weight = True
-                    weight = br.CONCRETE_DENSITY * self.section[0] * self.section[1]
-                    actions[0].uniform = [q + weight for q in actions[0].uniform]
-        if "carichi per area" in families and extra.random() < 0.4:
-            self.spacing = round(extra.uniform(2, 6), 2)
-            a = extra.randrange(len(actions))
-            per_area = [round(extra.uniform(1, 6), 2) for _ in range(n)]
-            self.area_loads[a] = per_area
-            actions[a].uniform = [q + p * self.spacing for q, p in zip(actions[a].uniform, per_area)]
+                    actions[0].uniform = [q + br.CONCRETE_DENSITY * b_ * h_
+                                          for q, (b_, h_) in zip(actions[0].uniform, self.sections)]
         springs, settlements = {}, []
         holding = [j for j in range(n + 1) if not ((j == 0 and ends[0] == "sbalzo") or (j == n and ends[1] == "sbalzo"))]
         if absolute and "molle" in families and extra.random() < 0.6:
@@ -161,6 +167,14 @@ class Case:
 
         self.permanents = "uniforme" if rnd.random() < 0.25 else "campata"
         self.g2_defined = "G2" in kinds and rnd.random() < 0.2
+
+    def shown(self):
+        """The families of keys this beam's file writes."""
+        b = self.beam
+        has = {"trapezi": any(a.trapezoids for a in b.actions), "coppie": any(a.couples for a in b.actions),
+               "rigidezza assoluta": b.absolute, "peso proprio": self.self_weight,
+               "carichi per area": bool(self.area_loads), "molle": bool(b.springs), "cedimenti": bool(b.settlements)}
+        return {f for f, here in has.items() if here}
 
     def place(self):
         return "beam %d (seed %d)" % (self.index, self.seed)
@@ -185,11 +199,14 @@ class Case:
         if self.ei:
             t.append("ei = " + lst(self.ei))
         if self.concrete:
-            t += ['calcestruzzo = "%s"' % self.concrete, "sezione = { b = %s, h = %s }" % tuple(map(num, self.section))]
+            t.append('calcestruzzo = "%s"' % self.concrete)
+            if self.section:
+                t.append("sezione = { b = %s, h = %s }" % tuple(map(num, self.section)))
+            else:
+                t.append("sezioni = [" + ", ".join("{ b = %s, h = %s }" % (num(b_), num(h_))
+                                                   for b_, h_ in self.sections) + "]")
         if self.self_weight:
             t.append("peso_proprio = true")
-        if self.spacing:
-            t.append("interasse = " + num(self.spacing))
         for k, a in enumerate(b.actions):
             t += ["", "[[azione]]", 'tipo = "%s"' % a.kind]
             if a.category:
@@ -197,7 +214,7 @@ class Case:
             if any(self.typed_uniform[k]):
                 t.append("uniforme = " + lst(self.typed_uniform[k]))
             if k in self.area_loads:
-                t.append("uniforme_mq = " + lst(self.area_loads[k]))
+                t += ["interasse = " + num(self.area_loads[k][0]), "uniforme_mq = " + lst(self.area_loads[k][1])]
             for s, d, f in a.points:
                 t += ["[[azione.concentrato]]", "campata = %d" % (s + 1), "distanza = " + num(d), "forza = " + num(f)]
             for s, u, v, w in a.partials:
@@ -443,7 +460,7 @@ def run_case(args):
                 os.remove(os.path.join(workdir, name))
             os.rmdir(workdir)
     problems = report.pop("problems")
-    return case.index, dict(report), problems
+    return case.index, dict(report), problems, case.shown()
 
 
 UNITS = {"moment": "kNm", "shear": "kN", "reaction": "kN", "deflection": "mm", "concomitant": "kN|kNm",
@@ -468,13 +485,19 @@ def beams(argv):
         results = [run_case(w) for w in work]
     total = collections.defaultdict(Worst)
     problems = []
-    for _, report, probs in sorted(results, key=lambda r: r[0]):
+    shown = collections.Counter()
+    for _, report, probs, keys in sorted(results, key=lambda r: r[0]):
         for kind, worst in report.items():
             total[kind].merge(worst)
         problems += probs
+        shown.update(keys)
     print("%d beams through veldra calcola (seeds %d..%d), each at slu, rara, frequente, quasi-permanente"
           % (len(work), work[0][2], work[-1][2]))
     print("families held to the reference: moments and shears%s" % "".join(", " + f for f in FAMILIES))
+    inputs = [f for f in FAMILIES if f in EVERY_FAMILY]
+    print("beams whose file has them: " + ", ".join("%s %d" % (f, shown[f]) for f in inputs))
+    if a.only is None:
+        problems += ["no beam has %s" % f for f in inputs if shown[f] == 0]
     failed = bool(problems)
     for kind in sorted(total):
         w = total[kind]
