@@ -488,14 +488,22 @@ std::vector<SpanDeflectionCurves> deflectionCurves(const CombinedBeam& beam, dou
     std::vector<SpanDeflectionCurves> out;
     if (!hasDeflections(beam)) return out;
     const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam);
+    std::vector<std::array<std::vector<DeflectionPiece>, 2>> branches;
+    double largest = 0;
     for (int s = 1; s <= spanCount(beam); ++s) {
-        SpanDeflectionCurves curves;
+        std::array<std::vector<DeflectionPiece>, 2>& span = branches.emplace_back();
         for (const bool greatest : {true, false}) {
-            std::vector<DeflectionPiece> branch;
+            std::vector<DeflectionPiece>& branch = span[greatest ? 0 : 1];
             for (const Stretch& stretch : stretchesOf(beam, terms, s, greatest)) upperOf(stretch, greatest, branch);
-            (greatest ? curves.greatest : curves.least) = polylineOfPieces(branch, tolerance, 1 + creep);
+            for (const DeflectionPiece& p : branch)
+                largest = std::max({largest, std::fabs(p.w.at(p.from)), std::fabs(p.w.at(p.to))});
         }
-        out.push_back(std::move(curves));
     }
+    // A tolerance far finer than the curves' size (asked of a beam whose downward
+    // deflection is nearly nil while it bends upwards) would take vertices without
+    // end: a millionth of the largest deflection is finer than any sheet shows.
+    const double kept = std::max(tolerance, 1e-6 * (1 + creep) * largest);
+    for (const auto& span : branches)
+        out.push_back({polylineOfPieces(span[0], kept, 1 + creep), polylineOfPieces(span[1], kept, 1 + creep)});
     return out;
 }

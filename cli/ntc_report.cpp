@@ -219,8 +219,10 @@ std::string envelopeCsvText(const CombinationReport& report) {
 namespace {
 // L over f as a whole number, "1563"; "-" where the span does not go down.
 std::string slendernessText(double lengthMetres, double deflectionMm) {
+    // A deflection the table shows as 0,00 mm has no ratio worth the name (and a
+    // trace of one left by rounding would overflow any integer).
     const double ratio = lengthMetres * 1000 / deflectionMm;
-    if (!(deflectionMm > 0) || !std::isfinite(ratio)) return "-";
+    if (!(deflectionMm >= 0.005) || !std::isfinite(ratio)) return "-";
     return std::to_string(static_cast<long long>(std::llround(ratio)));
 }
 

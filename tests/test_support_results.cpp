@@ -587,6 +587,22 @@ TEST(Deflections, CreepTheReferenceLengthAndNoneWithoutAbsoluteStiffness) {
 // none goes past fmax anywhere, fmax's own arrangement reaches it where it is said
 // to be, and every vertex of the curves is the greatest (least) of the arrangements
 // there; between vertices the curve strays from that by less than the tolerance.
+TEST(Deflections, ASpanThatOnlyRisesIsDrawnWithBoundedVertices) {
+    // The right end of a fixed span rises 10 mm under a slight load: no point goes
+    // down, so a tolerance taken from fmax (nil) would ask for vertices without end.
+    BeamActions input{elastic({4}, {fixed, fixed}), actionsNamed({"G1"}), {uniformLoads({1})}, {{1, -0.010}}};
+    const CombinedBeam beam = *combineActions(input, inState(LimitState::characteristic));
+    const std::vector<SpanDeflection> f = deflectionEnvelope(beam, {});
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_LT(f[0].greatest.value, 1e-9);
+    const std::vector<SpanDeflectionCurves> curves = deflectionCurves(beam, 1e-300);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_LT(curves[0].least.size(), 100000u);
+    EXPECT_LT(curves[0].greatest.size(), 100000u);
+    // The rising end is the least branch's far point: the settlement itself.
+    EXPECT_NEAR(curves[0].least.back().value, -10, 1e-9);
+}
+
 TEST(Deflections, EveryArrangementTriedOneByOne) {
     std::mt19937 random(3);
     const double tolerance = 0.1;  // mm
