@@ -16,6 +16,7 @@
 #include "beam/beam_model.h"
 #include "drawing/diagram.h"
 #include "drawing/layered_dxf.h"
+#include "drawing/loaded_curves.h"
 #include "drawing/labelled_drawing.h"
 #include "drawing/sheet.h"
 #include "drawing/sheet_curves.h"
@@ -569,6 +570,49 @@ TEST(SheetCurves, EachDiagramIsOnePolylineThroughTheBareDrawingsPoints) {
             EXPECT_LE(best, 0.0021) << x << " " << y;
         }
     }
+}
+
+// A couple of 30 kNm at 2,13 m (between two of the bare drawing's samples) on a span
+// of 5 m under 10 kN/m: the moment diagram takes
+// two vertices at its abscissa, M just left of it and 30 kNm more just right of it;
+// the envelope's branches the same; no other abscissa inside the span holds two.
+TEST(SheetCurves, AMomentDiagramJumpsWhereACoupleStands) {
+    const BeamData beam = beamOf({5}, {{{10, 0, 0}}});
+    DiagramLayout layout;
+    ASSERT_TRUE(diagramLayout(beam, layout));
+    SpanLoading loading;
+    loading.uniform = 10;
+    loading.couples = {{2.13, 30}};
+    const LoadedSpan span{5, loading, 0, 0};
+    const std::vector<std::vector<LoadedSpan>> conditions = {{span}};
+    Collected sheet;
+    EXPECT_EQ(drawLoadedCurves(beam, sheetCurvesOf(conditions, envelopeBranchesOf(conditions), 0), sheet), 0u);
+    const float at = pointX(2.13f, drawnSpanStart(layout, 1));
+    // M0 = 19 x - 5 x^2 left of the couple (the left reaction 25 - 30 / 5), 30 more right of it.
+    const double m = 19 * 2.13 - 5 * 2.13 * 2.13;
+    const float left = momentY(layout, m), right = momentY(layout, m + 30);
+    int diagrams = 0;
+    for (const Polyline& p : sheet.polylines) {
+        if (p.layer != LayerName::moment && p.layer != LayerName::envelope) continue;
+        ++diagrams;
+        std::map<float, int> perX;
+        for (const SheetPoint& v : p.points) ++perX[v.x];
+        const auto first = std::find_if(p.points.begin(), p.points.end(),
+                                        [&](const SheetPoint& v) { return std::fabs(v.x - at) < 0.002f; });
+        ASSERT_NE(first, p.points.end());
+        ASSERT_NE(first + 1, p.points.end());
+        EXPECT_NEAR(first->y, left, 0.002f);
+        EXPECT_NEAR((first + 1)->x, at, 0.002f);
+        EXPECT_NEAR((first + 1)->y, right, 0.002f);
+        // The closing lines stand at the span's ends, the couple's jump at 2,13 m only.
+        for (const auto& [x, count] : perX) {
+            const bool end = x == p.points.front().x || x == p.points.back().x;
+            if (!end && std::fabs(x - at) >= 0.002f) {
+                EXPECT_EQ(count, 1) << x;
+            }
+        }
+    }
+    EXPECT_EQ(diagrams, 3);  // the condition's diagram and the envelope's two branches
 }
 
 // ---- The shifted envelope ------------------------------------------------------
