@@ -216,14 +216,15 @@ Found spanMomentExtreme(const CombinedBeam& beam, const SpanTerms& terms, bool g
                     sum.c2 += f * q[t].c2;
                     sum.c3 += f * q[t].c3;
                 }
-                std::vector<double> peaks;
+                // The ends and the peaks between them, in order (at most two peaks).
+                double candidates[4] = {u};
+                std::size_t count = 1;
                 for (double x : stationaryPoints(sum))
-                    if (x > u && x < v && isPeak(sum, x, greatest)) peaks.push_back(x);
-                std::sort(peaks.begin(), peaks.end());
-                std::vector<double> candidates = {u};
-                candidates.insert(candidates.end(), peaks.begin(), peaks.end());
-                candidates.push_back(v);
-                for (double x : candidates) {
+                    if (x > u && x < v && isPeak(sum, x, greatest)) candidates[count++] = x;
+                if (count == 3 && candidates[2] < candidates[1]) std::swap(candidates[1], candidates[2]);
+                candidates[count++] = v;
+                for (std::size_t c = 0; c < count; ++c) {
+                    const double x = candidates[c];
                     const double value = sum.at(x);
                     if (!better(value)) continue;
                     pick.value = value;
