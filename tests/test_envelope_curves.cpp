@@ -222,6 +222,12 @@ TEST(UpperEnvelope, IsTheDenseGreatestAndLeastOfItsCandidates) {
         {"a single candidate", {{3, -1, 0.5}}, 0.5, 7, 1, 1, {}},
         // Touching at 1 without crossing: one piece each.
         {"a parabola tangent to a line", {{1, 0, 0}, {2, -2, 1}}, 0, 3, 1, 1, {}},
+        // x^3 - x over 0: they cross at -1, 0 and 1.
+        {"a cubic crossing a line three times", {{0, -1, 0, 1}, {0, 0, 0, 0}}, -2, 2, 4, 4, {-1, 0, 1}},
+        // (x - 1)(x - 1.001)(x - 3) over 0: two crossings a thousandth apart.
+        {"a cubic crossing twice close together", {{-3.003, 7.004, -5.001, 1}, {}}, 0, 4, 4, 4, {1, 1.001, 3}},
+        // Two cubics that differ by a parabola: they cross where it is 0, x = -+1.
+        {"two cubics", {{1, 0, -1, 2}, {0, 0, 0, 2}}, -3, 3, 3, 3, {-1, 1}},
     };
     for (const UpperCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +243,7 @@ TEST(UpperEnvelope, IsTheDenseGreatestAndLeastOfItsCandidates) {
                 EXPECT_EQ(out[i].to, out[i + 1].from);
                 // Neighbours of one candidate are joined.
                 const Polynomial &a = out[i].value, &b = out[i + 1].value;
-                EXPECT_FALSE(a.c0 == b.c0 && a.c1 == b.c1 && a.c2 == b.c2) << "piece " << i;
+                EXPECT_FALSE(a == b) << "piece " << i;
                 if (greatest && i < c.cuts.size()) {
                     EXPECT_NEAR(out[i].to, c.cuts[i], 1e-12);
                 }
@@ -252,7 +258,7 @@ TEST(UpperEnvelope, IsTheDenseGreatestAndLeastOfItsCandidates) {
             // Every piece is one of the candidates.
             for (const EnvelopePiece& p : out) {
                 const bool found = std::any_of(c.candidates.begin(), c.candidates.end(), [&](const Polynomial& q) {
-                    return q.c0 == p.value.c0 && q.c1 == p.value.c1 && q.c2 == p.value.c2;
+                    return q == p.value;
                 });
                 EXPECT_TRUE(found) << p.from << " to " << p.to;
             }
