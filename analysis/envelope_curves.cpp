@@ -225,9 +225,9 @@ double pieceExtreme(const BeamBranch::Piece& p, bool greatest) {
                         : std::min(p.value.at(p.from - p.start), p.value.at(p.to - p.start));
     for (double r : stationaryPoints(p.value)) {
         if (!isPeak(p.value, r, greatest)) continue;
-        const double vertex = p.start + r;
-        if (vertex > p.from && vertex < p.to)
-            v = greatest ? std::max(v, p.value.at(vertex - p.start)) : std::min(v, p.value.at(vertex - p.start));
+        const double turn = p.start + r;
+        if (turn > p.from && turn < p.to)
+            v = greatest ? std::max(v, p.value.at(turn - p.start)) : std::min(v, p.value.at(turn - p.start));
     }
     return v;
 }
@@ -245,8 +245,8 @@ EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double leng
         event(p.from);
         event(p.to);
         for (double r : stationaryPoints(p.value)) {
-            const double vertex = p.start + r;
-            if (vertex > p.from && vertex < p.to) event(vertex);
+            const double turn = p.start + r;
+            if (turn > p.from && turn < p.to) event(turn);
         }
     }
     sortUnique(xs);
@@ -287,8 +287,8 @@ EnvelopeBranch shiftedPieces(const BeamBranch& branch, double start, double leng
             if (p.to > from && p.to < to) inside = better(inside, p.value.at(p.to - p.start));
             for (double r : stationaryPoints(p.value)) {
                 if (!isPeak(p.value, r, greatest)) continue;
-                const double vertex = p.start + r;
-                if (vertex > lo && vertex < hi) inside = better(inside, p.value.at(vertex - p.start));
+                const double turn = p.start + r;
+                if (turn > lo && turn < hi) inside = better(inside, p.value.at(turn - p.start));
             }
         };
         for (; first < last && !(branch.pieces[first].from > from && branch.pieces[first].to < to); ++first)
