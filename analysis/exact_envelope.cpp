@@ -33,13 +33,15 @@ std::vector<FactorPair> factorsWithLeader(const CombinedBeam& beam, int leader) 
     return factors;
 }
 
-// The factor of a pair that makes value times factor the greatest (or least); a zero
-// value takes the favourable one.
+}  // namespace
+
 double worseFactor(const FactorPair& pair, double value, bool greatest) {
     if (value == 0) return pair.favourable;
     const bool larger = (value > 0) == greatest;
     return larger ? std::max(pair.favourable, pair.unfavourable) : std::min(pair.favourable, pair.unfavourable);
 }
+
+namespace {
 
 using PointPick = TermPick;
 PointPick pickAt(const CombinedBeam& beam, const std::vector<double>& termValue, bool greatest) {
@@ -252,6 +254,8 @@ struct WrittenValues {
     std::vector<std::vector<LoadedSpan>> span;  // [condition][s - 1]
 };
 
+}  // namespace
+
 void nameCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf, std::size_t conditions) {
     for (std::size_t w = 0; w < conditions; ++w)
         if (sameValue(valueOf(w), e.value)) {
@@ -259,6 +263,8 @@ void nameCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf
             return;
         }
 }
+
+namespace {
 
 // The same of a moment, which a couple at its place gives on either side of it.
 void nameMomentCondition(Extreme& e, const std::vector<LoadedSpan>& spans) {
@@ -588,10 +594,4 @@ std::vector<SpanEnvelopeCurves> envelopeBranchesOf(const CombinedBeam& beam) {
         out.push_back(std::move(curves));
     }
     return out;
-}
-
-double worseFactorFor(const FactorPair& pair, double value, bool greatest) { return worseFactor(pair, value, greatest); }
-
-void nameFirstCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf, std::size_t conditions) {
-    nameCondition(e, valueOf, conditions);
 }

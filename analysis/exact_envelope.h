@@ -183,12 +183,13 @@ std::vector<std::vector<LoadedSpan>> spansUnderEach(const CombinedBeam& beam,
 Envelope envelopeOfConditions(const CombinedBeam& beam, const ExactEnvelope& envelope,
                               const std::vector<CriticalArrangement>& conditions);
 
-// The two rules the envelope's values are picked and named by, for the results
-// worked out the same way (analysis/support_results.h): the worse of a pair's
-// factors for a value (the favourable one for zero), and the first of the
-// conditions whose value valueOf(w) is e's to the rounding of a sum of effects.
-double worseFactorFor(const FactorPair& pair, double value, bool greatest);
-void nameFirstCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf, std::size_t conditions);
+// The two rules the envelope's values are picked and named by, and the other
+// results worked out the same way (analysis/support_results.h): the factor of a
+// pair that makes value times factor the greatest (least), the favourable one for
+// a value of zero; and e named by the first of the conditions whose value
+// valueOf(w) is e's to the rounding of a sum of effects, 0 when none is.
+double worseFactor(const FactorPair& pair, double value, bool greatest);
+void nameCondition(Extreme& e, const std::function<double(std::size_t)>& valueOf, std::size_t conditions);
 
 // The shear envelope on both sides of every point load strictly inside a span,
 // where the shear jumps (any action's load of a force other than 0; each place

@@ -289,7 +289,7 @@ std::vector<Stretch> stretchesOf(const CombinedBeam& beam, const std::vector<std
                 Quintic sum;
                 std::vector<double> factor;
                 for (std::size_t t = 0; t < count; ++t) {
-                    factor.push_back(worseFactorFor(pairs[t], term[t].at(mid), greatest));
+                    factor.push_back(worseFactor(pairs[t], term[t].at(mid), greatest));
                     sum.add(term[t], factor.back());
                 }
                 s.leader.push_back(sum);
@@ -407,8 +407,8 @@ std::vector<ReactionEnvelope> reactionEnvelope(const CombinedBeam& beam,
         ReactionEnvelope r{k, {greatest.value, 0, 0, std::nullopt}, {least.value, 0, 0, std::nullopt},
                            arrangementOf(beam, greatest), arrangementOf(beam, least)};
         const auto writtenAt = [&](std::size_t w) { return written[w][at(k)]; };
-        nameFirstCondition(r.greatest, writtenAt, written.size());
-        nameFirstCondition(r.least, writtenAt, written.size());
+        nameCondition(r.greatest, writtenAt, written.size());
+        nameCondition(r.least, writtenAt, written.size());
         out.push_back(std::move(r));
     }
     return out;
@@ -467,9 +467,10 @@ std::vector<SpanDeflection> deflectionEnvelope(const CombinedBeam& beam,
     for (int s = 1; s <= spanCount(beam); ++s) {
         const DeflectionPeak peak = greatestOf(beam, stretchesOf(beam, terms, s, true));
         SpanDeflection d{s, {peak.pick.value, peak.x, 0, std::nullopt}, arrangementOf(beam, peak.pick)};
-        nameFirstCondition(
-            d.greatest, [&](std::size_t w) { return deflectionOf(beam, terms, conditions[w].arrangement, s, peak.x); },
-            conditions.size());
+        const auto writtenAt = [&](std::size_t w) {
+            return deflectionOf(beam, terms, conditions[w].arrangement, s, peak.x);
+        };
+        nameCondition(d.greatest, writtenAt, conditions.size());
         d.greatest.value *= 1 + creep;
         out.push_back(std::move(d));
     }
