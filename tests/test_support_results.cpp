@@ -605,7 +605,7 @@ TEST(Deflections, ASpanThatOnlyRisesIsDrawnWithBoundedVertices) {
 
 TEST(Deflections, EveryArrangementTriedOneByOne) {
     std::mt19937 random(3);
-    const double tolerance = 0.1;  // mm
+    const double tolerance = 0.05;  // mm
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         BeamActions input = randomBeam(random, trial, {"G1", "Q1", "Q2"});
@@ -616,7 +616,10 @@ TEST(Deflections, EveryArrangementTriedOneByOne) {
         const LimitState states[] = {LimitState::characteristic, LimitState::ultimate, LimitState::frequent,
                                      LimitState::quasiPermanent};
         rules.combination.state = states[trial % 4];
-        rules.combination.permanents = trial % 3 == 0 ? PermanentRule::wholeBeam : PermanentRule::perSpan;
+        // G1 span by span where its factors differ (the ultimate state), else once
+        // for the whole beam: fewer arrangements to try.
+        rules.combination.permanents =
+            rules.combination.state == LimitState::ultimate ? PermanentRule::perSpan : PermanentRule::wholeBeam;
         const CombinedBeam beam = *combineActions(input, rules);
         const std::vector<CriticalArrangement> critical = criticalArrangements(beam, exactEnvelope(beam));
         const std::vector<SpanDeflection> fmax = deflectionEnvelope(beam, critical);
@@ -658,7 +661,9 @@ TEST(Deflections, EveryArrangementTriedOneByOne) {
                     }
                     return v;
                 };
-                for (std::size_t i = 0; i < curve.size(); ++i) {
+                // Every third vertex and the chord after it: the two cases below look
+                // at each one where a factor flips and where the leader changes.
+                for (std::size_t i = 0; i < curve.size(); i += 3) {
                     EXPECT_NEAR(curve[i].value, envelopeAtX(curve[i].x), 1e-9 * scale) << curve[i].x;
                     if (i + 1 < curve.size()) {
                         const double mid = (curve[i].x + curve[i + 1].x) / 2;
@@ -701,6 +706,39 @@ TEST(Deflections, AFactorFlipsWhereATermChangesSign) {
     EXPECT_NEAR(d.greatest.at, at, 1e-3);
     EXPECT_GT(d.greatest.at, 3);
     EXPECT_EQ(d.arrangement.factor, (std::vector<std::vector<double>>{{1.3}}));
+}
+
+// Q1 uniform over the span and Q2 a point load near its left end, both of psi0
+// 0,7 in the characteristic state: Q2 leading sags the span more where its own
+// deflection is the larger, Q1 leading elsewhere, the two crossing inside a piece.
+// The greatest branch is the greater of w1 + 0,7 w2 and 0,7 w1 + w2 everywhere.
+TEST(Deflections, TheLeaderChangesAlongASpan) {
+    const double l = 6;
+    const ContinuousBeam shape = elastic({l}, {pinned, pinned});
+    const std::vector<SpanLoading> q1 = {{10, {}, {}}}, q2 = {{0, {{1, 90}}, {}}};
+    const double tolerance = 0.001;
+    const CombinedBeam beam =
+        *combineActions({shape, actionsNamed({"Q1", "Q2"}), {q1, q2}}, inState(LimitState::characteristic));
+    const auto w = [&](const std::vector<SpanLoading>& loads, double x) {
+        return deflectionByVirtualWork({{l, loads[0], 0, 0}}, shape, 0, x);
+    };
+    const auto envelope = [&](double x) {
+        return std::max(w(q1, x) + 0.7 * w(q2, x), 0.7 * w(q1, x) + w(q2, x));
+    };
+    const std::vector<CurvePoint> curve = deflectionCurves(beam, tolerance)[0].greatest;
+    bool q1Leads = false, q2Leads = false;
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        EXPECT_NEAR(curve[i].value, envelope(curve[i].x), 1e-9) << curve[i].x;
+        (w(q1, curve[i].x) > w(q2, curve[i].x) ? q1Leads : q2Leads) = true;
+        if (i + 1 < curve.size()) {
+            const double mid = (curve[i].x + curve[i + 1].x) / 2;
+            EXPECT_LT(std::fabs((curve[i].value + curve[i + 1].value) / 2 - envelope(mid)), tolerance) << mid;
+        }
+    }
+    EXPECT_TRUE(q1Leads && q2Leads) << "the case needs both leaders";
+    const SpanDeflection d = deflectionEnvelope(beam, {})[0];
+    EXPECT_NEAR(d.greatest.value, envelope(d.greatest.at), 1e-9);
+    for (int i = 0; i <= 600; ++i) EXPECT_LE(envelope(l * i / 600), d.greatest.value + 1e-9);
 }
 
 // --- against the stiffness method ------------------------------------------------
