@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,57 @@ TEST(ComputeBeamFile, EveryRefusalNamesTheFileAndTheLineAndWritesNothing) {
 // it, so the tools read it back as the beam; a length or a scale with more
 // characters than its field's cells would be read as another number, and the data
 // file is left out with a line saying which.
+// Absolute stiffness on rigid supports gives the moments of the same ratios of EI,
+// loads per area times the spacing those loads per metre, and the self weight the
+// G1 that holds it: the beam written with ei, a section, uniforme_mq and
+// peso_proprio writes the very data file of the one written with
+// rigidezze and uniforme alone, and prints its envelope.
+TEST(ComputeBeamFile, AbsoluteStiffnessLoadsPerAreaAndTheSelfWeightWriteTheDataFileOfTheirPlainBeam) {
+    const std::string q = "[[azione]]\ntipo = \"Q\"\nuniforme = [6, 8, 6]\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string plain;
+    } cases[] = {
+        {"ei and loads per area",
+         "nome = \"B\"\ncampate = [5, 6, 4]\nei = [5e4, 6e4, 5e4]\n[[azione]]\ntipo = \"G1\"\n"
+         "interasse = 4\nuniforme_mq = [2.5, 3, 2.5]\n" + q,
+         "nome = \"B\"\ncampate = [5, 6, 4]\nrigidezze = [1, 1.2, 1]\n[[azione]]\ntipo = \"G1\"\n"
+         "uniforme = [10, 12, 10]\n" + q},
+        {"a section a span and the self weight",
+         "nome = \"B\"\ncampate = [5, 6, 4]\ncalcestruzzo = \"C30/37\"\n"
+         "sezioni = [{ b = 0.3, h = 0.5 }, { b = 0.3, h = 0.5 }, { b = 0.3, h = 0.5 }]\npeso_proprio = true\n" + q,
+         "nome = \"B\"\ncampate = [5, 6, 4]\n[[azione]]\ntipo = \"G1\"\nuniforme = [3.75, 3.75, 3.75]\n" + q},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir given, plain;
+        writeWholeFile(given.file("T.toml"), c.file);
+        writeWholeFile(plain.file("T.toml"), c.plain);
+        const ProcessResult run = veldra(given, {"calcola", "T.toml"});
+        const ProcessResult reference = veldra(plain, {"calcola", "T.toml"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        EXPECT_EQ(readWholeFile(given.file("B.cad")), readWholeFile(plain.file("B.cad")));
+        ASSERT_FALSE(readWholeFile(given.file("B.cad")).empty());
+        // The envelope's rows of M and V alike (a beam of absolute EI may print more
+        // than the plain one: its deflections).
+        const auto envelopeRows = [](const std::string& out) {
+            std::string rows;
+            std::istringstream lines(out);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("Mmin", 0) == 0 || line.rfind("Mmax", 0) == 0 || line.rfind("Vmin", 0) == 0 ||
+                    line.rfind("Vmax", 0) == 0)
+                    rows += line + "\n";
+            return rows;
+        };
+        EXPECT_NE(envelopeRows(run.out), "");
+        EXPECT_EQ(envelopeRows(run.out), envelopeRows(reference.out));
+        const std::string words = "\nG1 comprende il peso proprio: 0,30 \u00d7 0,50 m \u00d7 25 kN/m\u00b3 = 3,75 kN/m\n";
+        EXPECT_EQ(run.out.find(words) != std::string::npos, c.file.find("peso_proprio") != std::string::npos) << run.out;
+    }
+}
+
 TEST(ComputeBeamFile, TheDataFileIsWrittenOnlyWhenItsFieldsHoldTheBeam) {
     const std::string g1 = "[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n";
     {
