@@ -469,6 +469,67 @@ TEST(LoadScheme, BandsArrowsAndValuesAtTheirLoadsTheValuesApartTheRowsStacked) {
     EXPECT_FLOAT_EQ(textNamed(sheet, "2,25 kN/m")->at.x, 120);
 }
 
+// A trapezoid on a uniform load and a couple each way: the band's top slopes from
+// 2 to 8 kN/m, its ends a quarter and the whole of 1.6 h over the uniform band,
+// each end's value over it; each couple an arc of radius 1.2 h about its point on
+// the band, its head at the end it turns to, its kNm over it; no value over another.
+TEST(LoadScheme, ATrapezoidSlopesAsItsLoadAndACoupleTurnsItsWay) {
+    const float h = 10;
+    SpanLoading span;
+    span.uniform = 5;
+    span.trapezoids = {{1, 3, 2, 8}};
+    span.couples = {{0.5, 10}, {3.5, -6}};
+    Sheet sheet;
+    addLoadScheme(sheet, {"", {{"G1", {span}}}}, {0, 400}, {0}, 0, h);
+    const std::vector<float> along = alongAt(sheet, 0, 400);
+    ASSERT_EQ(along.size(), 2u) << "the row's line and the uniform band's top";
+    const float band = along[1];
+
+    const auto slope = std::find_if(sheet.lines.begin(), sheet.lines.end(), [](const SheetLine& l) {
+        return std::fabs(l.from.x - 100) < 1e-3f && std::fabs(l.to.x - 300) < 1e-3f;
+    });
+    ASSERT_NE(slope, sheet.lines.end()) << "a top from 1 m to 3 m";
+    EXPECT_NEAR(slope->to.y - band, 1.6f * h, 1e-3f);
+    EXPECT_NEAR(slope->from.y - band, 0.25f * 1.6f * h, 1e-3f);
+    const SheetText* low = textNamed(sheet, "2,00 kN/m");
+    const SheetText* high = textNamed(sheet, "8,00 kN/m");
+    ASSERT_TRUE(low && high);
+    EXPECT_GE(low->at.x, 100);
+    EXPECT_LE(low->at.x, 150);
+    EXPECT_GE(high->at.x, 250);
+    EXPECT_LE(high->at.x, 300);
+    EXPECT_GT(textBox(*low).bottom, slope->from.y);
+    EXPECT_GT(textBox(*high).bottom, slope->to.y);
+
+    for (const auto& [x, moment] : {std::pair{50.0f, 10.0}, std::pair{350.0f, -6.0}}) {
+        SCOPED_TRACE(x);
+        const auto onArc = [&](SheetPoint p) { return std::fabs(std::hypot(p.x - x, p.y - band) - 1.2f * h) < 1e-3f; };
+        std::vector<SheetLine> arc;
+        for (const SheetLine& l : sheet.lines)
+            if (onArc(l.from) && onArc(l.to)) arc.push_back(l);
+        ASSERT_GE(arc.size(), 12u);
+        float top = band;
+        for (const SheetLine& l : arc) top = std::max({top, l.from.y, l.to.y});
+        EXPECT_NEAR(top, band + 1.2f * h, 0.05f * h) << "over the top of its point";
+        // The head: two lines that are not the arc's meeting at one of its ends.
+        std::vector<SheetPoint> tips;
+        for (const SheetLine& l : sheet.lines)
+            if (onArc(l.to) && !onArc(l.from) && std::hypot(l.from.x - l.to.x, l.from.y - l.to.y) < h) tips.push_back(l.to);
+        ASSERT_EQ(tips.size(), 2u);
+        EXPECT_EQ(tips[0], tips[1]);
+        EXPECT_EQ(tips[0].x > x, moment > 0) << "clockwise ends on the right";
+        EXPECT_LT(tips[0].y, band) << "at the lower end of the arc";
+        const SheetText* value = textNamed(sheet, decimalCommaText(moment, 2) + " kNm");
+        ASSERT_TRUE(value);
+        EXPECT_FLOAT_EQ(value->at.x, x);
+        EXPECT_GT(textBox(*value).bottom, top);
+    }
+    for (std::size_t i = 0; i < sheet.texts.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(textBox(sheet.texts[i]).overlaps(textBox(sheet.texts[j])))
+                << sheet.texts[i].text << " / " << sheet.texts[j].text;
+}
+
 TEST(LoadScheme, NothingWithoutRowsAndABandsStrokesBoundedOnALongSpan) {
     Sheet none;
     EXPECT_TRUE(addLoadScheme(none, {"Carichi", {}}, {0, 500}, {0}, 0, 12.5f).empty);
