@@ -441,8 +441,8 @@ bool isPlainName(std::string_view name) {
 }
 
 BeamFile beamOf(const toml::table& root) {
-    onlyKeys(root, {"nome", "estremi", "campate", "rigidezze", "ei", "calcestruzzo", "sezione", "sezioni", "peso_proprio",
-                    "molla", "cedimento", "azione", "disegno", "progetto"});
+    onlyKeys(root, {"nome", "estremi", "campate", "rigidezze", "ei", "calcestruzzo", "sezione", "sezioni",
+                    "peso_proprio", "molla", "cedimento", "azione", "disegno", "progetto"});
     BeamFile beam;
     const toml::node& name = required(root, "nome", 0);
     beam.name = {text(name, "nome"), lineOf(name)};
@@ -612,7 +612,8 @@ std::string beamFileText(const BeamFile& beam, std::string_view heading) {
         if (a.category) t += "categoria = " + tomlString(a.category->text) + "\n";
         if (!a.uniform.empty()) t += "uniforme = " + tomlList(a.uniform) + "   # kN/m su ogni campata\n";
         if (a.spacing) t += "interasse = " + tomlNumber(*a.spacing) + "   # m\n";
-        if (!a.uniformPerArea.empty()) t += "uniforme_mq = " + tomlList(a.uniformPerArea) + "   # kN/m2 su ogni campata\n";
+        if (!a.uniformPerArea.empty())
+            t += "uniforme_mq = " + tomlList(a.uniformPerArea) + "   # kN/m2 su ogni campata\n";
         for (const PointLoadEntry& p : a.points)
             t += "[[azione.concentrato]]\ncampata = " + std::to_string(p.span) + "\ndistanza = " +
                  tomlNumber(p.distance) + "   # m dall'appoggio sinistro\nforza = " + tomlNumber(p.force) +
@@ -627,7 +628,8 @@ std::string beamFileText(const BeamFile& beam, std::string_view heading) {
                  "   # kN/m\ncarico_a = " + tomlNumber(p.loadTo) + "   # kN/m\n";
         for (const CoupleEntry& c : a.couples)
             t += "[[azione.coppia]]\ncampata = " + std::to_string(c.span) + "\ndistanza = " + tomlNumber(c.distance) +
-                 "   # m dall'appoggio sinistro\nmomento = " + tomlNumber(c.moment) + "   # kNm, positivo in senso orario\n";
+                 "   # m dall'appoggio sinistro\nmomento = " + tomlNumber(c.moment) +
+                 "   # kNm, positivo in senso orario\n";
     }
     for (const SupportEntry& e : beam.springs)
         t += "\n[[molla]]\nappoggio = " + std::to_string(e.support) + "\nk = " + tomlNumber(e.value) + "   # kN/m\n";

@@ -12,8 +12,8 @@
 //   rigidezze = [1, 1.2]                optional, relative EI, each > 0
 //   ei = [52000, 60000]                 or absolute EI, kNm^2, each > 0 and at most 1e9
 //   calcestruzzo = "C25/30"             or a concrete class (given a meaning by the caller)
-//   sezione = { b = 0.3, h = 0.5 }        with a section, m, each 0.05 to 5, for every span,
-//   sezioni = [{ b = ..., h = ... }]      or one per span
+//   sezione = { b = 0.3, h = 0.5 }      with a section, m, each 0.05 to 5, for every span,
+//   sezioni = [{ b = ..., h = ... }]    or one per span
 //   peso_proprio = true                 optional: b h 25 kN/m^3 on G1, needs a section
 //   [[molla]]                           appoggio (0..n), k (kN/m, > 0, at most 1e9)
 //   [[cedimento]]                       appoggio, valore (mm downwards, at most 1000 either way);
@@ -155,14 +155,14 @@ const SectionEntry& sectionOf(const BeamFile& beam, int span);
 
 // The bounds of the new numbers: absolute EI and a spring's k, a section's sides,
 // an action's spacing, a settlement's size, and the weight of reinforced concrete.
-constexpr double mostEiInAFile = 1e9;  // kNm^2
+constexpr double mostEiInAFile = 1e9;       // kNm^2
 constexpr double mostSpringInAFile = 1e9;   // kN/m
-constexpr double leastSectionSide = 0.05;     // m
+constexpr double leastSectionSide = 0.05;   // m
 constexpr double mostSectionSide = 5;
-constexpr double leastSpacing = 0.1;          // m
+constexpr double leastSpacing = 0.1;        // m
 constexpr double mostSpacing = 20;
-constexpr double mostSettlement = 1000;       // mm, either way
-constexpr double concreteUnitWeight = 25;     // kN/m^3
+constexpr double mostSettlement = 1000;     // mm, either way
+constexpr double concreteUnitWeight = 25;   // kN/m^3
 
 // The span lengths a beam file may give, in metres: a shorter or longer span is
 // refused with its line, before anything is solved or drawn.

@@ -222,10 +222,10 @@ const ToolDefinition<ComputeJob> definition = {
     "stesso inviluppo, una riga per campata: M- agli estremi, M+ con la sua\n"
     "ascissa, V agli estremi) e, se tutti i carichi sono uniformi su campate\n"
     "intere e non ci sono molle né cedimenti, BASE.cad con una condizione di carico\n"
-    "per disposizione critica, come\n"
-    "la scrive veldra combina. Stampa l'inviluppo e la legenda dei fattori. La\n"
-    "tavola sta in un foglio A con il cartiglio di [progetto]; senza distanza_assi\n"
-    "la distanza degli assi è la minima che tiene separati i due diagrammi.\n",
+    "per disposizione critica, come la scrive veldra combina. Stampa l'inviluppo e\n"
+    "la legenda dei fattori, con il peso proprio che G1 comprende. La tavola sta in\n"
+    "un foglio A con il cartiglio di [progetto]; senza distanza_assi la distanza\n"
+    "degli assi è la minima che tiene separati i due diagrammi.\n",
     "veldra calcola FILO3.toml --stato rara",
     compute,
 };
