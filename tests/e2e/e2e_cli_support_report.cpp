@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/outside_programs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"
 
@@ -97,6 +99,90 @@ TEST(SupportReport, CalcolasCsvAndTableHoldTheReactionsAndTheConcomitants) {
         at = end + 2;
     }
     EXPECT_EQ(printed, written);
+}
+
+// The checker's supports mode on a sheet of dir against its CSV; "ok" or what is wrong.
+std::string checkedSupports(const TempDir& dir, const std::string& base, const std::string& lengths,
+                            const std::string& deflectionScale) {
+    const std::string command = std::string(python) + " '" +
+                                (source / "tests" / "reference" / "check_labelled_dxf.py").string() + "' supports '" +
+                                dir.file(base + ".DXF") + "' '" + dir.file(base + ".csv") + "' " + lengths + " 50 " +
+                                deflectionScale + " > '" + dir.file("report.txt") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string report = readWholeFile(dir.file("report.txt"));
+    return status == 0 ? report : "exit " + std::to_string(status) + ": " + report;
+}
+
+// The deflection scale the sheet's title block says, "2,5" read as "2.5".
+std::string deflectionScaleWords(const TempDir& dir, const std::string& base) {
+    const std::string dxf = readWholeFile(dir.file(base + ".DXF"));
+    const std::string head = "Frecce: 1 cm = ";
+    const std::size_t at = dxf.find(head);
+    if (at == std::string::npos) return "none";
+    std::string words = dxf.substr(at + head.size(), dxf.find(" mm", at) - at - head.size());
+    for (char& c : words)
+        if (c == ',') c = '.';
+    return words;
+}
+
+// A span of 6 m with EI 30000 kNm^2 under G1 10 and Q 5 kN/m: at the rara combination
+// 5 15 6^4 / (384 30000) m = 8,4375 mm at mid-span, L/f = 711; quasi permanent 10 +
+// 0,3 5 = 11,5 kN/m, 6,47 mm, L/f = 928, with phi = 2 19,41 mm and L/f = 309. Then a
+// cantilever of 2 m beside it (the right end free), whose L is 4 m. The sheet read
+// back by ezdxf: the reactions of the CSV under the support numbers, the deflections
+// on FRECCE under the shear at the round scale (8,44 / 2 wants 4,2 mm a cm: 5; 19,41
+// / 2: 10) or at scala_frecce, none at the ultimate state; the SVG draws the same
+// layer.
+TEST(SupportReport, TheDeflectionsOfABeamFileWithEiInTheTableTheCsvAndTheSheet) {
+    const std::string beam = "nome = \"B\"\ncampate = [6]\nei = [30000]\n[[azione]]\ntipo = \"G1\"\nuniforme = [10]\n"
+                             "[[azione]]\ntipo = \"Q\"\nuniforme = [5]\n";
+    const bool ezdxf = pythonHas("ezdxf");
+    const struct {
+        std::string drawing;  // the [disegno] table, if any
+        std::vector<std::string> options;
+        std::string fmaxRow, tableRow, scale;
+    } cases[] = {
+        {"", {"--stato", "rara"}, "fmax;;1;3,00;8,44;mm;;1", "      1   6,00       8,44  711       24,00       12,00", "5"},
+        {"[disegno]\nscala_frecce = 2\n", {"--stato", "rara"}, "fmax;;1;3,00;8,44;mm;;1", "", "2"},
+        {"", {"--stato", "quasi-permanente"}, "fmax;;1;3,00;6,47;mm;;1", "      1   6,00       6,47  928       24,00       12,00", "5"},
+        {"", {"--stato", "quasi-permanente", "--viscosita", "2"}, "fmax;;1;3,00;19,41;mm;;1",
+         "      1   6,00      19,41  309       24,00       12,00", "10"},
+        {"", {}, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawing + (c.options.empty() ? "slu" : c.options.back()));
+        TempDir dir;
+        writeWholeFile(dir.file("B.toml"), beam + c.drawing);
+        std::vector<std::string> arguments = {"calcola", "B.toml"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProcessResult run = veldra(dir, arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string csv = readWholeFile(dir.file("B.csv"));
+        if (c.fmaxRow.empty()) {
+            EXPECT_EQ(csv.find("fmax"), std::string::npos) << csv;
+            EXPECT_EQ(run.out.find("Frecce"), std::string::npos) << run.out;
+        } else {
+            EXPECT_NE(csv.find("\r\n" + c.fmaxRow + "\r\n"), std::string::npos) << csv;
+        }
+        if (!c.tableRow.empty()) {
+            EXPECT_NE(run.out.find("\n" + c.tableRow + "\n"), std::string::npos) << run.out;
+        }
+        EXPECT_EQ(readWholeFile(dir.file("B.svg")).find("class=\"FRECCE\"") != std::string::npos, !c.scale.empty());
+        if (ezdxf) {
+            EXPECT_EQ(checkedSupports(dir, "B", "6", c.scale), "ok\n");
+        }
+    }
+    // The cantilever: its tip's L/f on twice its length, its free end without a reaction.
+    TempDir dir;
+    writeWholeFile(dir.file("S.toml"), "nome = \"S\"\ncampate = [6, 2]\nestremi = [\"appoggio\", \"sbalzo\"]\n"
+                                       "ei = [30000, 30000]\n[[azione]]\ntipo = \"G1\"\nuniforme = [10, 10]\n");
+    const ProcessResult run = veldra(dir, {"calcola", "S.toml", "--stato", "rara", "-o", "S"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\n      2   4,00 "), std::string::npos) << run.out;
+    EXPECT_EQ(readWholeFile(dir.file("S.csv")).find("Rmax;2;"), std::string::npos);
+    if (ezdxf) {
+        EXPECT_EQ(checkedSupports(dir, "S", "6,2", deflectionScaleWords(dir, "S")), "ok\n");
+    }
 }
 
 TEST(CreepOption, IsRefusedOutsideTheQuasiPermanentStateAndOutsideItsRange) {
