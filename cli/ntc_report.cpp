@@ -270,6 +270,11 @@ std::string spanTableText(const Envelope& envelope) {
            "Valori dell'inviluppo esatto.\n";
 }
 
+std::string spanReportText(const CombinationReport& report) {
+    const std::string said = deflectionText(report.deflections);
+    return spanTableText(report.envelope) + (said.empty() ? "" : "\n" + said);
+}
+
 std::string spanCsvText(const Envelope& envelope) {
     std::string out = csvLine(spanHeadings);
     for (const auto& row : spanRows(envelope)) out += csvLine(row);

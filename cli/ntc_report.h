@@ -87,6 +87,10 @@ std::string deflectionCaption(const DeflectionReport& deflections);
 std::string spanTableText(const Envelope& envelope);
 std::string spanCsvText(const Envelope& envelope);
 
+// What --per-campata prints: the table one row per span, then what the table says
+// of the deflections (deflectionText).
+std::string spanReportText(const CombinationReport& report);
+
 // For every written condition (from 1) what it gives and the factor each action
 // takes on each span: "  2 (Mmax campata 1): G1 ×1,3 sulla campata 1; ×1 sulla
 // campata 2 | Q ×1,5 sulla campata 1; ×0 sulla campata 2".

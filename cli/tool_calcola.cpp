@@ -179,7 +179,7 @@ int compute(const ComputeJob& job) {
     else if (!unheld.empty())
         text += "Nessun " + cad + ": " + unheld + ".\n";
     text += combinationSummary(rules, input.actions, "azione") + (selfWeight.empty() ? "" : selfWeight + "\n") + "\n" +
-            (job.perSpan ? spanTableText(envelope) : envelopeTableText(report)) + "\n" + legend;
+            (job.perSpan ? spanReportText(report) : envelopeTableText(report)) + "\n" + legend;
     printText(text);
     return exitSuccess;
 }

@@ -209,7 +209,7 @@ int combineExactly(const CombineJob& job) {
                        countWords(static_cast<int>(c.conditions.size()), "condizione di carico", "condizioni di carico") +
                        " da " + beam.input + ", una per disposizione critica.\n";
     text += combinationSummary(rules, actions) + "\n" +
-            (job.perSpan ? spanTableText(report.envelope) : envelopeTableText(report)) + "\n" + legend;
+            (job.perSpan ? spanReportText(report) : envelopeTableText(report)) + "\n" + legend;
     printText(text);
     return exitSuccess;
 }

@@ -172,6 +172,18 @@ TEST(SupportReport, TheDeflectionsOfABeamFileWithEiInTheTableTheCsvAndTheSheet) 
             EXPECT_EQ(checkedSupports(dir, "B", "6", c.scale), "ok\n");
         }
     }
+    // --per-campata prints the deflections after the table one row per span.
+    {
+        TempDir dir;
+        writeWholeFile(dir.file("B.toml"), beam);
+        const ProcessResult run = veldra(dir, {"calcola", "B.toml", "--stato", "rara", "--per-campata"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::size_t perSpan = run.out.find("Campata  L [m]  M- sinistra [kNm]");
+        const std::size_t deflections = run.out.find("\n      1   6,00       8,44  711       24,00       12,00\n");
+        EXPECT_NE(perSpan, std::string::npos) << run.out;
+        EXPECT_NE(deflections, std::string::npos) << run.out;
+        EXPECT_LT(perSpan, deflections);
+    }
     // The cantilever: its tip's L/f on twice its length, its free end without a reaction.
     TempDir dir;
     writeWholeFile(dir.file("S.toml"), "nome = \"S\"\ncampate = [6, 2]\nestremi = [\"appoggio\", \"sbalzo\"]\n"
