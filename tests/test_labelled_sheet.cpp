@@ -410,6 +410,7 @@ TEST(LabelledSheet, TheDeflectionBandSitsUnderTheShearAndTheReactionsUnderTheSup
           std::tuple{std::optional<double>{2}, 6.0, std::string("Frecce: 1 cm = 2 mm")},
           std::tuple{std::optional<double>{2.5}, 4.8, std::string("Frecce: 1 cm = 2,5 mm")}}) {
         SCOPED_TRACE(scaleWords);
+        const std::string words = scaleWords;  // a lambda captures it
         const LabelledSheet sheet = sheetWithDeflections(beam, 12, scale);
         const float h = sheet.textHeight, cm = beam.options.lengthScale;  // drawing units a cm of paper
         PointsByLayer drawn;
@@ -440,7 +441,7 @@ TEST(LabelledSheet, TheDeflectionBandSitsUnderTheShearAndTheReactionsUnderTheSup
         }
         // The scale in the title block.
         EXPECT_TRUE(std::any_of(sheet.extras.texts.begin(), sheet.extras.texts.end(), [&](const SheetText& t) {
-            return t.layer == LayerName::titleBlock && t.text.find(scaleWords) != std::string::npos;
+            return t.layer == LayerName::titleBlock && t.text.find(words) != std::string::npos;
         }));
         // Each support's reactions once, centred under it and under every support number.
         float numbers = INFINITY;
