@@ -236,8 +236,8 @@ std::string deflectionText(const DeflectionReport& d) {
     switch (d.shown) {
         case Shown::notAsked: return "";
         case Shown::relativeStiffness:
-            return "Frecce: non calcolate, le rigidezze sono relative: servono le EI in kNm² (la chiave ei di un file "
-                   "di trave).\n";
+            return "Frecce: non calcolate, le rigidezze sono relative: servono le EI in kNm² (ei, o la sezione con il "
+                   "calcestruzzo, in un file di trave).\n";
         case Shown::shortTerm:
         case Shown::longTerm: break;
     }

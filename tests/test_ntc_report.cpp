@@ -195,8 +195,8 @@ TEST(CombinationReportLayout, TheDeflectionLinesSayWhatTheFiguresAreInEachState)
     cases.push_back({Shown::relativeStiffness,
                      "SLE frequente",
                      0,
-                     {"Frecce: non calcolate, le rigidezze sono relative: servono le EI in kNm² (la chiave ei di un "
-                      "file di trave)."}});
+                     {"Frecce: non calcolate, le rigidezze sono relative: servono le EI in kNm² (ei, o la sezione "
+                      "con il calcestruzzo, in un file di trave)."}});
     cases.push_back({Shown::notAsked, "SLU", 0, {}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state + " " + std::to_string(static_cast<int>(c.shown)));

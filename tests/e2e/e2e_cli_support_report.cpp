@@ -236,7 +236,7 @@ TEST(CreepOption, IsRefusedOutsideTheQuasiPermanentStateAndOutsideItsRange) {
 // nothing of them.
 TEST(CreepOption, IsTakenInTheQuasiPermanentStateAndTheTableSaysWhyThereAreNoDeflections) {
     const std::string none =
-        "Frecce: non calcolate, le rigidezze sono relative: servono le EI in kNm² (la chiave ei di un file di trave).\n";
+        "Frecce: non calcolate, le rigidezze sono relative: servono le EI in kNm² (ei, o la sezione con il calcestruzzo, in un file di trave).\n";
     const struct {
         std::vector<std::string> options;
         bool said;
