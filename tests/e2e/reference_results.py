@@ -124,8 +124,10 @@ class Case:
             for a in actions:
                 if extra.random() < 0.35:
                     s = extra.randrange(n)
-                    a.couples.append((s, round(extra.uniform(0.1, lengths[s] - 0.1), 2),
-                                      round(extra.choice((-1, 1)) * extra.uniform(5, 60), 1)))
+                    # now and then on a support, at 0 or L of its span
+                    at = extra.choice((0.0, lengths[s])) if extra.random() < 0.25 else \
+                        round(extra.uniform(0.1, lengths[s] - 0.1), 2)
+                    a.couples.append((s, at, round(extra.choice((-1, 1)) * extra.uniform(5, 60), 1)))
         if "carichi per area" in families and extra.random() < 0.4:
             # an action's uniform load per area, times its spacing, in place of its kN/m
             a = extra.randrange(len(actions))
@@ -283,8 +285,9 @@ class Check:
         return self.extremes[key]
 
     def support_place(self, k):
-        """(span, x) of support k as the moment there is read."""
-        return (k - 1, self.beam.lengths[k - 1]) if k > 0 else (0, 0.0)
+        """(span, x, side) of support k as the moment there is read: past any couple
+        standing at the end of a span, which is inside the span."""
+        return (k - 1, self.beam.lengths[k - 1], 1.0) if k > 0 else (0, 0.0, -1.0)
 
     def support_sides(self, k):
         """The places just either side of support k along the beam."""
@@ -317,8 +320,7 @@ class Check:
                 self.problem("%s in %r, not %r" % (what, unit, expected_unit))
             if base in ("Mmax", "Mmin") and support is not None:
                 k = int(support)
-                s, at = self.support_place(k)
-                side = -1.0 if k > 0 else 1.0
+                s, at, side = self.support_place(k)
                 hi, lo = self.env.quantity(s, [at], side, 1)
                 exact = lo[0] if base == "Mmin" else hi[0]
                 where = "%s support %d" % (what, k)
@@ -629,6 +631,15 @@ def self_test():
     x = 1.2
     expect("couple, simple span: w left of it", c[0].at([x], 0)[3, 0],
            C * x * (3 * (L - a_) ** 2 - L * L + x * x) / (6 * EI * L))
+    # a couple C at a cantilever's tip is inside its span: M = -C all along it, the
+    # tip's w C L^2 / 2EI; the tip's own moment, the other side of the jump, 0
+    b = single([L], ("incastro", "sbalzo"), [EI], lambda a: a.couples.append((0, L, C)))
+    u, r, c = solved(b)
+    expect("couple at a cantilever's tip: the tip's w CL^2/2EI", c[0].at([L], -1)[3, 0], C * L * L / (2 * EI))
+    expect("couple at a cantilever's tip: M at the fixed end -C", c[0].at([0.0], 1)[1, 0], -C)
+    expect("couple at a cantilever's tip: the tip's moment 0", c[0].at([L], 1)[1, 0], 0.0)
+    m, at, side, _ = br.Envelope(b, er.Rules("rara")).span_extreme(0, 1, True)
+    expect("couple at a cantilever's tip: the span's Mmax -C", m, -C)
     # a spring of huge k is the rigid support
     for ends in (("appoggio", "appoggio"), ("incastro", "sbalzo")):
         setup = lambda a: (a.uniform.__setitem__(slice(None), [q, 0.6 * q]), a.points.append((1, 1.1, P_)))  # noqa

@@ -436,7 +436,8 @@ class Envelope:
     def grid(self, span):
         L = self.beam.lengths[span]
         xs = np.unique(np.concatenate([np.linspace(0, L, self.SAMPLES + 1), self.beam.breakpoints(span)]))
-        # both sides of every place, the ends on the span's side
+        # both sides of every place, the ends on the span's side: a couple at 0 or L
+        # of the span is inside it, the support's moment the other side of its jump
         x = np.concatenate([xs, xs])
         side = np.concatenate([np.full(xs.size, -1.0), np.full(xs.size, 1.0)])
         inside = ~(((x == 0) & (side < 0)) | ((x == L) & (side > 0)))
