@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/ntc_combination.h"
+#include "base/number_text.h"
 #include "bench_beam.h"
 #include "beam/beam_model.h"
 #include "beam/condition_fields.h"
@@ -26,7 +27,7 @@ BeamData threeActions() {
     beam.conditionCountText = "3";
     for (int s = 1; s <= maxSpans; ++s) {
         beam.spanLength[s] = 4 + 0.5f * static_cast<float>(s % 7);
-        beam.spanLengthText[s] = std::to_string(beam.spanLength[s]);
+        beam.spanLengthText[s] = fixedDecimalText(beam.spanLength[s], 1);  // "4.5": six cells hold it
         const float q[3] = {18 + static_cast<float>(s % 4) * 2, 4 + static_cast<float>(s % 3), 9 + static_cast<float>(s % 4)};
         for (int c = 1; c <= 3; ++c) {
             beam.loads(s, c).q = q[c - 1];
