@@ -140,6 +140,20 @@ void addSignChanges(const Quintic& p, double from, double to, std::vector<double
     }
 }
 
+// The cuts of [from, to] in order, from and to among them, with those that fall
+// within the rounding of either end or of the cut before dropped: a term's
+// deflection at a rigid support is 0 give or take its last bit, and two leaders
+// meet there, so their roots there are noise, not stretches.
+void keepDistinctCuts(std::vector<double>& x, double from, double to) {
+    std::sort(x.begin(), x.end());
+    const double near = 1e-12 * std::max(std::fabs(from), std::fabs(to));
+    std::vector<double> kept = {from};
+    for (double v : x)
+        if (v - kept.back() > near && to - v > near) kept.push_back(v);
+    kept.push_back(to);
+    x = std::move(kept);
+}
+
 struct DeflectionPiece {
     double from = 0;
     double to = 0;
@@ -280,8 +294,7 @@ std::vector<Stretch> stretchesOf(const CombinedBeam& beam, const std::vector<std
             term[t] = std::find_if(pieces.begin(), pieces.end(), [&](const DeflectionPiece& p) { return mid <= p.to; })->w;
             addSignChanges(term[t], from, to, x);
         }
-        std::sort(x.begin(), x.end());
-        x.erase(std::unique(x.begin(), x.end()), x.end());
+        keepDistinctCuts(x, from, to);
         for (std::size_t j = 0; j + 1 < x.size(); ++j) {
             Stretch s{x[j], x[j + 1], {}, {}};
             const double mid = (s.from + s.to) / 2;
@@ -338,8 +351,7 @@ void upperOf(const Stretch& s, bool greatest, std::vector<DeflectionPiece>& out)
             difference.add(s.leader[j], -1);
             addSignChanges(difference, s.from, s.to, x);
         }
-    std::sort(x.begin(), x.end());
-    x.erase(std::unique(x.begin(), x.end()), x.end());
+    keepDistinctCuts(x, s.from, s.to);
     for (std::size_t k = 0; k + 1 < x.size(); ++k) {
         const double mid = (x[k] + x[k + 1]) / 2;
         std::size_t best = 0;

@@ -653,6 +653,10 @@ TEST(Deflections, EveryArrangementTriedOneByOne) {
                 ASSERT_GE(curve.size(), 2u);
                 EXPECT_EQ(curve.front().x, 0);
                 EXPECT_EQ(curve.back().x, l);
+                // No segment of no length: a term's or a leader's noise about zero at
+                // a support cuts nothing.
+                for (std::size_t i = 0; i + 1 < curve.size(); ++i)
+                    EXPECT_GT(curve[i + 1].x - curve[i].x, 1e-9 * l) << curve[i].x;
                 const auto envelopeAtX = [&](double x) {
                     double v = greatest ? -HUGE_VAL : HUGE_VAL;
                     for (const auto& spans : every) {
