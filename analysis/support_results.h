@@ -50,7 +50,9 @@ double deflectionUnder(const CombinedBeam& beam, const Arrangement& arrangement,
 // The greatest downward deflection of a span over every arrangement and every
 // abscissa (a cantilever's tip included), mm, at m from the span's left end, named
 // as the reactions are; times (1 + creep) for the long term. Elastic, on the
-// uncracked section's EI. None unless the beam's stiffness is absolute.
+// uncracked section's EI, from the moments as the combination has them: a
+// service state's (a redistribution, the ultimate state's alone, would leave the
+// spans' turns at a support unequal). None unless the beam's stiffness is absolute.
 struct SpanDeflection {
     int span = 0;
     Extreme greatest;
