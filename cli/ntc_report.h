@@ -20,10 +20,8 @@
 std::string combinationSummary(const EnvelopeRules& rules, const std::vector<Action>& actions,
                                std::string_view ofEach = "condizione");
 
-// What the report of a combination shows, each value worked out once in analysis/:
-// the envelope named by the written conditions, each moment and shear extreme with
-// its concomitant; the shears beside the point loads; the reactions of the supports
-// that hold the beam; and the deflections, when the state asks for them.
+// The deflections of a report: whether and how they are shown, each span's fmax
+// with the L of its L/f.
 struct DeflectionReport {
     enum class Shown {
         notAsked,           // the ultimate state
@@ -38,6 +36,10 @@ struct DeflectionReport {
     double creep = 0;                     // phi, with longTerm
 };
 
+// What the report of a combination shows, each value worked out once in analysis/:
+// the envelope named by the written conditions, each moment and shear extreme with
+// its concomitant; the shears beside the point loads; the reactions of the supports
+// that hold the beam; and the deflections, when the state asks for them.
 struct CombinationReport {
     Envelope envelope;
     std::vector<PointShearEnvelope> points;

@@ -9,14 +9,18 @@
 //   sheetLabels    the values a sheet writes, in the order they are placed: every
 //                  support's least moment once, above the support; a span's
 //                  largest moment and the end shears, each text once at a support
-//   SheetResults   what the sheet shows: its curves and the values it writes
+//   SheetResults   what the sheet shows: its curves and the values it writes, a
+//                  combination's reactions and deflections
 //   SheetRequest   what a tool adds: the file drawn from, how the ends are held,
 //                  the legend's table, the state and contents of the sheet, the
 //                  project's texts, the paper asked, whether the axis distance is
-//                  the sheet's to choose, the loads of the load scheme
-//   labelledSheet  the placed texts, the supports, the captions, the span
-//                  dimensions with the support numbers, the load scheme, the
-//                  legend, the frame of the paper and its title block
+//                  the sheet's to choose, the loads of the load scheme, the
+//                  deflection diagram's caption and scale
+//   labelledSheet  the placed texts, the supports, the captions, the deflection
+//                  band, the span dimensions with the support numbers and the
+//                  reactions, the load scheme, the legend, the frame of the paper
+//                  and its title block
+//   deflectionScaleFor the round scale of the deflection diagram when none is asked
 //   axisDistanceWords  what a tool says when a given axis distance lets the two
 //                  diagrams overlap
 //   labelledSheetOfConditions  the sheet of a data file: its conditions' diagrams,

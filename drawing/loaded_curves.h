@@ -18,7 +18,8 @@
 //   there laid over the others);
 //   the envelope on INVILUPPO, one polyline per span and branch (greatest and least
 //   moment, with the shear diagram greatest and least shear), and the shifted
-//   envelope on TRASLATO, the sagging branch first: the engine's polylines as they are.
+//   envelope on TRASLATO, the sagging branch first: the engine's polylines as they are;
+//   apart, the deflection diagram of a sheet's band on FRECCE (drawDeflectionCurves).
 // Coordinates are rounded to thousandths as every writer of the sheet rounds them.
 
 #include <cstddef>
@@ -33,13 +34,14 @@
 #include "drawing/sheet_curves.h"
 
 // Returns how many points were left out because a coordinate would not be finite.
-// drawDeflectionCurves: the deflection diagram of a sheet's band, all of it on
-// FRECCE, which a CAD user turns off as one: its axis at axisY along the beam and
-// every span's greatest and least branch (mm, downwards positive, drawn downwards
-// factor units a millimetre) one polyline each.
+std::size_t drawLoadedCurves(const BeamData& layoutRecord, const SheetCurves& curves, CurveSink& sink);
+
+// The deflection diagram of a sheet's band, all of it on FRECCE, which a CAD user
+// turns off as one: its axis at axisY along the beam and every span's greatest and
+// least branch (mm, downwards positive, drawn downwards factor units a millimetre)
+// one polyline each. Returns as drawLoadedCurves does.
 std::size_t drawDeflectionCurves(const BeamData& layoutRecord, const std::vector<SpanDeflectionCurves>& curves,
                                  float axisY, float factor, CurveSink& sink);
-std::size_t drawLoadedCurves(const BeamData& layoutRecord, const SheetCurves& curves, CurveSink& sink);
 
 // The abscissae of a span's curves after x = 0, in metres, up to its length, handed
 // over in order: the bare drawing's samples with every breakpoint of the loading put
