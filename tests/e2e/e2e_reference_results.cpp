@@ -43,9 +43,13 @@ TEST(ReferenceResults, TheSolverMeetsClosedFormsAndAnotherMethod) {
 }
 
 // 40 seeded beam files (1 to 3 spans, cantilevers and fixed ends, two or three
-// actions) through `veldra calcola` at slu, rara, frequente and quasi-permanente:
-// every row of the CSV within 0.01 of the reference, the abscissa of every extreme
-// where the envelope takes its value. The measured differences are printed.
+// actions; trapezoids, couples inside a span and on a support, ei or a section with
+// its concrete, self weight, loads per area, springs, settlements) through `veldra
+// calcola` at slu, rara, frequente and quasi-permanente: every M, V, R and fmax of
+// the CSV within 0.01 of the reference, the abscissa of every extreme where the
+// envelope takes its value, every concomitant that of an arrangement reaching the
+// extreme; every vertex of the FRECCE diagram against the greatest or least
+// deflection. The measured differences are printed.
 TEST(ReferenceResults, CalcolaWritesWhatEveryArrangementGives) {
     if (!pythonHas("numpy, ezdxf")) GTEST_SKIP() << "python3 with numpy and ezdxf is not installed";
     const ProcessResult run = runCheck({"beams", VELDRA_BINARY, "--beams", "40", "--seed", "5000"});

@@ -33,14 +33,15 @@ sys.path.insert(0, os.path.join(HERE, "..", "reference"))
 sys.path.insert(0, HERE)
 import beam_reference as br  # noqa: E402
 import envelope_reference as er  # noqa: E402
-from exact_envelope_sheet import Worst, comma  # noqa: E402
+from exact_envelope_sheet import ROUNDING, Layout, Worst, comma  # noqa: E402
 
 TOLERANCE = 0.01  # kNm, kN: the CSV's two decimals and a little
 X_ROUNDING = 0.005  # m: the CSV's abscissae have two decimals
 
 # The families of what the program computes that this script holds to the
 # reference: each comes in when it is on main.
-FAMILIES = ("trapezi", "coppie", "rigidezza assoluta", "peso proprio", "carichi per area", "molle", "cedimenti")
+FAMILIES = ("trapezi", "coppie", "rigidezza assoluta", "peso proprio", "carichi per area", "molle", "cedimenti",
+            "reazioni", "frecce", "concomitanti")
 EVERY_FAMILY = ("trapezi", "coppie", "rigidezza assoluta", "peso proprio", "carichi per area", "molle", "cedimenti")
 CONCRETES = ("C20/25", "C25/30", "C28/35", "C32/40", "C35/45", "C45/55")
 
@@ -169,6 +170,10 @@ class Case:
 
         self.permanents = "uniforme" if rnd.random() < 0.25 else "campata"
         self.g2_defined = "G2" in kinds and rnd.random() < 0.2
+        # the sheet's scales: the deflections' own when there are deflections
+        self.drawing = {"scala_lunghezze": extra.choice((20, 50, 100))}
+        if absolute and "frecce" in families:
+            self.drawing["scala_frecce"] = extra.choice((0.5, 1, 2, 2.5, 5))
 
     def shown(self):
         """The families of keys this beam's file writes."""
@@ -231,6 +236,7 @@ class Case:
             t += ["", "[[molla]]", "appoggio = %d" % j, "k = " + num(k)]
         for j, v in b.settlements:
             t += ["", "[[cedimento]]", "appoggio = %d" % j, "valore = " + num(round(v * 1000, 3))]
+        t += ["", "[disegno]"] + ["%s = %s" % (k, num(v)) for k, v in self.drawing.items()]
         return "\n".join(t) + "\n"
 
     def runs(self):
@@ -349,8 +355,7 @@ class Check:
                     where, value, exact, at))
                 self.abscissa(s, x, value, 1, base == "Mmax", where)
                 if concomitant:
-                    sides = [(s, at, -1.0), (s, at, 1.0)] if side == 0 else [(s, at, side)]
-                    self.concomitant(where, other, (s, at, side or 1.0), 1, exact, sides, 0)
+                    self.span_concomitant(where, other, s, x, at, side, base == "Mmax")
             elif base in ("Vmax", "Vmin"):
                 s = int(span) - 1
                 L = beam.lengths[s]
@@ -401,6 +406,28 @@ class Check:
                 if seen[("fmax", None, s + 1)] != want:
                     self.problem("%d rows fmax of span %d, not %d" % (seen[("fmax", None, s + 1)], s + 1, want))
 
+    def span_concomitant(self, where, value, s, x, at, side, largest):
+        """The shear beside a span's moment extreme: at the place the CSV names when
+        the extreme is reached at more than one (a breakpoint within the rounding of
+        its x), else at the exact place; either side of it inside the span, the one
+        of the larger magnitude where the shear jumps."""
+        L = self.beam.lengths[s]
+        near = [p for p in self.beam.breakpoints(s) if abs(p - x) <= X_ROUNDING + 1e-9]
+        if abs(at - x) > X_ROUNDING + 1e-9 and near:
+            at = min(near, key=lambda p: abs(p - x))
+            best = None
+            for sd in ((1.0,) if at == 0 else (-1.0,) if at == L else (-1.0, 1.0)):
+                hi, lo = self.env.quantity(s, [at], sd, 1)
+                v = hi[0] if largest else lo[0]
+                if best is None or (v > best[0] if largest else v < best[0]):
+                    best = (v, sd)
+            exact, side = best
+        else:
+            hi, lo = self.env.quantity(s, [at], side or 1.0, 1)
+            exact = hi[0] if largest else lo[0]
+        sides = [(s, at, 1.0)] if at == 0 else [(s, at, -1.0)] if at == L else [(s, at, -1.0), (s, at, 1.0)]
+        self.concomitant(where, value, (s, at, side or 1.0), 1, exact, sides, 0)
+
     def concomitant(self, where, value, place, which, exact, others, other):
         """The CSV's concomitant is the other quantity in an arrangement that reaches
         the extreme: the nearest of those the reference finds."""
@@ -412,7 +439,9 @@ class Check:
             self.problem("%s: no arrangement reaches %.4f" % (where, exact))
             return
         k = int(np.argmin(np.abs(found - value)))
-        self.add("concomitant", abs(found[k] - value), TOLERANCE, "%s: concomitant CSV %.2f, reference %.4f%s" % (
+        # where several arrangements reach the extreme the CSV may take any of them
+        kind = "concomitant" if np.ptp(found) <= TOLERANCE else "concomitant, of tied arrangements"
+        self.add(kind, abs(found[k] - value), TOLERANCE, "%s: concomitant CSV %.2f, reference %.4f%s" % (
             where, value, found[k], " (of %d arrangements reaching it)" % found.size if found.size > 1 else ""))
 
     def abscissa(self, s, x, value, which, largest, what):
@@ -427,6 +456,74 @@ class Check:
             best = min(best, float(np.min(np.abs(env * scale - value))))
         self.add("x of an extreme", best, TOLERANCE, "%s: at the CSV's x = %.2f m the envelope is %.4f off %.2f" % (
             what, x, best, value))
+
+
+def read_deflection_band(path):
+    """The FRECCE layer of a sheet: its polylines (lists of (x, y)) and the
+    ordinates of its horizontal lines (the axis)."""
+    import ezdxf
+    doc = ezdxf.readfile(path)
+    lines, axes = [], set()
+    for e in doc.modelspace():
+        if e.dxf.layer != "FRECCE":
+            continue
+        kind = e.dxftype()
+        if kind == "POLYLINE":
+            lines.append([(v.dxf.location[0], v.dxf.location[1]) for v in e.vertices])
+        elif kind == "LWPOLYLINE":
+            lines.append([(p[0], p[1]) for p in e.get_points("xy")])
+        elif kind == "LINE" and abs(e.dxf.start.y - e.dxf.end.y) < 1e-9:
+            axes.add(round(e.dxf.start.y, 3))
+    return lines, sorted(axes)
+
+
+def check_deflection_band(check, path):
+    """Every vertex of the FRECCE diagram against the greatest or least deflection
+    of every arrangement at its abscissa: 100 units a metre along the beam, mm at
+    scala_frecce (1 cm = that many mm) from the band's axis, down positive."""
+    case, beam = check.case, check.beam
+    lines, axes = read_deflection_band(path)
+    want = beam.absolute and check.state != "slu"
+    if not want:
+        if lines or axes:
+            check.problem("a FRECCE layer where there are no deflections")
+        return
+    if len(axes) != 1:
+        check.problem("FRECCE has axes at %s" % axes)
+        return
+    lay = Layout(beam.lengths, case.drawing)
+    units_per_mm = float(np.float32(case.drawing["scala_lunghezze"] / case.drawing["scala_frecce"]))
+    axis = axes[0]
+    by_span = collections.defaultdict(list)
+    for pts in lines:
+        X = np.array([p[0] for p in pts])
+        Y = np.array([p[1] for p in pts])
+        s = lay.span_of(float(np.median(X)))
+        by_span[s].append((np.array([lay.local(s, v) for v in X]), (axis - Y) / units_per_mm))
+    largest_slope = 0.0
+    curves = {}
+    for s in range(beam.spans):
+        x, _ = check.env.grid(s)
+        hi, lo = check.env.quantity(s, x, 1.0, 3)
+        curves[s] = (hi, lo)
+        largest_slope = max(largest_slope, float(np.abs(check.env.quantity(s, x, 1.0, 2)[0]).max()),
+                            float(np.abs(check.env.quantity(s, x, 1.0, 2)[1]).max()))
+    # the drawing's thousandths of a unit, in mm and along the beam (the slope in mm/m)
+    tol = TOLERANCE + ROUNDING / units_per_mm + ROUNDING / 100 * largest_slope * 1000
+    for s in range(beam.spans):
+        drawn = by_span.get(s, [])
+        if len(drawn) != 2:
+            check.problem("FRECCE has %d polylines over span %d, not 2" % (len(drawn), s + 1))
+        for x, f in drawn:
+            if x.min() > 1e-3 or x.max() < beam.lengths[s] - 1e-3:
+                check.problem("a FRECCE line of span %d runs over %.3f..%.3f m" % (s + 1, x.min(), x.max()))
+            hi, lo = check.env.quantity(s, x, 1.0, 3)
+            d_hi, d_lo = np.abs(f - hi * 1000), np.abs(f - lo * 1000)
+            name, d, exact = ("greatest", d_hi, hi) if np.median(d_hi) <= np.median(d_lo) else ("least", d_lo, lo)
+            k = int(np.argmax(d))
+            check.report["FRECCE, " + check.label.split(" ", 1)[1]].add_many(
+                d, tol, "%s, %s, span %d, x = %.3f m, the %s deflection: drawn %.3f mm, reference %.4f mm" % (
+                    case.place(), check.label, s + 1, x[k], name, f[k], exact[k] * 1000))
 
 
 def run_case(args):
@@ -453,6 +550,8 @@ def run_case(args):
             check = Check(case, label, rules, report)
             head, rows = read_csv(os.path.join(workdir, base + ".csv"))
             check.csv_rows(head, rows)
+            if "frecce" in FAMILIES:
+                check_deflection_band(check, os.path.join(workdir, base + ".DXF"))
     except Exception as e:  # a fault of the reading is a failure, named with its beam
         import traceback
         report["problems"].append("%s: %s\n%s" % (case.describe(), e, traceback.format_exc()))
@@ -465,7 +564,7 @@ def run_case(args):
     return case.index, dict(report), problems, case.shown()
 
 
-UNITS = {"moment": "kNm", "shear": "kN", "reaction": "kN", "deflection": "mm", "concomitant": "kN|kNm",
+UNITS = {"FRECCE": "mm", "moment": "kNm", "shear": "kN", "reaction": "kN", "deflection": "mm", "concomitant": "kN|kNm",
          "x of an extreme": "kNm|mm"}
 
 
