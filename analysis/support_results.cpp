@@ -201,15 +201,19 @@ bool hasDeflections(const CombinedBeam& beam) {
 // Phi the double integral of M from the span's left end. A span between two
 // supports takes the chord of their displacements; a cantilever hangs from its
 // support turning as the neighbouring span turns there (not at all from a fixed
-// end), so the regular spans come first.
-std::vector<SpanDeflectionPieces> termDeflection(const CombinedBeam& beam, const EnvelopeTerm& term) {
+// end), so the regular spans come first. Without its supports' displacements the
+// same is the beam's own bending alone.
+std::vector<SpanDeflectionPieces> termDeflection(const CombinedBeam& beam, const EnvelopeTerm& term,
+                                                 bool withSupportDisplacements) {
     const int n = spanCount(beam);
     const BeamEnds ends = beam.input.beam.ends;
     std::vector<MomentIntegral> phi;
     for (int s = 1; s <= n; ++s) phi.push_back(integrateTwice(termOnSpan(beam, term, s)));
     std::vector<double> a(at(n)), b(at(n));
     const auto ei = [&](int s) { return beam.input.beam.stiffness[at(s - 1)]; };
-    const auto displacement = [&](int k) { return termSupportDisplacement(beam, term, k); };
+    const auto displacement = [&](int k) {
+        return withSupportDisplacements ? termSupportDisplacement(beam, term, k) : 0.0;
+    };
     const auto isLeftCantilever = [&](int s) { return s == 1 && ends.left == BeamEnd::cantilever; };
     const auto isRightCantilever = [&](int s) { return s == n && ends.right == BeamEnd::cantilever; };
     for (int s = 1; s <= n; ++s) {
@@ -245,10 +249,19 @@ std::vector<SpanDeflectionPieces> termDeflection(const CombinedBeam& beam, const
     return out;
 }
 
-// Every term's deflection, [t][s - 1].
-std::vector<std::vector<SpanDeflectionPieces>> termDeflections(const CombinedBeam& beam) {
+// Every term's deflection, [t][s - 1], its bending times (1 + creep): creep makes
+// the concrete bend more, not the supports settle or the springs give more.
+std::vector<std::vector<SpanDeflectionPieces>> termDeflections(const CombinedBeam& beam, double creep = 0) {
     std::vector<std::vector<SpanDeflectionPieces>> out;
-    for (const EnvelopeTerm& t : beam.terms) out.push_back(termDeflection(beam, t));
+    for (const EnvelopeTerm& t : beam.terms) {
+        std::vector<SpanDeflectionPieces> w = termDeflection(beam, t, true);
+        if (creep != 0) {
+            const std::vector<SpanDeflectionPieces> bending = termDeflection(beam, t, false);
+            for (std::size_t s = 0; s < w.size(); ++s)
+                for (std::size_t i = 0; i < w[s].size(); ++i) w[s][i].w.add(bending[s][i].w, creep);
+        }
+        out.push_back(std::move(w));
+    }
     return out;
 }
 
@@ -375,14 +388,14 @@ double largestCurvature(const Quintic& w, double from, double to) {
 
 // A branch as a polyline: the chord of a piece strays from it by at most h^2 / 8
 // times its largest curvature, so each piece is cut into equal steps under that.
-std::vector<CurvePoint> polylineOfPieces(const std::vector<DeflectionPiece>& pieces, double tolerance, double scale) {
+std::vector<CurvePoint> polylineOfPieces(const std::vector<DeflectionPiece>& pieces, double tolerance) {
     std::vector<CurvePoint> out;
     const auto add = [&](double x, double value) {
         if (!out.empty() && out.back().x == x) return;
-        out.push_back({x, scale * value});
+        out.push_back({x, value});
     };
     for (const DeflectionPiece& p : pieces) {
-        const double curvature = std::fabs(scale) * largestCurvature(p.w, p.from, p.to);
+        const double curvature = largestCurvature(p.w, p.from, p.to);
         const double steps = std::floor((p.to - p.from) * std::sqrt(curvature / (8 * tolerance))) + 1;
         add(p.from, p.w.at(p.from));
         for (double i = 1; i < steps; ++i) {
@@ -475,7 +488,7 @@ std::vector<SpanDeflection> deflectionEnvelope(const CombinedBeam& beam,
                                                const std::vector<CriticalArrangement>& conditions, double creep) {
     std::vector<SpanDeflection> out;
     if (!hasDeflections(beam)) return out;
-    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam);
+    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam, creep);
     for (int s = 1; s <= spanCount(beam); ++s) {
         const DeflectionPeak peak = greatestOf(beam, stretchesOf(beam, terms, s, true));
         SpanDeflection d{s, {peak.pick.value, peak.x, 0, std::nullopt}, arrangementOf(beam, peak.pick)};
@@ -483,7 +496,6 @@ std::vector<SpanDeflection> deflectionEnvelope(const CombinedBeam& beam,
             return deflectionOf(beam, terms, conditions[w].arrangement, s, peak.x);
         };
         nameCondition(d.greatest, writtenAt, conditions.size());
-        d.greatest.value *= 1 + creep;
         out.push_back(std::move(d));
     }
     return out;
@@ -500,7 +512,7 @@ double deflectionReferenceLength(const ContinuousBeam& beam, int span) {
 std::vector<SpanDeflectionCurves> deflectionCurves(const CombinedBeam& beam, double tolerance, double creep) {
     std::vector<SpanDeflectionCurves> out;
     if (!hasDeflections(beam)) return out;
-    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam);
+    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam, creep);
     std::vector<std::array<std::vector<DeflectionPiece>, 2>> branches;
     double largest = 0;
     for (int s = 1; s <= spanCount(beam); ++s) {
@@ -515,8 +527,8 @@ std::vector<SpanDeflectionCurves> deflectionCurves(const CombinedBeam& beam, dou
     // A tolerance far finer than the curves' size (asked of a beam whose downward
     // deflection is nearly nil while it bends upwards) would take vertices without
     // end: a millionth of the largest deflection is finer than any sheet shows.
-    const double kept = std::max(tolerance, 1e-6 * (1 + creep) * largest);
+    const double kept = std::max(tolerance, 1e-6 * largest);
     for (const auto& span : branches)
-        out.push_back({polylineOfPieces(span[0], kept, 1 + creep), polylineOfPieces(span[1], kept, 1 + creep)});
+        out.push_back({polylineOfPieces(span[0], kept), polylineOfPieces(span[1], kept)});
     return out;
 }

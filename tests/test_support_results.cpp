@@ -587,6 +587,29 @@ TEST(Deflections, CreepTheReferenceLengthAndNoneWithoutAbsoluteStiffness) {
 // none goes past fmax anywhere, fmax's own arrangement reaches it where it is said
 // to be, and every vertex of the curves is the greatest (least) of the arrangements
 // there; between vertices the curve strays from that by less than the tolerance.
+TEST(Deflections, CreepMakesTheBeamBendMoreButNotItsSupportsSettleMore) {
+    // A simple span whose right support settles 10 mm: the long-term deflection is
+    // (1 + phi) times the bending plus the settlement's chord, unchanged.
+    const double l = 6, settled = 10;  // m, mm
+    BeamActions input{elastic({l}, {pinned, pinned}), actionsNamed({"G1"}), {uniformLoads({10})}, {{1, settled / 1000}}};
+    const CombinedBeam beam = *combineActions(input, inState(LimitState::quasiPermanent));
+    const Arrangement only = exactEnvelope(beam).support[0];
+    const double phi = 2;
+    double best = -1, bestX = 0;
+    for (int i = 0; i <= 6000; ++i) {
+        const double x = l * i / 6000, chord = settled * x / l;
+        const double longTerm = (1 + phi) * (deflectionUnder(beam, only, 1, x) - chord) + chord;
+        if (longTerm > best) best = longTerm, bestX = x;
+    }
+    const SpanDeflection f = deflectionEnvelope(beam, {}, phi).at(0);
+    EXPECT_NEAR(f.greatest.value, best, 1e-6);
+    EXPECT_NEAR(f.greatest.at, bestX, 2e-3);
+    // The curves follow the same rule: the settled end stays 10 mm down.
+    const std::vector<SpanDeflectionCurves> curves = deflectionCurves(beam, 1e-3, phi);
+    EXPECT_NEAR(curves.at(0).greatest.back().value, settled, 1e-9);
+    EXPECT_NEAR(curves.at(0).greatest.front().value, 0, 1e-9);
+}
+
 TEST(Deflections, ASpanThatOnlyRisesIsDrawnWithBoundedVertices) {
     // The right end of a fixed span rises 10 mm under a slight load: no point goes
     // down, so a tolerance taken from fmax (nil) would ask for vertices without end.
