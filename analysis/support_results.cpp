@@ -201,19 +201,15 @@ bool hasDeflections(const CombinedBeam& beam) {
 // Phi the double integral of M from the span's left end. A span between two
 // supports takes the chord of their displacements; a cantilever hangs from its
 // support turning as the neighbouring span turns there (not at all from a fixed
-// end), so the regular spans come first. Without its supports' displacements the
-// same is the beam's own bending alone.
-std::vector<SpanDeflectionPieces> termDeflection(const CombinedBeam& beam, const EnvelopeTerm& term,
-                                                 bool withSupportDisplacements) {
+// end), so the regular spans come first.
+std::vector<SpanDeflectionPieces> termDeflection(const CombinedBeam& beam, const EnvelopeTerm& term) {
     const int n = spanCount(beam);
     const BeamEnds ends = beam.input.beam.ends;
     std::vector<MomentIntegral> phi;
     for (int s = 1; s <= n; ++s) phi.push_back(integrateTwice(termOnSpan(beam, term, s)));
     std::vector<double> a(at(n)), b(at(n));
     const auto ei = [&](int s) { return beam.input.beam.stiffness[at(s - 1)]; };
-    const auto displacement = [&](int k) {
-        return withSupportDisplacements ? termSupportDisplacement(beam, term, k) : 0.0;
-    };
+    const auto displacement = [&](int k) { return termSupportDisplacement(beam, term, k); };
     const auto isLeftCantilever = [&](int s) { return s == 1 && ends.left == BeamEnd::cantilever; };
     const auto isRightCantilever = [&](int s) { return s == n && ends.right == BeamEnd::cantilever; };
     for (int s = 1; s <= n; ++s) {
@@ -249,20 +245,23 @@ std::vector<SpanDeflectionPieces> termDeflection(const CombinedBeam& beam, const
     return out;
 }
 
-// Every term's deflection, [t][s - 1], its bending times (1 + creep): creep makes
-// the concrete bend more, not the supports settle or the springs give more.
-std::vector<std::vector<SpanDeflectionPieces>> termDeflections(const CombinedBeam& beam, double creep = 0) {
+// Every term's deflection, [t][s - 1].
+std::vector<std::vector<SpanDeflectionPieces>> termDeflections(const CombinedBeam& beam) {
     std::vector<std::vector<SpanDeflectionPieces>> out;
-    for (const EnvelopeTerm& t : beam.terms) {
-        std::vector<SpanDeflectionPieces> w = termDeflection(beam, t, true);
-        if (creep != 0) {
-            const std::vector<SpanDeflectionPieces> bending = termDeflection(beam, t, false);
-            for (std::size_t s = 0; s < w.size(); ++s)
-                for (std::size_t i = 0; i < w[s].size(); ++i) w[s][i].w.add(bending[s][i].w, creep);
-        }
-        out.push_back(std::move(w));
-    }
+    for (const EnvelopeTerm& t : beam.terms) out.push_back(termDeflection(beam, t));
     return out;
+}
+
+// The beam in the long term by the effective modulus: every EI over (1 + creep),
+// the springs and the settlements as they are. On rigid supports every deflection
+// is then (1 + creep) times the elastic one and the moments do not change; a
+// settlement's moments relax as creep relieves them, its displacement stays.
+CombinedBeam longTermBeam(const CombinedBeam& beam, double creep) {
+    BeamActions input = beam.input;
+    for (double& ei : input.beam.stiffness) ei /= 1 + creep;
+    Outcome<CombinedBeam> longTerm = combineActions(input, beam.rules);
+    // A softer beam of a beam that was solved is solved too: EI stays within its bounds.
+    return longTerm ? std::move(*longTerm) : beam;
 }
 
 // The factor an arrangement gives a term.
@@ -488,7 +487,8 @@ std::vector<SpanDeflection> deflectionEnvelope(const CombinedBeam& beam,
                                                const std::vector<CriticalArrangement>& conditions, double creep) {
     std::vector<SpanDeflection> out;
     if (!hasDeflections(beam)) return out;
-    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam, creep);
+    if (creep != 0) return deflectionEnvelope(longTermBeam(beam, creep), conditions, 0);
+    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam);
     for (int s = 1; s <= spanCount(beam); ++s) {
         const DeflectionPeak peak = greatestOf(beam, stretchesOf(beam, terms, s, true));
         SpanDeflection d{s, {peak.pick.value, peak.x, 0, std::nullopt}, arrangementOf(beam, peak.pick)};
@@ -512,7 +512,8 @@ double deflectionReferenceLength(const ContinuousBeam& beam, int span) {
 std::vector<SpanDeflectionCurves> deflectionCurves(const CombinedBeam& beam, double tolerance, double creep) {
     std::vector<SpanDeflectionCurves> out;
     if (!hasDeflections(beam)) return out;
-    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam, creep);
+    if (creep != 0) return deflectionCurves(longTermBeam(beam, creep), tolerance, 0);
+    const std::vector<std::vector<SpanDeflectionPieces>> terms = termDeflections(beam);
     std::vector<std::array<std::vector<DeflectionPiece>, 2>> branches;
     double largest = 0;
     for (int s = 1; s <= spanCount(beam); ++s) {

@@ -49,8 +49,9 @@ double deflectionUnder(const CombinedBeam& beam, const Arrangement& arrangement,
 
 // The greatest downward deflection of a span over every arrangement and every
 // abscissa (a cantilever's tip included), mm, at m from the span's left end, named
-// as the reactions are; for the long term the beam's bending times (1 + creep), the
-// supports' settlements and springs' give as they are (they do not creep). Elastic, on the
+// as the reactions are; for the long term the beam with every EI over (1 + creep),
+// the springs and settlements as they are (the effective modulus: on rigid supports
+// (1 + creep) times the elastic deflection). Elastic, on the
 // uncracked section's EI, from the moments as the combination has them: a
 // service state's (a redistribution, the ultimate state's alone, would leave the
 // spans' turns at a support unequal). None unless the beam's stiffness is absolute.
@@ -68,7 +69,7 @@ double deflectionReferenceLength(const ContinuousBeam& beam, int span);
 
 // The greatest and least deflection (mm, downwards positive) of every arrangement
 // along every span as polylines whose chords stray by less than tolerance (mm, > 0),
-// the bending times (1 + creep) as above; a vertex at both ends of the span and wherever the curve
+// in the long term as above; a vertex at both ends of the span and wherever the curve
 // changes its polynomial. None unless the beam's stiffness is absolute.
 struct SpanDeflectionCurves {
     std::vector<CurvePoint> greatest;

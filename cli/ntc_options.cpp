@@ -104,8 +104,8 @@ const char* const permanentsHelp =
 const char* const g2DefinedHelp = "G2 compiutamente definito: i fattori di G1 (2.6.1)";
 const char* const redistributionHelp = "allo slu, i momenti sugli appoggi interni per D, da 0,70 a 1 (4.1.1.1)";
 const char* const creepHelp =
-    "con --stato quasi-permanente: la freccia a lungo termine (1 + PHI) f, PHI\n"
-    "il coefficiente di viscosità da 0 a 5";
+    "con --stato quasi-permanente: la freccia a lungo termine con EI / (1 + PHI)\n"
+    "((1 + PHI) f su appoggi rigidi), PHI il coefficiente di viscosità da 0 a 5";
 
 void checkNtcSettings(const NtcSettings& settings) {
     if (settings.redistribution && settings.rules.state != LimitState::ultimate)

@@ -243,8 +243,8 @@ std::string deflectionText(const DeflectionReport& d) {
     }
     std::string text = "Frecce " + d.state;
     if (d.shown == Shown::longTerm)
-        text += " a lungo termine: la flessione per (1 + φ) con φ = " + factorText(d.creep) +
-                " (--viscosita), elastica sulla sezione non fessurata; cedimenti e molle come sono.\n";
+        text += " a lungo termine: EI / (1 + φ) con φ = " + factorText(d.creep) +
+                " (--viscosita), sulla sezione non fessurata, molle e cedimenti come sono.\n";
     else
         text += std::string(": elastiche, sulla sezione non fessurata, a breve termine") +
                 (d.state == "SLE quasi permanente" ? " (a lungo termine con --viscosita PHI)" : "") + ".\n";

@@ -188,8 +188,8 @@ TEST(CombinationReportLayout, TheDeflectionLinesSayWhatTheFiguresAreInEachState)
         {Shown::longTerm,
          "SLE quasi permanente",
          2.5,
-         {"Frecce SLE quasi permanente a lungo termine: la flessione per (1 + φ) con φ = 2,5 (--viscosita), elastica "
-          "sulla sezione non fessurata; cedimenti e molle come sono."}},
+         {"Frecce SLE quasi permanente a lungo termine: EI / (1 + φ) con φ = 2,5 (--viscosita), sulla sezione non "
+          "fessurata, molle e cedimenti come sono."}},
     };
     for (Case& c : cases) c.said.insert(c.said.end(), rows.begin(), rows.end());
     cases.push_back({Shown::relativeStiffness,

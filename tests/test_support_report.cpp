@@ -72,8 +72,8 @@ TEST(SupportReport, AReactionAndADeflectionMeetTheirClosedForms) {
         {6, pinned, LimitState::ultimate, std::nullopt, {"Rmax;0;;;61,50;kN;;1", "Rmin;1;;;30,00;kN;;"}, {}},
         {6, pinned, LimitState::quasiPermanent, std::nullopt, {"fmax;;1;3,00;6,47;mm;;1"}, {}},
         {6, pinned, LimitState::quasiPermanent, 2, {"fmax;;1;3,00;19,41;mm;;1"},
-         {"Frecce SLE quasi permanente a lungo termine: la flessione per (1 + φ) con φ = 2 (--viscosita), elastica "
-          "sulla sezione non fessurata; cedimenti e molle come sono."}},
+         {"Frecce SLE quasi permanente a lungo termine: EI / (1 + φ) con φ = 2 (--viscosita), sulla sezione non "
+          "fessurata, molle e cedimenti come sono."}},
         {2, cantilever, LimitState::characteristic, std::nullopt,
          {"Rmax;0;;;30,00;kN;;1", "Rmin;0;;;20,00;kN;;", "fmax;;1;2,00;1,00;mm;;1"},
          {"      1   4,00       1,00  4000       16,00        8,00"}},

@@ -588,6 +588,19 @@ TEST(Deflections, CreepTheReferenceLengthAndNoneWithoutAbsoluteStiffness) {
 // to be, and every vertex of the curves is the greatest (least) of the arrangements
 // there; between vertices the curve strays from that by less than the tolerance.
 TEST(Deflections, CreepMakesTheBeamBendMoreButNotItsSupportsSettleMore) {
+    // A fixed span whose right end settles, unloaded: its deflected shape does not
+    // depend on EI (the settlement's moments do, and creep relaxes them), so the long
+    // term by the effective modulus is the short term.
+    {
+        BeamActions input{elastic({5}, {fixed, fixed}), actionsNamed({"G1"}), {uniformLoads({0})}, {{1, 0.008}}};
+        const CombinedBeam beam = *combineActions(input, inState(LimitState::quasiPermanent));
+        const std::vector<SpanDeflectionCurves> shortTerm = deflectionCurves(beam, 1e-4);
+        const std::vector<SpanDeflectionCurves> longTerm = deflectionCurves(beam, 1e-4, 3);
+        ASSERT_EQ(shortTerm.at(0).greatest.size(), longTerm.at(0).greatest.size());
+        for (std::size_t i = 0; i < shortTerm[0].greatest.size(); ++i)
+            EXPECT_NEAR(longTerm[0].greatest[i].value, shortTerm[0].greatest[i].value, 1e-9);
+        EXPECT_NEAR(deflectionEnvelope(beam, {}, 3).at(0).greatest.value, 8, 1e-9);
+    }
     // A simple span whose right support settles 10 mm: the long-term deflection is
     // (1 + phi) times the bending plus the settlement's chord, unchanged.
     const double l = 6, settled = 10;  // m, mm
