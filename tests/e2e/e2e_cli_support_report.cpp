@@ -197,6 +197,20 @@ TEST(SupportReport, TheDeflectionsOfABeamFileWithEiInTheTableTheCsvAndTheSheet) 
     }
 }
 
+// combina's sheet of a data file writes the reactions of its CSV under the support
+// numbers and, its EI relative, no deflections.
+TEST(SupportReport, CombinasSheetWritesTheReactionsOfItsCsv) {
+    if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    for (const char* state : {"slu", "rara"}) {
+        SCOPED_TRACE(state);
+        TempDir dir;
+        handCaseIn(dir);
+        const ProcessResult run = veldra(dir, commandOf("combina", {"--stato", state, "--dxf", "C.DXF"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(checkedSupports(dir, "C", "5,5", ""), "ok\n");
+    }
+}
+
 TEST(CreepOption, IsRefusedOutsideTheQuasiPermanentStateAndOutsideItsRange) {
     const struct {
         std::vector<std::string> options;

@@ -667,6 +667,14 @@ def check_csv(case, model, rows, label, report):
             where = "span %d, x = %s" % (s + 1, r["x [m]"])
         report["csv " + label].add(abs(value - exact), TOLERANCE,
                                    "%s, %s, %s %s: CSV %.2f, exact %.4f" % (case.place(), label, what, where, value, exact))
+    # Both reactions of every support that holds the beam, none at a free end.
+    held = [k for k in range(beam.spans + 1)
+            if not ((k == 0 and beam.ends[0] == "sbalzo") or (k == beam.spans and beam.ends[1] == "sbalzo"))]
+    for what in ("Rmax", "Rmin"):
+        given = sorted(int(r["Appoggio"]) for r in rows if r["Grandezza"] == what)
+        if given != held:
+            report["problems"].append("%s, %s: %s of supports %s, the beam is held at %s" % (
+                case.place(), label, what, given, held))
 
 
 VALUE = re.compile(r"(-?\d+),(\d\d) (kNm|kN)")
