@@ -45,7 +45,8 @@ TEST(ReferenceResults, TheSolverMeetsClosedFormsAndAnotherMethod) {
 // 40 seeded beam files (1 to 3 spans, cantilevers and fixed ends, two or three
 // actions; trapezoids, couples inside a span and on a support, ei or a section with
 // its concrete, self weight, loads per area, springs, settlements) through `veldra
-// calcola` at slu, rara, frequente and quasi-permanente: every M, V, R and fmax of
+// calcola` at slu, rara, frequente and quasi-permanente (and its long term with
+// --viscosita when there are deflections): every M, V, R and fmax of
 // the CSV within 0.01 of the reference, the abscissa of every extreme where the
 // envelope takes its value, every concomitant that of an arrangement reaching the
 // extreme; every vertex of the FRECCE diagram against the greatest or least

@@ -41,7 +41,7 @@ X_ROUNDING = 0.005  # m: the CSV's abscissae have two decimals
 # The families of what the program computes that this script holds to the
 # reference: each comes in when it is on main.
 FAMILIES = ("trapezi", "coppie", "rigidezza assoluta", "peso proprio", "carichi per area", "molle", "cedimenti",
-            "reazioni", "frecce", "concomitanti")
+            "reazioni", "frecce", "concomitanti", "viscosita")
 EVERY_FAMILY = ("trapezi", "coppie", "rigidezza assoluta", "peso proprio", "carichi per area", "molle", "cedimenti")
 CONCRETES = ("C20/25", "C25/30", "C28/35", "C32/40", "C35/45", "C45/55")
 
@@ -174,6 +174,10 @@ class Case:
         self.drawing = {"scala_lunghezze": extra.choice((20, 50, 100))}
         if absolute and "frecce" in families:
             self.drawing["scala_frecce"] = extra.choice((0.5, 1, 2, 2.5, 5))
+        # the long term of the quasi-permanent deflections, (1 + phi) f
+        self.creep = round(extra.uniform(0.5, 3), 1) if absolute and "viscosita" in families else None
+        self.creep_text = ("%.1f" % self.creep).replace(".", "," if extra.random() < 0.5 else ".") \
+            if self.creep else None
 
     def shown(self):
         """The families of keys this beam's file writes."""
@@ -240,12 +244,17 @@ class Case:
         return "\n".join(t) + "\n"
 
     def runs(self):
-        """(label, rules, options) of each run: slu and the three service states."""
+        """(label, rules, options, creep) of each run: slu and the three service
+        states, and the quasi-permanent long term when there are deflections."""
         out = []
         for state in er.STATES:
             g2 = self.g2_defined and state == "slu"
             options = ["--stato", state, "--permanenti", self.permanents] + (["--g2-definiti"] if g2 else [])
-            out.append(("calcola --stato " + state, er.Rules(state, self.permanents, g2), options))
+            out.append(("calcola --stato " + state, er.Rules(state, self.permanents, g2), options, 0.0))
+        if self.creep:
+            out.append(("calcola --stato quasi-permanente --viscosita", er.Rules("quasi-permanente", self.permanents),
+                        ["--stato", "quasi-permanente", "--permanenti", self.permanents, "--viscosita",
+                         self.creep_text], self.creep))
         return out
 
 
@@ -268,8 +277,9 @@ def read_csv(path):
 class Check:
     """The reference of one beam in one state, and the differences it finds."""
 
-    def __init__(self, case, label, rules, report):
+    def __init__(self, case, label, rules, report, creep=0.0):
         self.state = rules.state
+        self.creep = creep  # the deflections are (1 + creep) times the elastic ones
         self.case = case
         self.beam = case.beam
         self.label = label
@@ -386,7 +396,7 @@ class Check:
             elif base == "fmax" and span is not None:
                 s = int(span) - 1
                 exact, at, _, _ = self.span_extreme(s, 3, True)
-                exact *= 1000.0
+                exact *= 1000.0 * (1 + self.creep)
                 where = "fmax span %d" % (s + 1)
                 self.add("deflection", abs(value - exact), TOLERANCE, "%s: CSV %.2f mm, reference %.4f mm at %.3f m"
                          % (where, value, exact, at))
@@ -452,7 +462,7 @@ class Check:
         for side in (-1.0, 1.0):
             hi, lo = self.env.quantity(s, xs, side, which)
             env = hi if largest else lo
-            scale = 1000.0 if which == 3 else 1.0
+            scale = 1000.0 * (1 + self.creep) if which == 3 else 1.0
             best = min(best, float(np.min(np.abs(env * scale - value))))
         self.add("x of an extreme", best, TOLERANCE, "%s: at the CSV's x = %.2f m the envelope is %.4f off %.2f" % (
             what, x, best, value))
@@ -509,7 +519,7 @@ def check_deflection_band(check, path):
         largest_slope = max(largest_slope, float(np.abs(check.env.quantity(s, x, 1.0, 2)[0]).max()),
                             float(np.abs(check.env.quantity(s, x, 1.0, 2)[1]).max()))
     # the drawing's thousandths of a unit, in mm and along the beam (the slope in mm/m)
-    tol = TOLERANCE + ROUNDING / units_per_mm + ROUNDING / 100 * largest_slope * 1000
+    tol = TOLERANCE + ROUNDING / units_per_mm + ROUNDING / 100 * largest_slope * 1000 * (1 + check.creep)
     for s in range(beam.spans):
         drawn = by_span.get(s, [])
         if len(drawn) != 2:
@@ -517,7 +527,7 @@ def check_deflection_band(check, path):
         for x, f in drawn:
             if x.min() > 1e-3 or x.max() < beam.lengths[s] - 1e-3:
                 check.problem("a FRECCE line of span %d runs over %.3f..%.3f m" % (s + 1, x.min(), x.max()))
-            hi, lo = check.env.quantity(s, x, 1.0, 3)
+            hi, lo = (v * (1 + check.creep) for v in check.env.quantity(s, x, 1.0, 3))
             d_hi, d_lo = np.abs(f - hi * 1000), np.abs(f - lo * 1000)
             name, d, exact = ("greatest", d_hi, hi) if np.median(d_hi) <= np.median(d_lo) else ("least", d_lo, lo)
             k = int(np.argmax(d))
@@ -539,7 +549,7 @@ def run_case(args):
     try:
         with open(os.path.join(workdir, case.name + ".toml"), "w", encoding="utf-8") as f:
             f.write(case.toml())
-        for k, (label, rules, options) in enumerate(case.runs()):
+        for k, (label, rules, options, creep) in enumerate(case.runs()):
             base = "S%d" % k
             argv = [veldra, "calcola", case.name + ".toml", "-o", base] + options
             done = subprocess.run(argv, cwd=workdir, capture_output=True, text=True)
@@ -547,7 +557,7 @@ def run_case(args):
                 report["problems"].append("%s: %s exited %d: %s" % (
                     case.describe(), " ".join(argv[1:]), done.returncode, done.stderr.strip()))
                 continue
-            check = Check(case, label, rules, report)
+            check = Check(case, label, rules, report, creep)
             head, rows = read_csv(os.path.join(workdir, base + ".csv"))
             check.csv_rows(head, rows)
             if "frecce" in FAMILIES:
