@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "reference"))
 sys.path.insert(0, HERE)
 import beam_reference as br  # noqa: E402
 import envelope_reference as er  # noqa: E402
-from exact_envelope_sheet import ROUNDING, Layout, Worst, comma  # noqa: E402
+from exact_envelope_sheet import CHORD, ROUNDING, Layout, Worst, comma  # noqa: E402
 
 TOLERANCE = 0.01  # kNm, kN: the CSV's two decimals and a little
 X_ROUNDING = 0.005  # m: the CSV's abscissae have two decimals
@@ -520,20 +520,42 @@ def check_deflection_band(check, path):
                             float(np.abs(check.env.quantity(s, x, 1.0, 2)[1]).max()))
     # the drawing's thousandths of a unit, in mm and along the beam (the slope in mm/m)
     tol = TOLERANCE + ROUNDING / units_per_mm + ROUNDING / 100 * largest_slope * 1000 * (1 + check.creep)
+    largest = max(float(np.abs(np.concatenate(c)).max()) for c in curves.values()) * 1000 * (1 + check.creep)
     for s in range(beam.spans):
         drawn = by_span.get(s, [])
         if len(drawn) != 2:
             check.problem("FRECCE has %d polylines over span %d, not 2" % (len(drawn), s + 1))
+            continue
+        exact = []
         for x, f in drawn:
             if x.min() > 1e-3 or x.max() < beam.lengths[s] - 1e-3:
                 check.problem("a FRECCE line of span %d runs over %.3f..%.3f m" % (s + 1, x.min(), x.max()))
-            hi, lo = (v * (1 + check.creep) for v in check.env.quantity(s, x, 1.0, 3))
-            d_hi, d_lo = np.abs(f - hi * 1000), np.abs(f - lo * 1000)
-            name, d, exact = ("greatest", d_hi, hi) if np.median(d_hi) <= np.median(d_lo) else ("least", d_lo, lo)
+            hi, lo = (v * 1000 * (1 + check.creep) for v in check.env.quantity(s, x, 1.0, 3))
+            exact.append({"greatest": hi, "least": lo})
+        # the two lines are the two branches, whichever way round follows them closer
+        names = min((("greatest", "least"), ("least", "greatest")), key=lambda n: sum(
+            float(np.abs(f - e[m]).sum()) for (_, f), e, m in zip(drawn, exact, n)))
+        kind = check.label.split(" ", 1)[1]
+        for (x, f), e, name in zip(drawn, exact, names):
+            d = np.abs(f - e[name])
             k = int(np.argmax(d))
-            check.report["FRECCE, " + check.label.split(" ", 1)[1]].add_many(
-                d, tol, "%s, %s, span %d, x = %.3f m, the %s deflection: drawn %.3f mm, reference %.4f mm" % (
-                    case.place(), check.label, s + 1, x[k], name, f[k], exact[k] * 1000))
+            where = "%s, %s, span %d, x = %%.3f m, the %s deflection: drawn %%.3f mm, reference %%.4f mm" % (
+                case.place(), check.label, s + 1, name)
+            check.report["FRECCE, " + kind].add_many(d, tol, where % (x[k], f[k], e[name][k]))
+            # between the vertices a straight line stands for the curve, within 0.5 %
+            # of the diagram's largest deflection, as the other diagrams
+            a, b = x[:-1], x[1:]
+            long_ = b - a > 1e-6
+            if long_.any():
+                q = np.array([0.25, 0.5, 0.75])[:, None]
+                xq = (a[long_] + q * (b - a)[long_]).ravel()
+                chord = (f[:-1][long_] + q * (f[1:] - f[:-1])[long_]).ravel()
+                hi, lo = check.env.quantity(s, xq, 1.0, 3)
+                between = (hi if name == "greatest" else lo) * 1000 * (1 + check.creep)
+                d = np.abs(chord - between)
+                k = int(np.argmax(d))
+                check.report["FRECCE between the vertices, " + kind].add_many(
+                    d, tol + CHORD * largest, where % (xq[k], chord[k], between[k]))
 
 
 def run_case(args):
@@ -574,7 +596,7 @@ def run_case(args):
     return case.index, dict(report), problems, case.shown()
 
 
-UNITS = {"FRECCE": "mm", "moment": "kNm", "shear": "kN", "reaction": "kN", "deflection": "mm", "concomitant": "kN|kNm",
+UNITS = {"FRECCE": "mm", "FRECCE between the vertices": "mm", "moment": "kNm", "shear": "kN", "reaction": "kN", "deflection": "mm", "concomitant": "kN|kNm",
          "x of an extreme": "kNm|mm"}
 
 
