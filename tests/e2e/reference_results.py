@@ -279,11 +279,11 @@ class Check:
 
     def __init__(self, case, label, rules, report, creep=0.0):
         self.state = rules.state
-        self.creep = creep  # the deflections are (1 + creep) times the elastic ones
+        self.creep = creep  # the long term: the bending (1 + creep) times the elastic
         self.case = case
         self.beam = case.beam
         self.label = label
-        self.env = br.Envelope(case.beam, rules)
+        self.env = br.Envelope(case.beam, rules, creep)
         self.report = report
         self.extremes = {}
 
@@ -396,7 +396,7 @@ class Check:
             elif base == "fmax" and span is not None:
                 s = int(span) - 1
                 exact, at, _, _ = self.span_extreme(s, 3, True)
-                exact *= 1000.0 * (1 + self.creep)
+                exact *= 1000.0
                 where = "fmax span %d" % (s + 1)
                 self.add("deflection", abs(value - exact), TOLERANCE, "%s: CSV %.2f mm, reference %.4f mm at %.3f m"
                          % (where, value, exact, at))
@@ -462,7 +462,7 @@ class Check:
         for side in (-1.0, 1.0):
             hi, lo = self.env.quantity(s, xs, side, which)
             env = hi if largest else lo
-            scale = 1000.0 * (1 + self.creep) if which == 3 else 1.0
+            scale = 1000.0 if which == 3 else 1.0
             best = min(best, float(np.min(np.abs(env * scale - value))))
         self.add("x of an extreme", best, TOLERANCE, "%s: at the CSV's x = %.2f m the envelope is %.4f off %.2f" % (
             what, x, best, value))
@@ -519,8 +519,8 @@ def check_deflection_band(check, path):
         largest_slope = max(largest_slope, float(np.abs(check.env.quantity(s, x, 1.0, 2)[0]).max()),
                             float(np.abs(check.env.quantity(s, x, 1.0, 2)[1]).max()))
     # the drawing's thousandths of a unit, in mm and along the beam (the slope in mm/m)
-    tol = TOLERANCE + ROUNDING / units_per_mm + ROUNDING / 100 * largest_slope * 1000 * (1 + check.creep)
-    largest = max(float(np.abs(np.concatenate(c)).max()) for c in curves.values()) * 1000 * (1 + check.creep)
+    tol = TOLERANCE + ROUNDING / units_per_mm + ROUNDING / 100 * largest_slope * 1000
+    largest = max(float(np.abs(np.concatenate(c)).max()) for c in curves.values()) * 1000
     for s in range(beam.spans):
         drawn = by_span.get(s, [])
         if len(drawn) != 2:
@@ -530,7 +530,7 @@ def check_deflection_band(check, path):
         for x, f in drawn:
             if x.min() > 1e-3 or x.max() < beam.lengths[s] - 1e-3:
                 check.problem("a FRECCE line of span %d runs over %.3f..%.3f m" % (s + 1, x.min(), x.max()))
-            hi, lo = (v * 1000 * (1 + check.creep) for v in check.env.quantity(s, x, 1.0, 3))
+            hi, lo = (v * 1000 for v in check.env.quantity(s, x, 1.0, 3))
             exact.append({"greatest": hi, "least": lo})
         # the two lines are the two branches, whichever way round follows them closer
         names = min((("greatest", "least"), ("least", "greatest")), key=lambda n: sum(
@@ -551,7 +551,7 @@ def check_deflection_band(check, path):
                 xq = (a[long_] + q * (b - a)[long_]).ravel()
                 chord = (f[:-1][long_] + q * (f[1:] - f[:-1])[long_]).ravel()
                 hi, lo = check.env.quantity(s, xq, 1.0, 3)
-                between = (hi if name == "greatest" else lo) * 1000 * (1 + check.creep)
+                between = (hi if name == "greatest" else lo) * 1000
                 d = np.abs(chord - between)
                 k = int(np.argmax(d))
                 check.report["FRECCE between the vertices, " + kind].add_many(
@@ -795,6 +795,53 @@ def self_test():
         expect("a stiff spring's foot settling %s: the reactions of the support settling" % "/".join(ends),
                float(np.abs(r4 - r5).max()), 0.0, 1e-6)
         expect("a stiff spring's foot settling %s: the support goes down with it" % "/".join(ends), u5[2], D, 1e-9)
+    # the long term: the bending (1 + phi) times, the supports' displacements as
+    # they are; a simple span on rigid supports (1 + phi) 5qL^4/384EI, one whose
+    # support settles untouched where it does not bend
+    phi = 2.0
+    b = single([L], ("appoggio", "appoggio"), [EI], uniform(q))
+    f, at, _, _ = br.Envelope(b, er.Rules("quasi-permanente"), phi).span_extreme(0, 3, True)
+    expect("long term, simple span, q: (1 + phi) 5qL^4/384EI", f, (1 + phi) * 5 * q * L ** 4 / (384 * EI))
+    b = single([L], ("appoggio", "appoggio"), [EI], lambda a: a.uniform.__setitem__(0, 0.0), settlements=[(1, D)])
+    env = br.Envelope(b, er.Rules("quasi-permanente"), phi)
+    hi, lo = env.quantity(0, [L / 3], 0, 3)
+    expect("long term, simple span settling D at its right: w(L/3) = D/3", hi[0], D / 3)
+    # on springs, settling, with cantilevers: w as it is at every support, the
+    # curvature (1 + phi) times, the slope continuous into a cantilever
+    for k in range(20):
+        case = Case(k, 95000 + k, EVERY_FAMILY)
+        beam = case.beam
+        if not beam.absolute:
+            continue
+        short = br.TermEffects(beam, er.Rules("quasi-permanente", case.permanents))
+        long_ = br.TermEffects(beam, er.Rules("quasi-permanente", case.permanents), phi)
+        for s in range(beam.spans):
+            L_ = beam.lengths[s]
+            ends = [x for j, x in ((s, 0.0), (s + 1, L_)) if not beam.tip(j)]
+            a0, a1 = short.at(s, ends, 0), long_.at(s, ends, 0)
+            gap = float(np.abs(a0[3] - a1[3]).max())
+            if gap > 1e-12:
+                problems.append("%s, span %d: the long term moves a support by %g m" % (case.place(), s + 1, gap))
+            xs = np.linspace(0.05 * L_, 0.95 * L_, 9)
+            h = 1e-3
+            curv = [(e.at(s, xs + h, 1)[3] - 2 * e.at(s, xs, 1)[3] + e.at(s, xs - h, 1)[3]) / h ** 2
+                    for e in (short, long_)]
+            near = np.abs(xs[:, None] - np.array(beam.breakpoints(s))[None, :]).min(axis=1) > 2 * h
+            gap = float(np.abs(curv[1] - (1 + phi) * curv[0])[:, near].max()) if near.any() else 0.0
+            if gap > 1e-6 * max(1e-6, float(np.abs(curv[0]).max())):
+                problems.append("%s, span %d: the long term's curvature is not (1 + phi) times: %g" % (
+                    case.place(), s + 1, gap))
+        for side, s, j in ((0, 0, 1), (1, beam.spans - 1, beam.spans - 1)):
+            if beam.ends[side] != "sbalzo" or beam.spans == 1:
+                continue
+            other = s + 1 if side == 0 else s - 1
+            here = long_.at(s, [beam.lengths[s] if side == 0 else 0.0], 0)[2]
+            there = long_.at(other, [0.0 if side == 0 else beam.lengths[other]], 0)[2]
+            gap = float(np.abs(here - there).max())
+            if gap > 1e-12:
+                problems.append("%s: the long term's slope turns at the cantilever's support by %g" % (
+                    case.place(), gap))
+
     # the concrete's modulus: C25/30 gives 31476 MPa (NTC 2018, Tab. 11.2.b rounding)
     expect("Ecm of C25/30", br.secant_modulus(25), 31475.8, 1e-5)
 

@@ -25,6 +25,7 @@ positive, reactions upwards positive. Units kN, m; EI kNm^2.
 numpy only; nothing here comes from the program's code. The rules (factors, psi,
 leaders) are envelope_reference's."""
 
+import copy
 import itertools
 
 import numpy as np
@@ -324,9 +325,10 @@ class TermEffects:
     """Every term's effect solved once: reactions [T, supports] and the span curves
     [T][span]."""
 
-    def __init__(self, beam, rules):
+    def __init__(self, beam, rules, creep=0.0):
         self.beam = beam
         self.rules = rules
+        self.creep = creep
         self.structure = Structure(beam)
         self.terms = []
         self.reactions = []
@@ -340,20 +342,52 @@ class TermEffects:
             else:
                 groups = [(None, loads)] if any(not loads_empty(x) for x in loads) else []
             for span, per_span in groups:
-                _, r, c = self.structure.solve(per_span)
+                u, r, c = self.structure.solve(per_span)
                 self.terms.append(Term(a, span))
                 self.reactions.append(r)
-                self.curves.append(c)
+                self.curves.append(self.long_term(u, c))
         for i, (j, value) in enumerate(beam.settlements):
-            _, r, c = self.structure.solve([empty_loads()] * S, {j: value})
+            u, r, c = self.structure.solve([empty_loads()] * S, {j: value})
             self.terms.append(Term(settlement=i))
             self.reactions.append(r)
-            self.curves.append(c)
+            self.curves.append(self.long_term(u, c))
         self.reactions = np.array(self.reactions).reshape(len(self.terms), S + 1)
         self.factors = arrangements(beam, rules, self.terms)
 
+    def chord(self, u, s):
+        """The part of span s's deflection the supports' displacements give, A + B x:
+        the line through its supports, and on a cantilever the line of the span it
+        carries on from (none past a fixed end)."""
+        beam, n = self.beam, self.beam.spans
+        w = u[0::2]
+        if beam.tip(s):
+            slope = (w[s + 2] - w[s + 1]) / beam.lengths[s + 1] if s + 1 < n else 0.0
+            return w[s + 1] - slope * beam.lengths[s], slope
+        if beam.tip(s + 1):
+            slope = (w[s] - w[s - 1]) / beam.lengths[s - 1] if s > 0 else 0.0
+            return w[s], slope
+        return w[s], (w[s + 1] - w[s]) / beam.lengths[s]
+
+    def long_term(self, u, curves):
+        """The curves with the bending (1 + creep) times as large, the supports'
+        displacements as they are: theta and w of every piece so."""
+        if not self.creep:
+            return curves
+        out = []
+        for s, c in enumerate(curves):
+            A, B = self.chord(u, s)
+            k = copy.copy(c)
+            k.pieces = []
+            for a, b, cv, cm, ct, cw in c.pieces:
+                line = np.array([A + B * a, B])
+                k.pieces.append((a, b, cv, cm, P.polysub((1 + self.creep) * ct, self.creep * line[1:]),
+                                 P.polysub((1 + self.creep) * cw, self.creep * line)))
+            out.append(k)
+        return out
+
     def at(self, span, x, side):
-        """V, M, theta, w of every term at places of one span: [4, T, n]."""
+        """V, M, theta, w of every term at places of one span: [4, T, n]; with creep
+        theta and w of the long term."""
         x = np.atleast_1d(np.asarray(x, dtype=float))
         out = np.zeros((4, len(self.terms), x.size))
         for t, c in enumerate(self.curves):
@@ -410,10 +444,10 @@ class Envelope:
 
     SAMPLES = 160  # inner points of a span the extremes are first sought on
 
-    def __init__(self, beam, rules):
+    def __init__(self, beam, rules, creep=0.0):
         self.beam = beam
         self.rules = rules
-        self.effects = TermEffects(beam, rules)
+        self.effects = TermEffects(beam, rules, creep)
         self.F = self.effects.factors
 
     # the combination of one arrangement (a row of F) as curves: the sum of the terms'
