@@ -17,6 +17,7 @@ worst place, and exits 1 when one is over."""
 
 import argparse
 import collections
+import copy
 import csv
 import math
 import multiprocessing
@@ -174,7 +175,7 @@ class Case:
         self.drawing = {"scala_lunghezze": extra.choice((20, 50, 100))}
         if absolute and "frecce" in families:
             self.drawing["scala_frecce"] = extra.choice((0.5, 1, 2, 2.5, 5))
-        # the long term of the quasi-permanent deflections, (1 + phi) f
+        # the long term of the quasi-permanent deflections, every EI over (1 + phi)
         self.creep = round(extra.uniform(0.5, 3), 1) if absolute and "viscosita" in families else None
         self.creep_text = ("%.1f" % self.creep).replace(".", "," if extra.random() < 0.5 else ".") \
             if self.creep else None
@@ -279,7 +280,7 @@ class Check:
 
     def __init__(self, case, label, rules, report, creep=0.0):
         self.state = rules.state
-        self.creep = creep  # the long term: the bending (1 + creep) times the elastic
+        self.creep = creep  # the long term: the deflections of the beam with every EI over (1 + creep)
         self.case = case
         self.beam = case.beam
         self.label = label
@@ -795,9 +796,11 @@ def self_test():
         expect("a stiff spring's foot settling %s: the reactions of the support settling" % "/".join(ends),
                float(np.abs(r4 - r5).max()), 0.0, 1e-6)
         expect("a stiff spring's foot settling %s: the support goes down with it" % "/".join(ends), u5[2], D, 1e-9)
-    # the long term: the bending (1 + phi) times, the supports' displacements as
-    # they are; a simple span on rigid supports (1 + phi) 5qL^4/384EI, one whose
-    # support settles untouched where it does not bend
+    # the long term by the effective modulus, every EI over (1 + phi), springs and
+    # settlements as they are: a simple span on rigid supports (1 + phi) 5qL^4/384EI;
+    # one whose support settles, unloaded, untouched (it does not bend); a fixed
+    # span settling, unloaded, the same shape (w of a settlement alone does not
+    # depend on EI) while its moments relax
     phi = 2.0
     b = single([L], ("appoggio", "appoggio"), [EI], uniform(q))
     f, at, _, _ = br.Envelope(b, er.Rules("quasi-permanente"), phi).span_extreme(0, 3, True)
@@ -806,31 +809,31 @@ def self_test():
     env = br.Envelope(b, er.Rules("quasi-permanente"), phi)
     hi, lo = env.quantity(0, [L / 3], 0, 3)
     expect("long term, simple span settling D at its right: w(L/3) = D/3", hi[0], D / 3)
-    # on springs, settling, with cantilevers: w as it is at every support, the
-    # curvature (1 + phi) times, the slope continuous into a cantilever
+    b = single([L], ("incastro", "incastro"), [EI], lambda a: a.uniform.__setitem__(0, 0.0), settlements=[(1, D)])
+    xs = np.linspace(0, L, 7)
+    short = br.TermEffects(b, er.Rules("quasi-permanente")).at(0, xs, 0)[3]
+    long_ = br.TermEffects(b, er.Rules("quasi-permanente"), phi).at(0, xs, 0)[3]
+    expect("long term, fixed span settling D, unloaded: the same shape", float(np.abs(short - long_).max()), 0.0,
+           1e-12)
+    # on rigid supports that do not settle, with cantilevers: the deflection (1 + phi)
+    # times at every point, the slope continuous into a cantilever
     for k in range(20):
         case = Case(k, 95000 + k, EVERY_FAMILY)
         beam = case.beam
         if not beam.absolute:
             continue
-        short = br.TermEffects(beam, er.Rules("quasi-permanente", case.permanents))
-        long_ = br.TermEffects(beam, er.Rules("quasi-permanente", case.permanents), phi)
+        rigid = copy.copy(beam)
+        rigid.springs, rigid.settlements = {}, []
+        short = br.TermEffects(rigid, er.Rules("quasi-permanente", case.permanents))
+        long_ = br.TermEffects(rigid, er.Rules("quasi-permanente", case.permanents), phi)
         for s in range(beam.spans):
-            L_ = beam.lengths[s]
-            ends = [x for j, x in ((s, 0.0), (s + 1, L_)) if not beam.tip(j)]
-            a0, a1 = short.at(s, ends, 0), long_.at(s, ends, 0)
-            gap = float(np.abs(a0[3] - a1[3]).max())
-            if gap > 1e-12:
-                problems.append("%s, span %d: the long term moves a support by %g m" % (case.place(), s + 1, gap))
-            xs = np.linspace(0.05 * L_, 0.95 * L_, 9)
-            h = 1e-3
-            curv = [(e.at(s, xs + h, 1)[3] - 2 * e.at(s, xs, 1)[3] + e.at(s, xs - h, 1)[3]) / h ** 2
-                    for e in (short, long_)]
-            near = np.abs(xs[:, None] - np.array(beam.breakpoints(s))[None, :]).min(axis=1) > 2 * h
-            gap = float(np.abs(curv[1] - (1 + phi) * curv[0])[:, near].max()) if near.any() else 0.0
-            if gap > 1e-6 * max(1e-6, float(np.abs(curv[0]).max())):
-                problems.append("%s, span %d: the long term's curvature is not (1 + phi) times: %g" % (
+            xs = np.linspace(0, beam.lengths[s], 9)
+            w0, w1 = short.at(s, xs, 1)[3], long_.at(s, xs, 1)[3]
+            gap = float(np.abs(w1 - (1 + phi) * w0).max())
+            if gap > 1e-9 * max(1e-9, float(np.abs(w0).max())):
+                problems.append("%s, span %d: on rigid supports the long term is not (1 + phi) times: %g" % (
                     case.place(), s + 1, gap))
+        long_ = br.TermEffects(beam, er.Rules("quasi-permanente", case.permanents), phi)
         for side, s, j in ((0, 0, 1), (1, beam.spans - 1, beam.spans - 1)):
             if beam.ends[side] != "sbalzo" or beam.spans == 1:
                 continue

@@ -330,6 +330,13 @@ class TermEffects:
         self.rules = rules
         self.creep = creep
         self.structure = Structure(beam)
+        # the long term by the effective modulus: the same beam, every EI over
+        # (1 + creep), springs and settlements as they are; its theta and w only
+        self.long_structure = None
+        if creep:
+            soft = copy.copy(beam)
+            soft.ei = [e / (1 + creep) for e in beam.ei]
+            self.long_structure = Structure(soft)
         self.terms = []
         self.reactions = []
         self.curves = []
@@ -345,43 +352,25 @@ class TermEffects:
                 u, r, c = self.structure.solve(per_span)
                 self.terms.append(Term(a, span))
                 self.reactions.append(r)
-                self.curves.append(self.long_term(u, c))
+                self.curves.append(self.long_term(c, per_span, None))
         for i, (j, value) in enumerate(beam.settlements):
             u, r, c = self.structure.solve([empty_loads()] * S, {j: value})
             self.terms.append(Term(settlement=i))
             self.reactions.append(r)
-            self.curves.append(self.long_term(u, c))
+            self.curves.append(self.long_term(c, [empty_loads()] * S, {j: value}))
         self.reactions = np.array(self.reactions).reshape(len(self.terms), S + 1)
         self.factors = arrangements(beam, rules, self.terms)
 
-    def chord(self, u, s):
-        """The part of span s's deflection the supports' displacements give, A + B x:
-        the line through its supports, and on a cantilever the line of the span it
-        carries on from (none past a fixed end)."""
-        beam, n = self.beam, self.beam.spans
-        w = u[0::2]
-        if beam.tip(s):
-            slope = (w[s + 2] - w[s + 1]) / beam.lengths[s + 1] if s + 1 < n else 0.0
-            return w[s + 1] - slope * beam.lengths[s], slope
-        if beam.tip(s + 1):
-            slope = (w[s] - w[s - 1]) / beam.lengths[s - 1] if s > 0 else 0.0
-            return w[s], slope
-        return w[s], (w[s + 1] - w[s]) / beam.lengths[s]
-
-    def long_term(self, u, curves):
-        """The curves with the bending (1 + creep) times as large, the supports'
-        displacements as they are: theta and w of every piece so."""
+    def long_term(self, curves, span_loads, prescribed):
+        """The curves with theta and w of the long term: the softer beam's, solved
+        afresh; V and M stay the elastic beam's (the tables are of those)."""
         if not self.creep:
             return curves
+        _, _, soft = self.long_structure.solve(span_loads, prescribed)
         out = []
-        for s, c in enumerate(curves):
-            A, B = self.chord(u, s)
+        for c, k_ in zip(curves, soft):
             k = copy.copy(c)
-            k.pieces = []
-            for a, b, cv, cm, ct, cw in c.pieces:
-                line = np.array([A + B * a, B])
-                k.pieces.append((a, b, cv, cm, P.polysub((1 + self.creep) * ct, self.creep * line[1:]),
-                                 P.polysub((1 + self.creep) * cw, self.creep * line)))
+            k.pieces = [(a, b, cv, cm, lt, lw) for (a, b, cv, cm, _, _), (_, _, _, _, lt, lw) in zip(c.pieces, k_.pieces)]
             out.append(k)
         return out
 
