@@ -340,8 +340,9 @@ std::string scaleLine(const LabelledSheet& sheet, bool shear) {
     return line;
 }
 
-// Puts the sheet on its paper: the legend under the drawing, wrapped to the frame;
-// the frame; the title block in its lower right corner.
+// Puts the sheet on its paper: the legend under the drawing, wrapped to the frame,
+// or beside the title block, or with it in a column right of a drawing narrower
+// than the paper; the frame; the title block in its lower right corner.
 void putOnPaper(LabelledSheet& sheet, const DiagramLayout& layout, const SheetRequest& request) {
     const BeamData& beam = sheet.layout;
     const float h = sheet.textHeight;
@@ -358,8 +359,11 @@ void putOnPaper(LabelledSheet& sheet, const DiagramLayout& layout, const SheetRe
     // How the legend goes on a sheet whose frame holds width inside: beside the
     // title block, in the band at the bottom, when that takes less height than
     // under the drawing above the title block; and the height all of it then takes.
+    // In a column, the drawing stands at the frame's left and the legend over the
+    // title block at its right: a long sheet of a short beam takes a smaller paper.
     struct Arrangement {
         bool beside = false;
+        bool column = false;
         float legendWidth = 0;
         float height = 0;
     };
@@ -369,13 +373,23 @@ void putOnPaper(LabelledSheet& sheet, const DiagramLayout& layout, const SheetRe
         return box.empty ? 0.0f : box.top - box.bottom;
     };
     const auto arranged = [&](float width) {
-        Arrangement below{false, width, 0};
+        Arrangement below{false, false, width, 0};
         const float under = legendHeight(width);
         below.height = drawnHeight + (under > 0 ? gap + under : 0) + gap + blockHeight;
+        Arrangement best = below;
         const float aside = width - blockWidth;
-        if (request.legend.empty() || aside < 40 * mm) return below;
-        Arrangement beside{true, aside, drawnHeight + gap + std::max(legendHeight(aside), blockHeight)};
-        return beside.height < below.height ? beside : below;
+        if (!request.legend.empty() && aside >= 40 * mm) {
+            const Arrangement beside{true, false, aside, drawnHeight + gap + std::max(legendHeight(aside), blockHeight)};
+            if (beside.height < best.height) best = beside;
+        }
+        const float right = width - drawnWidth - gap;
+        if (right >= blockWidth - 2 * gap && right >= 40 * mm) {
+            const float legend = legendHeight(right);
+            const Arrangement column{false, true, right,
+                                     std::max(drawnHeight, (legend > 0 ? legend + gap : 0) + blockHeight)};
+            if (column.height < best.height) best = column;
+        }
+        return best;
     };
     const auto holds = [&](const PaperSize& p) {
         const float inside = static_cast<float>(p.widthMm) * mm - sideMargins;
@@ -402,7 +416,7 @@ void putOnPaper(LabelledSheet& sheet, const DiagramLayout& layout, const SheetRe
         height = arranged(width).height;
     }
     const Arrangement legendPlace = arranged(width);
-    const float frameLeft = drawn.left - gap - (width - drawnWidth) / 2;
+    const float frameLeft = drawn.left - gap - (legendPlace.column ? 0 : (width - drawnWidth) / 2);
     const float frameTop = drawn.top + gap;
     SheetBox paper;
     paper.add({frameLeft - static_cast<float>(frameLeftMm) * mm, frameTop + static_cast<float>(frameMarginMm) * mm});
@@ -410,7 +424,10 @@ void putOnPaper(LabelledSheet& sheet, const DiagramLayout& layout, const SheetRe
                frameTop - height - 2 * gap - static_cast<float>(frameMarginMm) * mm});
     const SheetBox frame = addSheetFrame(sheet.extras, paper, mm);
     addTitleBlock(sheet.extras, texts, {frame.right, frame.bottom}, mm);
-    if (legendPlace.beside)
+    if (legendPlace.column)
+        addTable(sheet.extras, request.legend, frame.right - gap - legendPlace.legendWidth, frame.top - gap, h,
+                 legendPlace.legendWidth);
+    else if (legendPlace.beside)
         addTable(sheet.extras, request.legend, frame.left + gap, frame.bottom + gap + legendHeight(legendPlace.legendWidth),
                  h, legendPlace.legendWidth);
     else

@@ -858,19 +858,28 @@ def check_load_rows(doc, lengths, rows, h):
     if ys != sorted(ys, reverse=True):
         problem("the rows are not in order from the top: %s" % ys)
         return
-    # Everything of the load scheme above everything of the diagrams.
+    # Everything of the load scheme above everything of the diagrams under it (a
+    # legend in a column of its own beside the drawing is not under it).
     lowest = min([min(a[1], b[1]) for a, b in lines] + [text_box(t)[1] for t in texts])
+    scheme_left = min([min(a[0], b[0]) for a, b in lines] + [text_box(t)[0] for t in texts])
+    scheme_right = max([max(a[0], b[0]) for a, b in lines] + [text_box(t)[2] for t in texts])
     highest = None
     for e in msp:
         if e.dxf.layer in ("CARICHI", "CARTIGLIO"):
             continue
         if e.dxftype() == "LINE":
             top = max(e.dxf.start.y, e.dxf.end.y)
+            xs = (e.dxf.start.x, e.dxf.end.x)
         elif e.dxftype() == "POLYLINE":
             top = max(v.dxf.location.y for v in e.vertices)
+            xs = [v.dxf.location.x for v in e.vertices]
         elif e.dxftype() == "TEXT":
-            top = text_box(e)[3]
+            box = text_box(e)
+            top = box[3]
+            xs = (box[0], box[2])
         else:
+            continue
+        if max(xs) < scheme_left or min(xs) > scheme_right:
             continue
         highest = top if highest is None else max(highest, top)
     if highest is not None and not lowest > highest:
