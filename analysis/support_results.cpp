@@ -459,23 +459,26 @@ void addConcomitants(const CombinedBeam& beam, ExactEnvelope& envelope) {
 
 void addConcomitants(const CombinedBeam& beam, PointShearEnvelope& shears) {
     const double x = shears.at;
-    std::vector<double> moment, left, right;
+    // A couple standing with the point load makes the moment jump there too: each
+    // side's shear takes the moment on its own side.
+    std::vector<double> momentLeft, momentRight, left, right;
     for (const EnvelopeTerm& t : beam.terms) {
         const LoadedSpan span = termOnSpan(beam, t, shears.span);
-        moment.push_back(momentAt(span, x));
+        momentLeft.push_back(momentLeftOf(span, x));
+        momentRight.push_back(momentRightOf(span, x));
         left.push_back(shearLeftOf(span, x));
         right.push_back(shearRightOf(span, x));
     }
-    const auto momentWith = [&](const std::vector<double>& shear, bool greatest) {
+    const auto momentWith = [&](const std::vector<double>& shear, const std::vector<double>& moment, bool greatest) {
         const TermPick pick = worstPick(beam, shear, greatest);
         double m = 0;
         for (std::size_t t = 0; t < moment.size(); ++t) m += pick.factor[t] * moment[t];
         return m;
     };
-    shears.leftGreatest.concomitant = momentWith(left, true);
-    shears.leftLeast.concomitant = momentWith(left, false);
-    shears.rightGreatest.concomitant = momentWith(right, true);
-    shears.rightLeast.concomitant = momentWith(right, false);
+    shears.leftGreatest.concomitant = momentWith(left, momentLeft, true);
+    shears.leftLeast.concomitant = momentWith(left, momentLeft, false);
+    shears.rightGreatest.concomitant = momentWith(right, momentRight, true);
+    shears.rightLeast.concomitant = momentWith(right, momentRight, false);
 }
 
 double deflectionUnder(const CombinedBeam& beam, const Arrangement& arrangement, int span, double x) {

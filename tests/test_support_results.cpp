@@ -359,6 +359,22 @@ TEST(Concomitants, UnderAPointLoadTheLargerSide) {
 // Random beams: beside every extreme the other quantity of its arrangement solved
 // afresh, at its abscissa, the larger side of a jump; beside the point-load shears
 // the moment of an arrangement that gives the shear.
+TEST(Concomitants, EachSideOfAPointLoadWithACoupleTakesItsOwnMoment) {
+    // 4 m simply supported, 10 kN/m, 30 kN and a couple of -20 kNm at 1 m: RA = 47,5,
+    // V = 37,5 just left, 7,5 just right; M = 42,5 just left, 22,5 just right.
+    SpanLoading loading{10, {{1, 30}}, {}, {}, {{1, -20}}};
+    const CombinedBeam beam = alone({{4}, {}, {pinned, pinned}}, {loading});
+    const std::vector<PointShearEnvelope> shears = pointLoadShears(beam, {});
+    ASSERT_EQ(shears.size(), 1u);
+    const PointShearEnvelope& p = shears[0];
+    EXPECT_NEAR(p.leftGreatest.value, 37.5, 1e-9);
+    EXPECT_NEAR(p.rightGreatest.value, 7.5, 1e-9);
+    EXPECT_NEAR(*p.leftGreatest.concomitant, 42.5, 1e-9);
+    EXPECT_NEAR(*p.leftLeast.concomitant, 42.5, 1e-9);
+    EXPECT_NEAR(*p.rightGreatest.concomitant, 22.5, 1e-9);
+    EXPECT_NEAR(*p.rightLeast.concomitant, 22.5, 1e-9);
+}
+
 TEST(Concomitants, AreTheArrangementsOwnValues) {
     std::mt19937 random(12);
     for (int trial = 0; trial < 18; ++trial) {
