@@ -8,8 +8,13 @@ exactly, every arrangement of the factors tried).
       envelope_reference.py, on its own equilibrium, and its envelope term by term
       against every arrangement
   reference_results.py beams VELDRA [--beams 40] [--seed 5000] [--only K] [--keep DIR] [--jobs N]
-      seeded random beam files through `veldra calcola`, at slu and in each service
-      state: every row of the CSV against the reference
+      seeded random beam files through `veldra calcola`, at slu, in each service
+      state and at the quasi-permanent long term (--viscosita): every M, V, R and
+      fmax row of the CSV within 0.01 (kNm, kN, mm) of the reference, the x of every
+      extreme where the envelope takes the row's value (to the x's rounding), every
+      concomitant that of an arrangement reaching the extreme, the rows each support
+      and span must have; every vertex of the FRECCE diagram within 0.01 mm and the
+      drawing's rounding, its chords within 0.5 % of its largest deflection
 
 Beam K uses seed SEED + K; --only K reruns that one (with --keep DIR its files stay
 in DIR/Rnnn). Prints the largest difference of each kind beside its bound and the
@@ -159,7 +164,8 @@ class Case:
                     actions[0].uniform = [q + br.CONCRETE_DENSITY * b_ * h_
                                           for q, (b_, h_) in zip(actions[0].uniform, self.sections)]
         springs, settlements = {}, []
-        holding = [j for j in range(n + 1) if not ((j == 0 and ends[0] == "sbalzo") or (j == n and ends[1] == "sbalzo"))]
+        holding = [j for j in range(n + 1)
+                   if not ((j == 0 and ends[0] == "sbalzo") or (j == n and ends[1] == "sbalzo"))]
         if absolute and "molle" in families and extra.random() < 0.6:
             for j in extra.sample(holding, min(len(holding) - 1, extra.randint(1, 2))):
                 springs[j] = round(extra.uniform(5e3, 5e5), -2)
@@ -597,7 +603,8 @@ def run_case(args):
     return case.index, dict(report), problems, case.shown()
 
 
-UNITS = {"FRECCE": "mm", "FRECCE between the vertices": "mm", "moment": "kNm", "shear": "kN", "reaction": "kN", "deflection": "mm", "concomitant": "kN|kNm",
+UNITS = {"FRECCE": "mm", "FRECCE between the vertices": "mm", "moment": "kNm", "shear": "kN", "reaction": "kN",
+         "deflection": "mm", "concomitant": "kN|kNm",
          "x of an extreme": "kNm|mm"}
 
 
@@ -777,7 +784,7 @@ def self_test():
         setup = lambda a: (a.uniform.__setitem__(slice(None), [q, 0.6 * q]), a.points.append((1, 1.1, P_)))  # noqa
         rigid = single([L, 3.0], ends, [EI, 2 * EI], setup)
         stiff = single([L, 3.0], ends, [EI, 2 * EI], setup, springs={1: 1e13})
-        (u1, r1, c1), (u2, r2, c2) = solved(rigid), solved(stiff)
+        (_, r1, c1), (_, r2, c2) = solved(rigid), solved(stiff)
         expect("a spring of 1e13 kN/m against a rigid support %s: reactions" % "/".join(ends),
                float(np.abs(r1 - r2).max()), 0.0, 1e-6)
         for s in range(2):
@@ -792,7 +799,7 @@ def self_test():
         # the foot of a stiff spring settling is the support settling
         free = single([L, 3.0], ends, [EI, 2 * EI], lambda a: None)
         footed = single([L, 3.0], ends, [EI, 2 * EI], lambda a: None, springs={1: 1e13})
-        (u4, r4, _), (u5, r5, _) = solved(free, {1: D}), solved(footed, {1: D})
+        (_, r4, _), (u5, r5, _) = solved(free, {1: D}), solved(footed, {1: D})
         expect("a stiff spring's foot settling %s: the reactions of the support settling" % "/".join(ends),
                float(np.abs(r4 - r5).max()), 0.0, 1e-6)
         expect("a stiff spring's foot settling %s: the support goes down with it" % "/".join(ends), u5[2], D, 1e-9)
@@ -872,9 +879,10 @@ def self_test():
                                           ("V", V[term.action, term.span], got[0, t])):
                         gap = float(np.abs(want - g).max())
                         if gap > 1e-9 * max(1.0, float(np.abs(want).max())):
+                            kind = ob.actions[term.action].kind
                             problems.append("%s: %s of %s on span %d along span %d differs from the slope-"
-                                            "deflection solver by %g" % (old.place(), what, ob.actions[term.action].kind,
-                                                                         term.span + 1, s + 1, gap))
+                                            "deflection solver by %g" % (old.place(), what, kind, term.span + 1,
+                                                                         s + 1, gap))
 
     # Random beams of every family: the equilibrium of each term, the curves meeting
     # the far node, the slope and deflection continuous at every support, and the

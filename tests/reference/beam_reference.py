@@ -181,7 +181,6 @@ class SpanCurve:
         for c, m in couples:
             dv, dm = self.jumps.get(c, (0.0, 0.0))
             self.jumps[c] = (dv, dm + m)
-        self.start = (v0, m0)
         self.pieces = []
         V, M, th, w = v0, m0, th0, w0
         for a, b in zip(places[:-1], places[1:]):
