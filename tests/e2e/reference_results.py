@@ -851,6 +851,22 @@ def self_test():
             if gap > 1e-12:
                 problems.append("%s: the long term's slope turns at the cantilever's support by %g" % (
                     case.place(), gap))
+        # on springs and settling supports EI / (1 + phi) is the beam of EI on springs
+        # (1 + phi) times as stiff: a load's w (1 + phi) times that beam's, a
+        # settlement's the same as its; M and V stay the elastic ones
+        rules = er.Rules("quasi-permanente", case.permanents)
+        elastic = br.TermEffects(beam, rules)
+        stiff = br.TermEffects(br.Beam(beam.lengths, beam.ends, beam.ei, beam.actions, True,
+                                       {j: (1 + phi) * v for j, v in beam.springs.items()}, beam.settlements), rules)
+        scale = np.array([1.0 if t.settlement is not None else 1 + phi for t in long_.terms])[:, None]
+        for s in range(beam.spans):
+            xs = np.linspace(0, beam.lengths[s], 11)
+            got, want, same = long_.at(s, xs, 1), stiff.at(s, xs, 1), elastic.at(s, xs, 1)
+            for what, i, other, factor in (("w", 3, want, scale), ("M", 1, same, 1.0), ("V", 0, same, 1.0)):
+                gap = float(np.abs(got[i] - factor * other[i]).max())
+                if gap > 1e-9 * max(1e-3, float(np.abs(got[i]).max())):
+                    problems.append("%s, span %d: the long term's %s on springs and settling supports is off by %g"
+                                    % (case.place(), s + 1, what, gap))
 
     # the concrete's modulus: C25/30 gives 31476 MPa (NTC 2018, Tab. 11.2.b rounding)
     expect("Ecm of C25/30", br.secant_modulus(25), 31475.8, 1e-5)
