@@ -33,8 +33,9 @@ ProcessResult runCheck(const std::vector<std::string>& arguments) {
 // wL^2/(9 sqrt 3) and its fixed-end moments; a fixed end settling, 6EI D/L^2; a
 // couple on a simple span; a spring of huge k against the rigid support), on the
 // slope-deflection solver of envelope_reference.py, on its own equilibrium and
-// continuity in random beams of every new key, and its envelope term by term equal
-// to every arrangement tried.
+// continuity in random beams of every new key, its long term (every EI over 1 + phi)
+// against the same beam on springs 1 + phi times as stiff, and its envelope term by
+// term equal to every arrangement tried.
 TEST(ReferenceResults, TheSolverMeetsClosedFormsAndAnotherMethod) {
     if (!pythonHas("numpy")) GTEST_SKIP() << "python3 with numpy is not installed";
     const ProcessResult run = runCheck({"self-test"});
