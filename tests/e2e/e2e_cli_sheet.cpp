@@ -132,6 +132,35 @@ TEST(Sheet, CalcolaPutsTheBeamOnTheSmallestASheetWithTheTitleBlockFilledAndTheDi
     EXPECT_NE(dxf.find(">G1<"), std::string::npos);
 }
 
+TEST(Sheet, ANarrowDrawingTakesItsLegendInAColumnAtItsRightOnASmallerPaper) {
+    if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    // 15 m at 1:50 with loads, moments, shears and deflections is tall and narrow;
+    // with the legend and the title block under it, it took an A1.
+    TempDir dir;
+    writeWholeFile(dir.file("N.toml"),
+                   "nome = \"N\"\ncampate = [5.0, 6.0, 4.0]\nestremi = [\"appoggio\", \"incastro\"]\n"
+                   "ei = [90000, 90000, 90000]\n"
+                   "[[azione]]\ntipo = \"G1\"\nuniforme = [15, 15, 15]\n"
+                   "[[azione]]\ntipo = \"G2\"\nuniforme = [8, 8, 8]\n"
+                   "[[azione]]\ntipo = \"Q\"\ncategoria = \"B\"\nuniforme = [8, 8, 8]\n");
+    const ProcessResult run = veldra(dir, {"calcola", "N.toml", "--stato", "rara"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(checkedSheet(dir, "N.DXF", "auto", "50", {"N.toml"}, true), "A2\n");
+    // Every text of the legend stands right of the whole drawing.
+    writeWholeFile(dir.file("column.py"),
+                   "import ezdxf,sys\n"
+                   "m=ezdxf.readfile(sys.argv[1]).modelspace()\n"
+                   "right=max(max(e.dxf.start.x,e.dxf.end.x) for e in m.query('LINE') if e.dxf.layer=='ASSI')\n"
+                   "heads=[t for t in m.query('TEXT') if t.dxf.text=='Condizione']\n"
+                   "print('ok' if heads and all(t.dxf.insert.x>right for t in heads) else 'no %r %r' % "
+                   "(right,[t.dxf.insert.x for t in heads]))\n");
+    const std::string out = dir.file("column.txt");
+    ASSERT_EQ(std::system((std::string(python) + " " + dir.file("column.py") + " '" + dir.file("N.DXF") + "' > '" + out +
+                           "'").c_str()),
+              0);
+    EXPECT_EQ(readWholeFile(out), "ok\n");
+}
+
 TEST(Sheet, TheFrameIsThePapersMillimetresTimesTheScaleOverTen) {
     if (!pythonHas("ezdxf")) GTEST_SKIP() << "python3 with ezdxf is not installed";
     TempDir dir;
