@@ -58,6 +58,21 @@ LoadScheme actionsLoadScheme(const BeamActions& beam) {
     return scheme;
 }
 
+std::vector<SupportGive> supportGivesOf(const BeamActions& beam) {
+    std::vector<SupportGive> gives;
+    const auto giveAt = [&](int support) -> SupportGive& {
+        for (SupportGive& g : gives)
+            if (g.support == support) return g;
+        return gives.emplace_back(SupportGive{support});
+    };
+    for (std::size_t k = 0; k < beam.beam.spring.size(); ++k)
+        if (beam.beam.spring[k] > 0) giveAt(static_cast<int>(k)).spring = beam.beam.spring[k];
+    for (const SupportSettlement& s : beam.settlements)
+        if (s.value != 0) giveAt(s.support).settlement += s.value;
+    std::sort(gives.begin(), gives.end(), [](const SupportGive& a, const SupportGive& b) { return a.support < b.support; });
+    return gives;
+}
+
 LoadScheme conditionsLoadScheme(const BeamModel& beam) {
     LoadScheme scheme{"Carichi uniformi delle condizioni di carico", {}};
     for (int c = 1; c <= beam.conditionCount(); ++c) {

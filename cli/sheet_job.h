@@ -2,8 +2,8 @@
 // What the three tools that draw a labelled sheet (`calcola`, `combina --dxf`,
 // `disegna --etichette`) share beyond the sheet itself: --foglio and --progetto,
 // the refusal of a sheet too small, the note on stderr when a given axis distance
-// lets the diagrams overlap, the rows of the load scheme, what the sheet of a
-// combination is given to draw.
+// lets the diagrams overlap, the rows of the load scheme, the springs and
+// settlements at the supports, what the sheet of a combination is given to draw.
 
 #include <optional>
 #include <string>
@@ -43,6 +43,10 @@ SheetResults sheetResultsOf(const CombinedBeam& beam, const CombinationReport& r
 // The load scheme of a beam's actions: a row per action, named as it is (G1, Q...),
 // with what it puts on each span, characteristic (calcola, combina).
 LoadScheme actionsLoadScheme(const BeamActions& beam);
+
+// The springs and settlements of a beam's supports as the sheet draws them, a
+// support at a time (calcola); none for rigid supports that do not settle.
+std::vector<SupportGive> supportGivesOf(const BeamActions& beam);
 
 // The load scheme of a data file: a row per load condition ("Condizione 1") with
 // its uniform load on each span (disegna --etichette).

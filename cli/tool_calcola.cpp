@@ -119,6 +119,7 @@ int compute(const ComputeJob& job) {
     request.paper = job.paper ? job.paper : paperOf(job.input, file.file.drawing.paper);
     request.automaticAxisDistance = !file.file.drawing.axisDistance;
     request.loads = actionsLoadScheme(input);
+    request.gives = supportGivesOf(input);
     std::vector<ToolOutput> outputs;
     BeamData conditions;
     std::vector<std::vector<LoadedSpan>> spans = spansUnderEach(combined, critical);

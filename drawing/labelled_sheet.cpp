@@ -194,17 +194,29 @@ Reach composeDiagrams(LabelledSheet& sheet, const DiagramLayout& layout, const E
     const int n = layout.spans;
     sheet.extras = {};
     sheet.labels.clear();
+    // A spring or a settlement's arrow reaches into the moment side: the labels keep
+    // off it as off the curves.
+    std::vector<SheetLine> giving;
     for (int k = 0; k <= n; ++k) {
         const SupportSymbol symbol = k == 0   ? symbolOf(request.ends.left)
                                      : k == n ? symbolOf(request.ends.right)
                                               : SupportSymbol::pinned;
-        addSupportSymbol(sheet.extras, symbol, supportX(beam, layout, k), layout.momentAxisY, h, k == 0 ? -1 : 1);
+        SupportGive give{k};
+        for (const SupportGive& g : request.gives)
+            if (g.support == k) give = g;
+        const std::size_t first = sheet.extras.lines.size();
+        addSupportSymbol(sheet.extras, symbol, supportX(beam, layout, k), layout.momentAxisY, h, k == 0 ? -1 : 1, give);
+        if (give.spring > 0 || give.settlement != 0)
+            giving.insert(giving.end(), sheet.extras.lines.begin() + static_cast<std::ptrdiff_t>(first),
+                          sheet.extras.lines.end());
     }
     std::vector<LabelRequest> requests;
     for (const ResultLabel& label : sheetLabels(beam, envelope)) requests.push_back(label.request);
     CurvesNearLabels curves(requests, h);
     recordCurves(beam, sheet);
     offerCurves(curves, beam, sheet);
+    for (const SheetLine& l : giving)
+        curves.add(static_cast<int>(CurveSet::moment), l.from.x, l.from.y, l.to.x, l.to.y);
     sheet.labels = placeLabels(requests, h, &curves);
 
     // Each side's extent: its curves, its labels, the supports on the moment axis.
@@ -494,12 +506,12 @@ LabelledSheet labelledSheet(const BeamData& beam, SheetResults results, const Sh
             sheet.extras.lines[i].from.y -= over, sheet.extras.lines[i].to.y -= over;
         for (std::size_t i = firstText; i < sheet.extras.texts.size(); ++i) sheet.extras.texts[i].at.y -= over;
     }
-    // Each support's reactions under its number.
-    if (!results.reactions.empty()) {
+    // Each support's reactions under its number, its spring and settlement under them.
+    if (!results.reactions.empty() || !request.gives.empty()) {
         float numbers = INFINITY;
         for (std::size_t i = firstText; i < sheet.extras.texts.size(); ++i)
             numbers = std::min(numbers, textBox(sheet.extras.texts[i]).bottom);
-        addSupportReactions(sheet.extras, supports, results.reactions, numbers - 0.4f * h, h);
+        addSupportReactions(sheet.extras, supports, results.reactions, numbers - 0.4f * h, h, request.gives);
     }
     // The load scheme over the highest point of the moment side (hogging is drawn up):
     // its diagrams, envelopes, labels and captions.

@@ -99,6 +99,9 @@ struct SheetRequest {
     // about 2 cm deep (deflectionScaleFor).
     std::string deflectionCaption;
     std::optional<double> deflectionScale;
+    // The springs and settlements of a beam file, drawn at their supports' symbols
+    // and written under their reactions; none: every support rigid and still.
+    std::vector<SupportGive> gives;
 };
 
 // 1, 2 or 5 times a power of ten, mm a centimetre: the round scale nearest to the one
@@ -110,12 +113,13 @@ inline constexpr float diagramsMargin = 2;
 
 // The labelled drawing's sheet: the sheet labels placed apart from one another and
 // off the curves of their own diagram where a free place is near; a symbol at
-// every support that holds the beam; a caption over each diagram (what it is, the
+// every support that holds the beam, with its spring and its settlement; a caption over each diagram (what it is, the
 // state, the unit; the shifted envelope's a1); above it all, in a band of its own
 // clear of the moment side, the load scheme; with deflections, in a band of its own
 // under the shear (under the moment without it), their diagram with its caption and
 // every span's fmax under its point; under it all a dimension line for every span
-// and the support numbers, each support's reactions under its number, then the
+// and the support numbers, each support's reactions under its number and its
+// spring's k and settlement under them, then the
 // legend's table, wrapped to the frame. Round it all the paper (the one asked, or
 // the smallest A sheet, landscape, that holds it) with its frame, and in the frame's
 // lower right corner the title block: the project's texts, the contents, the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/number_text.h"
 #include "drawing/diagram.h"
@@ -10,8 +11,43 @@ namespace {
 constexpr int wallStrokes = 5;
 }
 
-void addSupportSymbol(Sheet& sheet, SupportSymbol symbol, float x, float axisY, float h, int outward) {
+namespace {
+// A spring standing on the ground from (x, top) down, its zigzag between two short
+// straight ends, the ground line under it.
+void addSpring(Sheet& sheet, float x, float top, float h) {
     const LayerName layer = LayerName::supports;
+    constexpr int halfTurns = 6;
+    const float lead = 0.2f * h, length = 0.9f * h, width = 0.35f * h;
+    SheetPoint at{x, top - lead};
+    sheet.line(layer, {x, top}, at);
+    for (int i = 1; i <= halfTurns; ++i) {
+        const float y = top - lead - length * (static_cast<float>(i) - 0.5f) / halfTurns;
+        const SheetPoint next{x + (i % 2 == 1 ? width : -width), y};
+        sheet.line(layer, at, next);
+        at = next;
+    }
+    const float bottom = top - 2 * lead - length;
+    sheet.line(layer, at, {x, bottom + lead});
+    sheet.line(layer, {x, bottom + lead}, {x, bottom});
+    sheet.line(layer, {x - 0.9f * h, bottom}, {x + 0.9f * h, bottom});
+}
+
+// A vertical arrow at x from the axis down past a support's symbol, its head at
+// the bottom for a settlement downwards, at the top for one upwards.
+void addSettlementArrow(Sheet& sheet, float x, float axisY, float h, bool downwards) {
+    const LayerName layer = LayerName::supports;
+    const float top = axisY - 0.2f * h, bottom = axisY - 1.8f * h, head = 0.4f * h;
+    sheet.line(layer, {x, top}, {x, bottom});
+    const float tip = downwards ? bottom : top, back = downwards ? head : -head;
+    sheet.line(layer, {x, tip}, {x - 0.3f * h, tip + back});
+    sheet.line(layer, {x, tip}, {x + 0.3f * h, tip + back});
+}
+}  // namespace
+
+void addSupportSymbol(Sheet& sheet, SupportSymbol symbol, float x, float axisY, float h, int outward,
+                      const SupportGive& give) {
+    const LayerName layer = LayerName::supports;
+    const float side = outward < 0 ? -1.0f : 1.0f;
     switch (symbol) {
         case SupportSymbol::none: return;
         case SupportSymbol::pinned: {
@@ -19,20 +55,45 @@ void addSupportSymbol(Sheet& sheet, SupportSymbol symbol, float x, float axisY, 
             sheet.line(layer, {x, axisY}, {x - half, base});
             sheet.line(layer, {x - half, base}, {x + half, base});
             sheet.line(layer, {x + half, base}, {x, axisY});
-            sheet.line(layer, {x - 1.5f * half, base - 0.3f * h}, {x + 1.5f * half, base - 0.3f * h});
+            if (give.spring > 0)
+                addSpring(sheet, x, base, h);
+            else
+                sheet.line(layer, {x - 1.5f * half, base - 0.3f * h}, {x + 1.5f * half, base - 0.3f * h});
+            if (give.settlement != 0) addSettlementArrow(sheet, x + side * 1.8f * h, axisY, h, give.settlement > 0);
             return;
         }
         case SupportSymbol::fixed: {
             const float half = 1.5f * h, stroke = 0.6f * h;
-            const float side = outward < 0 ? -1.0f : 1.0f;
             sheet.line(layer, {x, axisY - half}, {x, axisY + half});
             for (int i = 0; i < wallStrokes; ++i) {
                 const float y = axisY + half - 2 * half * static_cast<float>(i) / (wallStrokes - 1);
                 sheet.line(layer, {x, y}, {x + side * stroke, y - stroke});
             }
+            if (give.spring > 0) {
+                // The wall slides on the spring: a plate under its hatching carries it.
+                const float plate = axisY - half - stroke;
+                sheet.line(layer, {x, axisY - half}, {x, plate});
+                sheet.line(layer, {x, plate}, {x + side * stroke, plate});
+                addSpring(sheet, x + side * 0.5f * stroke, plate, h);
+            }
+            if (give.settlement != 0)
+                addSettlementArrow(sheet, x + side * (stroke + 0.8f * h), axisY, h, give.settlement > 0);
             return;
         }
     }
+}
+
+std::string groupedText(double value) {
+    std::string text = decimalCommaText(value, 2);
+    if (const std::size_t comma = text.find(','); comma != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == ',') text.pop_back();
+    }
+    const std::size_t digits = text.find_first_of("0123456789");
+    std::size_t end = text.find(',');
+    if (end == std::string::npos) end = text.size();
+    for (std::size_t i = end; digits != std::string::npos && i > digits + 3; i -= 3) text.insert(i - 3, " ");
+    return text;
 }
 
 std::string lengthText(double metres) { return decimalCommaText(metres, 2) + " m"; }
@@ -71,26 +132,43 @@ void addSpanDimensions(Sheet& sheet, const std::vector<float>& supportX, const s
 }
 
 void addSupportReactions(Sheet& sheet, const std::vector<float>& supportX, const std::vector<ReactionEnvelope>& reactions,
-                         float top, float h) {
+                         float top, float h, const std::vector<SupportGive>& gives) {
     const std::size_t first = sheet.texts.size();
+    // Each support's lines, one under another: its reactions, then what gives there.
+    std::vector<std::pair<int, std::vector<SheetText>>> columns;
+    const auto columnOf = [&](int support) -> std::vector<SheetText>& {
+        for (auto& c : columns)
+            if (c.first == support) return c.second;
+        return columns.emplace_back(support, std::vector<SheetText>{}).second;
+    };
+    const auto line = [&](LayerName layer, std::string text) { return SheetText{layer, {0, 0}, std::move(text), h, TextAlign::centre}; };
     for (const ReactionEnvelope& r : reactions) {
         if (r.support < 0 || static_cast<std::size_t>(r.support) >= supportX.size()) continue;
-        const float x = supportX[static_cast<std::size_t>(r.support)];
-        SheetText greatest{LayerName::texts, {x, top - h}, "Rmax " + decimalCommaText(r.greatest.value, 2) + " kN", h,
-                           TextAlign::centre};
-        SheetText least = greatest;
-        least.text = "Rmin " + decimalCommaText(r.least.value, 2) + " kN";
+        std::vector<SheetText>& column = columnOf(r.support);
+        column.push_back(line(LayerName::texts, "Rmax " + decimalCommaText(r.greatest.value, 2) + " kN"));
+        column.push_back(line(LayerName::texts, "Rmin " + decimalCommaText(r.least.value, 2) + " kN"));
+    }
+    for (const SupportGive& g : gives) {
+        if (g.support < 0 || static_cast<std::size_t>(g.support) >= supportX.size()) continue;
+        std::vector<SheetText>& column = columnOf(g.support);
+        if (g.spring > 0) column.push_back(line(LayerName::supports, "k = " + groupedText(g.spring) + " kN/m"));
+        if (g.settlement != 0)
+            column.push_back(line(LayerName::supports, "δ = " + groupedText(1000 * g.settlement) + " mm"));
+    }
+    for (auto& [support, column] : columns) {
+        const float x = supportX[static_cast<std::size_t>(support)];
+        const float step = 1.3f * h;
+        for (std::size_t i = 0; i < column.size(); ++i)
+            column[i].at = {x, i == 0 ? top - h : column[i - 1].at.y - step};
         const auto meets = [&] {
-            for (std::size_t i = first; i < sheet.texts.size(); ++i) {
-                const SheetBox box = textBox(sheet.texts[i]);
-                if (box.overlaps(textBox(greatest)) || box.overlaps(textBox(least))) return true;
-            }
+            for (std::size_t i = first; i < sheet.texts.size(); ++i)
+                for (const SheetText& t : column)
+                    if (textBox(sheet.texts[i]).overlaps(textBox(t))) return true;
             return false;
         };
-        least.at.y = greatest.at.y - 1.3f * h;
-        while (meets()) greatest.at.y -= 2.6f * h, least.at.y -= 2.6f * h;
-        sheet.texts.push_back(std::move(greatest));
-        sheet.texts.push_back(std::move(least));
+        while (meets())
+            for (SheetText& t : column) t.at.y -= step * static_cast<float>(column.size());
+        for (SheetText& t : column) sheet.texts.push_back(std::move(t));
     }
 }
 

@@ -22,9 +22,21 @@ enum class SupportSymbol {
     fixed    // a wall across the axis, hatched on the side away from the beam
 };
 
+// What gives at a support besides its symbol: the spring under it and the
+// settlement of its foot (a beam file's [[molla]] and [[cedimento]]).
+struct SupportGive {
+    int support = 0;          // 0..n
+    double spring = 0;        // kN/m; 0: none
+    double settlement = 0;    // m, downwards positive; 0: none
+};
+
 // The symbol of one support at x on the axis at axisY. outward is -1 at the left
 // end of the beam and +1 at the right end (the side a fixed end's hatching is on).
-void addSupportSymbol(Sheet& sheet, SupportSymbol symbol, float x, float axisY, float h, int outward);
+// With a spring, a short zigzag under the triangle (in place of its ground line)
+// or under the fixed end's hatching, on a ground line of its own; with a
+// settlement, a short arrow on the outward side, down for a positive one.
+void addSupportSymbol(Sheet& sheet, SupportSymbol symbol, float x, float axisY, float h, int outward,
+                      const SupportGive& give = {});
 
 // The dimension line of every span at y (span s from supportX[s - 1] to supportX[s])
 // with a short tick across each end and the span's length above its middle
@@ -34,10 +46,15 @@ void addSpanDimensions(Sheet& sheet, const std::vector<float>& supportX, const s
                        float y, float h);
 
 // The reactions of every support that holds the beam on TESTI, centred under
-// supportX[support]: "Rmax 58,13 kN" with its top at top, "Rmin 13,13 kN" under it.
-// A pair that would meet one written before goes two lines lower at a time.
+// supportX[support]: "Rmax 58,13 kN" with its top at top, "Rmin 13,13 kN" under it;
+// under them, on VINCOLI, what gives there: "k = 50 000 kN/m", "δ = 5 mm". A
+// support's lines that would meet one written before go as many lines lower at a time.
 void addSupportReactions(Sheet& sheet, const std::vector<float>& supportX, const std::vector<ReactionEnvelope>& reactions,
-                         float top, float h);
+                         float top, float h, const std::vector<SupportGive>& gives = {});
+
+// "50 000", "2,5": thousands apart by a blank, a decimal comma, at most two
+// decimals and none that are zero.
+std::string groupedText(double value);
 
 // "5,00 m": two decimals, a decimal comma.
 std::string lengthText(double metres);
