@@ -17,6 +17,12 @@ file they came from, read and computed here without the program's code.
       MM, the scale of the deflections in mm a cm, the deflection diagram on FRECCE
       under the shear side, its deepest point of every span the CSV's fmax at the
       scale 1:SCALE; without MM no FRECCE at all. LENGTHS: "5,4.5", the spans in m)
+  check_labelled_dxf.py gives LABELLED.DXF GIVES
+      (the springs and settlements on VINCOLI: GIVES "1:k=50000,2:d=5,3:k=1e5:d=-2.5",
+      kN/m and mm; a zigzag under each support on a spring, an arrow beside each one
+      that settles pointing its way, "k = 50 000 kN/m" and "δ = 5 mm" under its
+      reactions, clear of every other text and of the dimension line; none of them
+      at any other support; GIVES "-": none anywhere)
 
 Prints what is wrong and exits 1, or prints "ok"."""
 
@@ -1122,11 +1128,100 @@ def check_supports(labelled_path, csv_path, lengths, scale, deflection_scale=Non
     if not any(words in t.dxf.text for t in texts if t.dxf.layer == "CARTIGLIO"):
         problem("no %r in the title block" % words)
 
+def grouped(value):
+    """50000 -> "50 000", -2.5 -> "-2,5": at most two decimals, none that are zero."""
+    text = ("%.2f" % value).rstrip("0").rstrip(".")
+    sign, text = ("-", text[1:]) if text.startswith("-") else ("", text)
+    whole, _, decimals = text.partition(".")
+    groups = []
+    while len(whole) > 3:
+        groups.insert(0, whole[-3:])
+        whole = whole[:-3]
+    groups.insert(0, whole)
+    return sign + " ".join(groups) + ("," + decimals if decimals else "")
+
+
+def check_gives(labelled_path, gives_words):
+    import ezdxf
+    doc = ezdxf.readfile(labelled_path)
+    msp = doc.modelspace()
+    wanted = {}
+    for item in [] if gives_words == "-" else gives_words.split(","):
+        support, *values = item.split(":")
+        wanted[int(support)] = dict((v.split("=")[0], float(v.split("=")[1])) for v in values)
+    texts = [t for t in msp.query("TEXT")]
+    plain = lambda t: t.dxf.text.replace("\\U+03B4", "δ")
+    numbers = {int(t.dxf.text): t for t in texts if t.dxf.layer == "QUOTE" and t.dxf.text.isdigit()}
+    if not numbers:
+        problem("no support numbers on QUOTE")
+        return
+    h = next(iter(numbers.values())).dxf.height
+    axis = max(e.dxf.start.y for e in msp.query("LINE") if e.dxf.layer == "ASSI")
+    dimension = max(e.dxf.start.y for e in msp.query("LINE")
+                    if e.dxf.layer == "QUOTE" and abs(e.dxf.start.y - e.dxf.end.y) < 1e-6)
+    supports = [((e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y))
+                for e in msp.query("LINE") if e.dxf.layer == "VINCOLI"]
+    for k, number in sorted(numbers.items()):
+        xs = text_x(number)
+        give = wanted.get(k, {})
+        # The zigzag's strokes lie flatter than the triangle's sides, the hatching and the arrows.
+        zigzag = sorted([(a, b) for a, b in supports
+                         if abs(a[1] - b[1]) > 1e-6 and abs(a[1] - b[1]) < 0.5 * abs(a[0] - b[0])
+                         and max(abs(a[0] - xs), abs(b[0] - xs)) < 1.2 * h],
+                        key=lambda ab: -max(ab[0][1], ab[1][1]))
+        if "k" in give:
+            if len(zigzag) < 6:
+                problem("support %d: a zigzag of %d strokes" % (k, len(zigzag)))
+            turns = [1 if (b[0] - a[0]) * (b[1] - a[1]) < 0 else -1 for a, b in zigzag]
+            if any(turns[i] == turns[i + 1] for i in range(len(turns) - 1)):
+                problem("support %d: the spring's strokes do not turn back and forth" % k)
+            ys = [y for a, b in zigzag for y in (a[1], b[1])]
+            if ys and not (dimension < min(ys) and max(ys) < axis):
+                problem("support %d: the spring not between the axis and the dimension line" % k)
+        elif zigzag:
+            problem("support %d: a spring where none is" % k)
+        # The arrow: a vertical stroke beside the symbol, its head the end two more strokes meet.
+        arrows = [(a, b) for a, b in supports if abs(a[0] - b[0]) < 1e-6 and 1.2 * h < abs(a[0] - xs) < 2.5 * h]
+        if "d" in give:
+            if len(arrows) != 1:
+                problem("support %d: %d arrows" % (k, len(arrows)))
+            else:
+                a, b = arrows[0]
+                ends = [p for p in (a, b)
+                        if sum(1 for c, d in supports if (c, d) != (a, b) and (near(c[0], p[0]) and near(c[1], p[1])
+                                                                            or near(d[0], p[0]) and near(d[1], p[1]))) == 2]
+                low = min(a, b, key=lambda p: p[1])
+                if len(ends) != 1:
+                    problem("support %d: the arrow has no head" % k)
+                elif (ends[0] == low) != (give["d"] > 0):
+                    problem("support %d: the arrow points the wrong way" % k)
+        elif arrows:
+            problem("support %d: an arrow where no settlement is" % k)
+        written = sorted([t for t in texts if t.dxf.layer == "VINCOLI" and abs(text_x(t) - xs) < 0.01],
+                         key=lambda t: -text_y(t))
+        expected = (["k = %s kN/m" % grouped(give["k"])] if "k" in give else []) + \
+                   (["δ = %s mm" % grouped(give["d"])] if "d" in give else [])
+        if [plain(t) for t in written] != expected:
+            problem("support %d: %r, not %r" % (k, [plain(t) for t in written], expected))
+        rmin = [t for t in texts if t.dxf.layer == "TESTI" and t.dxf.text.startswith("Rmin")
+                and abs(text_x(t) - xs) < 0.01]
+        for t in written:
+            if not (text_y(t) < text_y(number) and all(text_y(t) < text_y(r) for r in rmin)):
+                problem("support %d: %r not under the number and the reactions" % (k, plain(t)))
+    under = [t for t in texts if t.dxf.layer in ("QUOTE", "TESTI", "VINCOLI") and text_y(t) < dimension]
+    for i, t in enumerate(under):
+        if t.dxf.layer == "VINCOLI" and text_box(t)[3] >= dimension:
+            problem("%r crosses the dimension line" % plain(t))
+        for u in under[i + 1:]:
+            a, b = text_box(t), text_box(u)
+            if a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]:
+                problem("%r and %r overlap" % (plain(t), plain(u)))
+
 
 def main():
     mode = sys.argv[1]
     {"dxf": check_dxf, "svg": check_svg, "csv": check_csv, "pdf": check_pdf, "sheet": check_sheet,
-     "loads": check_loads, "supports": check_supports}[mode](*sys.argv[2:])
+     "loads": check_loads, "supports": check_supports, "gives": check_gives}[mode](*sys.argv[2:])
     for p in problems[:30]:
         print(p)
     if problems:
