@@ -111,6 +111,102 @@ TEST(SupportSymbol, ATriangleUnderAPinnedSupportAWallAtAFixedEndNothingAtAFreeOn
     }
 }
 
+TEST(SupportGive, ASpringUnderTheSymbolAnArrowOutwardTheWayTheSupportSettles) {
+    const float h = 10, x = 300, axis = 50;
+    struct Case {
+        SupportSymbol symbol;
+        int outward;
+        SupportGive give;
+    };
+    for (const Case c : {Case{SupportSymbol::pinned, 1, {1, 50000, 0}}, Case{SupportSymbol::pinned, -1, {0, 0, 0.005}},
+                         Case{SupportSymbol::fixed, 1, {3, 1e5, -0.0025}}, Case{SupportSymbol::fixed, -1, {0, 800, 0}}}) {
+        SCOPED_TRACE(static_cast<int>(c.symbol) * 10 + c.outward);
+        Sheet rigid, giving;
+        addSupportSymbol(rigid, c.symbol, x, axis, h, c.outward);
+        addSupportSymbol(giving, c.symbol, x, axis, h, c.outward, c.give);
+        EXPECT_EQ(linesOn(giving, LayerName::supports).size(), giving.lines.size()) << "every line on VINCOLI";
+        // The flat strokes of a zigzag, under the symbol as drawn rigid; a pinned
+        // support's ground line goes under the spring.
+        std::vector<SheetLine> zigzag;
+        for (const SheetLine& l : giving.lines)
+            if (l.from.y != l.to.y && std::fabs(l.from.y - l.to.y) < 0.5f * std::fabs(l.from.x - l.to.x)) zigzag.push_back(l);
+        const SheetBox still = rigid.bounds();
+        if (c.give.spring > 0) {
+            EXPECT_GE(zigzag.size(), 6u);
+            for (const SheetLine& l : zigzag) {
+                EXPECT_LT(std::max(l.from.y, l.to.y), c.symbol == SupportSymbol::pinned ? axis - h : still.bottom + 1e-3f);
+                EXPECT_LT(std::fabs((l.from.x + l.to.x) / 2 - x), h);
+            }
+            EXPECT_LE(giving.bounds().bottom, still.bottom - 0.9f * h) << "the spring stands on a ground of its own";
+        } else {
+            EXPECT_TRUE(zigzag.empty());
+        }
+        // The arrow: the one vertical stroke off the support's line, outward of the symbol.
+        std::vector<SheetLine> arrow;
+        for (const SheetLine& l : giving.lines)
+            if (l.from.x == l.to.x && std::fabs(l.from.x - x) > h) arrow.push_back(l);
+        if (c.give.settlement == 0) {
+            EXPECT_TRUE(arrow.empty());
+            continue;
+        }
+        ASSERT_EQ(arrow.size(), 1u);
+        const float side = static_cast<float>(c.outward);
+        EXPECT_GT((arrow[0].from.x - x) * side, 0);
+        EXPECT_GT((arrow[0].from.x - x) * side, (still.right - still.left) / 2 - 1e-3f) << "clear of the symbol";
+        const float low = std::min(arrow[0].from.y, arrow[0].to.y), high = std::max(arrow[0].from.y, arrow[0].to.y);
+        const float tip = c.give.settlement > 0 ? low : high;
+        const auto atTip = std::count_if(giving.lines.begin(), giving.lines.end(), [&](const SheetLine& l) {
+            return (l.from == SheetPoint{arrow[0].from.x, tip}) != (l.to == SheetPoint{arrow[0].from.x, tip}) &&
+                   l.from.x != l.to.x;
+        });
+        EXPECT_EQ(atTip, 2) << "the head at the end the support moves to";
+    }
+}
+
+TEST(SupportGive, GroupedNumbers) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{50000, "50 000"},    {120000.5, "120 000,5"}, {800, "800"},     {-2.5, "-2,5"}, {999, "999"},
+                 {-1000, "-1 000"},    {0.25, "0,25"},           {1234567.891, "1 234 567,89"}, {5, "5"}};
+    for (const auto& c : cases) EXPECT_EQ(groupedText(c.value), c.text) << c.value;
+}
+
+// A support's k and δ under its reactions; a column that would meet the one beside
+// it goes down by as many lines as it has, its own lines kept together.
+TEST(SupportGive, WrittenUnderTheReactionsAndKeptApart) {
+    const float h = 10, top = 0;
+    const std::vector<float> supports = {0, 1000, 1020};
+    std::vector<ReactionEnvelope> reactions(3);
+    for (int k = 0; k < 3; ++k) reactions[static_cast<std::size_t>(k)].support = k;
+    Sheet without, with;
+    addSupportReactions(without, supports, reactions, top, h);
+    addSupportReactions(with, supports, reactions, top, h, {{0, 50000, 0}, {2, 1000, 0.005}});
+    ASSERT_EQ(without.texts.size(), 6u);
+    ASSERT_EQ(with.texts.size(), 9u);
+    const auto find = [&](const std::string& text) -> const SheetText* {
+        for (const SheetText& t : with.texts)
+            if (t.text == text) return &t;
+        return nullptr;
+    };
+    const SheetText* k0 = find("k = 50 000 kN/m");
+    const SheetText* k2 = find("k = 1 000 kN/m");
+    const SheetText* d2 = find("δ = 5 mm");
+    ASSERT_TRUE(k0 && k2 && d2);
+    EXPECT_EQ(k0->layer, LayerName::supports);
+    EXPECT_EQ(k0->at.x, 0);
+    EXPECT_NEAR(k0->at.y, without.texts[1].at.y - 1.3f * h, 1e-4) << "under Rmin";
+    EXPECT_EQ(with.texts[0].at.y, without.texts[0].at.y);
+    // Support 2 is too near support 1 to stand beside it: four lines lower.
+    const std::vector<SheetText> column2 = {with.texts[5], with.texts[6], *k2, *d2};
+    EXPECT_EQ(with.texts[5].text.rfind("Rmax", 0), 0u);
+    EXPECT_NEAR(with.texts[5].at.y, top - h - 4 * 1.3f * h, 1e-3);
+    for (std::size_t i = 1; i < column2.size(); ++i) EXPECT_NEAR(column2[i].at.y, column2[i - 1].at.y - 1.3f * h, 1e-3);
+    for (std::size_t i = 0; i < with.texts.size(); ++i)
+        for (std::size_t j = i + 1; j < with.texts.size(); ++j)
+            EXPECT_FALSE(textBox(with.texts[i]).overlaps(textBox(with.texts[j]))) << with.texts[i].text << with.texts[j].text;
+}
+
 // ---- Dimensions and title ------------------------------------------------------
 
 TEST(SpanDimensions, OneLengthPerSpanOverItsMiddleAndTheNumbersUnderTheSupports) {
