@@ -50,24 +50,27 @@ PointPick pickAt(const CombinedBeam& beam, const std::vector<double>& termValue,
 
 }  // namespace
 
-double termSupportMoment(const CombinedBeam& beam, const EnvelopeTerm& term, int k) {
-    if (term.settlement >= 0) return beam.settlementMoment[at(term.settlement)][at(k)];
-    const auto& unit = beam.unitMoment[at(term.action)];
-    if (term.span != 0) return unit[at(term.span - 1)][at(k)];
+namespace {
+// A term's value at support k out of the per-action, per-span table of unit effects
+// and the settlements' own ([i][k]); a table not filled (rigid supports) gives 0.
+double termSupportValue(const std::vector<std::vector<std::vector<double>>>& unit,
+                        const std::vector<std::vector<double>>& settlement, const EnvelopeTerm& term, int k) {
+    if (term.settlement >= 0) return settlement.empty() ? 0 : settlement[at(term.settlement)][at(k)];
+    if (unit.empty()) return 0;
+    const auto& ofAction = unit[at(term.action)];
+    if (term.span != 0) return ofAction[at(term.span - 1)][at(k)];
     double sum = 0;
-    for (const auto& moments : unit) sum += moments[at(k)];
+    for (const auto& values : ofAction) sum += values[at(k)];
     return sum;
+}
+}  // namespace
+
+double termSupportMoment(const CombinedBeam& beam, const EnvelopeTerm& term, int k) {
+    return termSupportValue(beam.unitMoment, beam.settlementMoment, term, k);
 }
 
 double termSupportDisplacement(const CombinedBeam& beam, const EnvelopeTerm& term, int k) {
-    if (term.settlement >= 0)
-        return beam.settlementDisplacement.empty() ? 0 : beam.settlementDisplacement[at(term.settlement)][at(k)];
-    if (beam.unitDisplacement.empty()) return 0;
-    const auto& unit = beam.unitDisplacement[at(term.action)];
-    if (term.span != 0) return unit[at(term.span - 1)][at(k)];
-    double sum = 0;
-    for (const auto& displacements : unit) sum += displacements[at(k)];
-    return sum;
+    return termSupportValue(beam.unitDisplacement, beam.settlementDisplacement, term, k);
 }
 
 LoadedSpan termOnSpan(const CombinedBeam& beam, const EnvelopeTerm& term, int span) {
