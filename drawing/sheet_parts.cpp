@@ -155,8 +155,11 @@ void addSupportReactions(Sheet& sheet, const std::vector<float>& supportX, const
         if (g.settlement != 0)
             column.push_back(line(LayerName::supports, "δ = " + groupedText(1000 * g.settlement) + " mm"));
     }
-    for (auto& [support, column] : columns) {
-        const float x = supportX[static_cast<std::size_t>(support)];
+    for (auto& entry : columns) {
+        // Not a structured binding: a lambda below reads the column, and not every
+        // compiler lets one capture a binding.
+        std::vector<SheetText>& column = entry.second;
+        const float x = supportX[static_cast<std::size_t>(entry.first)];
         const float step = 1.3f * h;
         for (std::size_t i = 0; i < column.size(); ++i)
             column[i].at = {x, i == 0 ? top - h : column[i - 1].at.y - step};
