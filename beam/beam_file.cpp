@@ -149,17 +149,21 @@ std::string offSpan(std::string_view key, double v, int span, double length) {
            numberText(length) + " m)";
 }
 
+// The distanza of a load on its span, 0 to its length: the point load's and the couple's.
+double distanceOn(const toml::table& table, int line, int span, double length) {
+    const toml::node& distance = required(table, "distanza", line);
+    const double d = number(distance, "distanza");
+    if (d < 0 || d > length) refuse(lineOf(distance), offSpan("distanza", d, span, length));
+    return d;
+}
+
 PointLoadEntry pointLoad(const toml::table& table, const std::vector<double>& length) {
     int line = lineOf(table);
     onlyKeys(table, {"campata", "distanza", "forza"});
     PointLoadEntry load;
     load.line = line;
     load.span = spanNumber(required(table, "campata", line), length.size());
-    const toml::node& distance = required(table, "distanza", line);
-    load.distance = number(distance, "distanza");
-    double span = length[static_cast<std::size_t>(load.span - 1)];
-    if (load.distance < 0 || load.distance > span)
-        refuse(lineOf(distance), offSpan("distanza", load.distance, load.span, span));
+    load.distance = distanceOn(table, line, load.span, length[static_cast<std::size_t>(load.span - 1)]);
     load.force = number(required(table, "forza", line), "forza");
     return load;
 }
@@ -205,10 +209,7 @@ CoupleEntry couple(const toml::table& table, const std::vector<double>& length) 
     CoupleEntry c;
     c.line = line;
     c.span = spanNumber(required(table, "campata", line), length.size());
-    const toml::node& distance = required(table, "distanza", line);
-    c.distance = number(distance, "distanza");
-    const double span = length[static_cast<std::size_t>(c.span - 1)];
-    if (c.distance < 0 || c.distance > span) refuse(lineOf(distance), offSpan("distanza", c.distance, c.span, span));
+    c.distance = distanceOn(table, line, c.span, length[static_cast<std::size_t>(c.span - 1)]);
     const toml::node* moment = table.get("momento");
     const std::string sense = " (kNm, positivo in senso orario)";
     if (!moment) refuse(line, "manca la chiave \"momento\"" + sense);
